@@ -1,0 +1,45 @@
+// Resolving the data directory and joining data file names onto it.
+#include "app/data_dir.h"
+
+#include <unistd.h>
+
+#include <array>
+
+#include "settings/saver_params.h"
+#include "settings/settings_store.h"
+
+namespace halvarn {
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t separator = path.find_last_of("/\\");
+  return separator == std::string::npos ? std::string{} : path.substr(0, separator + 1);
+}
+
+std::string ExecutablePath() {
+  std::array<char, 4096> buffer{};
+  const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+  return length > 0 ? std::string(buffer.data(), static_cast<std::size_t>(length)) : std::string{};
+}
+
+void ResolveDataDir(const std::string& executablePath) {
+  std::string dir = AppSettings().GetProfileString(kConfigSection, kKeyPath, "");
+  if (dir.empty() || dir.size() > kMaxPathChars) {
+    dir = DirectoryOf(executablePath);
+    if (dir.size() > kMaxPathChars) dir.clear();
+  }
+  Params().dataDir = dir;
+}
+
+void ResolveDataDir() { ResolveDataDir(ExecutablePath()); }
+
+bool MakeDataPath(std::string& out, const std::string& fileName) {
+  const std::string& dir = Params().dataDir;
+  if (dir.size() + fileName.size() > kMaxPathChars) {
+    out.clear();
+    return false;
+  }
+  out = dir + fileName;
+  return true;
+}
+
+}  // namespace halvarn

@@ -1,0 +1,13 @@
+// Start-up steps that need no window system.
+#include "app/start_up.h"
+
+#include "app/data_dir.h"
+
+namespace halvarn {
+
+SaverCommand RunStartUpSequence(int argc, const char* const* argv, const std::string& executablePath) {
+  ResolveDataDir(executablePath);
+  return ParseCommandLine(argc, argv);
+}
+
+}  // namespace halvarn

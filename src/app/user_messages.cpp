@@ -1,0 +1,27 @@
+// The installed user-message channel, standard error by default.
+#include "app/user_messages.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace halvarn {
+
+namespace {
+class StandardErrorMessages : public UserMessages {
+ public:
+  void ShowMessage(const std::string& text) override { std::fprintf(stderr, "Halvarn: %s\n", text.c_str()); }
+  void EndProcess(int exitCode) override {
+    std::fflush(nullptr);
+    std::exit(exitCode);
+  }
+};
+
+StandardErrorMessages standardError;
+UserMessages* current = &standardError;
+}  // namespace
+
+void SetUserMessages(UserMessages* messages) { current = messages ? messages : &standardError; }
+void ShowUserMessage(const std::string& text) { current->ShowMessage(text); }
+void EndProcess(int exitCode) { current->EndProcess(exitCode); }
+
+}  // namespace halvarn

@@ -1,0 +1,23 @@
+// How the system tells the user of a failure and ends itself: behind an interface so the
+// product shows modal message boxes, the screen-saver host writes to standard error and
+// tests count what was said.
+#pragma once
+#include <string>
+
+namespace halvarn {
+
+class UserMessages {
+ public:
+  virtual ~UserMessages() = default;
+  // A modal message titled with the application title, exclamation icon, OK button.
+  virtual void ShowMessage(const std::string& text) = 0;
+  // Ends the process normally with the exit code. A test implementation may return.
+  virtual void EndProcess(int exitCode) = 0;
+};
+
+// Until one is installed, messages go to standard error and EndProcess exits.
+void SetUserMessages(UserMessages* messages);
+void ShowUserMessage(const std::string& text);
+void EndProcess(int exitCode);
+
+}  // namespace halvarn

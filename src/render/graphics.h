@@ -1,0 +1,198 @@
+// The graphics layer the scene draws through: exactly the operations the scene uses, each
+// reporting an HRESULT-style result (negative is failure). OpenGL implements it for the
+// product; tests use a recording implementation that can fail any call.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace halvarn {
+
+using HRESULT = std::int32_t;
+inline constexpr HRESULT S_OK = 0;
+inline constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
+inline constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
+inline constexpr HRESULT E_INVALIDCALL = static_cast<HRESULT>(0x8876086Cu);  // bad arguments or state
+inline constexpr HRESULT E_NOTAVAILABLE = static_cast<HRESULT>(0x8876091Au); // format or feature refused
+inline constexpr HRESULT E_DEVICELOST = static_cast<HRESULT>(0x88760868u);
+inline bool Failed(HRESULT hr) { return hr < 0; }
+inline bool Succeeded(HRESULT hr) { return hr >= 0; }
+
+// Pixel layouts, little-endian, as the bytes of one pixel hold them.
+enum class PixelFormat : std::uint32_t {
+  Unknown = 0,
+  X8R8G8B8,  // bytes B, G, R, filler: the back buffer and the sky image
+  A8R8G8B8,  // bytes B, G, R, A
+  A8L8,      // bytes luminance, alpha
+  A4R4G4B4,  // 16-bit word: alpha bits 12-15, red 8-11, green 4-7, blue 0-3
+};
+int BytesPerPixel(PixelFormat format);  // 0 for Unknown
+
+struct Rect {
+  std::int32_t left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
+};
+struct Point {
+  std::int32_t x = 0, y = 0;
+};
+struct Size {
+  std::int32_t width = 0, height = 0;
+};
+struct LockedRect {
+  std::int32_t pitch = 0;       // bytes from one row to the next
+  std::uint8_t* bits = nullptr; // first byte of the locked rectangle
+};
+struct SurfaceDesc {
+  PixelFormat format = PixelFormat::Unknown;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+struct DisplayMode {
+  std::uint32_t width = 0, height = 0, refreshRate = 0;
+  PixelFormat format = PixelFormat::Unknown;
+};
+
+enum class Pool : std::uint32_t { Default, Managed, SystemMem };
+inline constexpr std::uint32_t kUsageWriteOnly = 0x8;
+
+inline constexpr std::uint32_t kLockReadOnly = 0x10;
+inline constexpr std::uint32_t kLockNoSysLock = 0x800;
+inline constexpr std::uint32_t kLockNoDirtyUpdate = 0x8000;
+
+// Flexible vertex format bits.
+inline constexpr std::uint32_t kFvfXyz = 0x002;
+inline constexpr std::uint32_t kFvfXyzRhw = 0x004;
+inline constexpr std::uint32_t kFvfDiffuse = 0x040;
+inline constexpr std::uint32_t kFvfTex1 = 0x100;
+
+enum class RenderState : std::uint32_t { CullMode, Lighting, AlphaBlendEnable, SrcBlend, DestBlend, ZEnable };
+inline constexpr std::uint32_t kCullNone = 1;
+inline constexpr std::uint32_t kBlendSrcAlpha = 5;
+inline constexpr std::uint32_t kBlendInvSrcAlpha = 6;
+inline constexpr std::uint32_t kZBufferOff = 0;
+
+enum class TextureStageState : std::uint32_t { ColorOp, ColorArg1, AlphaOp, AlphaArg1, MagFilter };
+inline constexpr std::uint32_t kTopModulate = 4;
+inline constexpr std::uint32_t kArgTexture = 2;
+inline constexpr std::uint32_t kFilterPoint = 1;
+inline constexpr std::uint32_t kFilterLinear = 2;
+
+enum class TransformType : std::uint32_t { World, View, Projection };
+enum class PrimitiveType : std::uint32_t { TriangleList, TriangleStrip };
+
+// Row-vector convention: a point p transforms as p × m.
+struct Matrix {
+  float m[4][4] = {};
+};
+
+enum class SwapEffect : std::uint32_t { Discard };
+
+struct PresentParameters {
+  std::uint32_t backBufferWidth = 0;  // 0: the window's client size
+  std::uint32_t backBufferHeight = 0;
+  PixelFormat backBufferFormat = PixelFormat::Unknown;
+  SwapEffect swapEffect = SwapEffect::Discard;
+  bool windowed = true;
+  bool enableAutoDepthStencil = false;
+};
+
+// What the device draws into: the product's view window, or nothing on screen for the
+// headless renderer. The graphics implementation knows its own kinds of window.
+class RenderWindow {
+ public:
+  virtual ~RenderWindow() = default;
+  virtual Size ClientSize() const = 0;
+};
+
+// An image in memory or the back buffer.
+class Surface {
+ public:
+  virtual ~Surface() = default;
+  virtual HRESULT GetDesc(SurfaceDesc& desc) = 0;
+  // rect null locks the whole surface.
+  virtual HRESULT LockRect(LockedRect& locked, const Rect* rect, std::uint32_t flags) = 0;
+  virtual HRESULT UnlockRect() = 0;
+};
+
+class Texture {
+ public:
+  virtual ~Texture() = default;
+  virtual std::uint32_t GetLevelCount() = 0;
+  virtual HRESULT GetLevelDesc(std::uint32_t level, SurfaceDesc& desc) = 0;
+  virtual HRESULT LockRect(std::uint32_t level, LockedRect& locked, const Rect* rect, std::uint32_t flags) = 0;
+  virtual HRESULT UnlockRect(std::uint32_t level) = 0;
+};
+
+class VertexBuffer {
+ public:
+  virtual ~VertexBuffer() = default;
+  // offset 0 and size 0 lock the whole buffer. Contents persist between locks.
+  virtual HRESULT Lock(std::uint32_t offset, std::uint32_t size, std::uint8_t** data, std::uint32_t flags) = 0;
+  virtual HRESULT Unlock() = 0;
+};
+
+// Always 16-bit indices.
+class IndexBuffer {
+ public:
+  virtual ~IndexBuffer() = default;
+  virtual HRESULT Lock(std::uint32_t offset, std::uint32_t size, std::uint8_t** data, std::uint32_t flags) = 0;
+  virtual HRESULT Unlock() = 0;
+};
+
+class Device {
+ public:
+  virtual ~Device() = default;
+
+  virtual HRESULT TestCooperativeLevel() = 0;
+  virtual HRESULT BeginScene() = 0;
+  virtual HRESULT EndScene() = 0;
+  // Shows the back buffer scaled to the window's current size.
+  virtual HRESULT Present() = 0;
+
+  virtual HRESULT GetRenderTarget(std::shared_ptr<Surface>& target) = 0;
+  // A processor-side image of the given size and format, lockable for reading and writing.
+  virtual HRESULT CreateImageSurface(std::uint32_t width, std::uint32_t height, PixelFormat format,
+                                     std::shared_ptr<Surface>& surface) = 0;
+  // Byte-exact copies, no format conversion. No source rects (count 0) copies the whole
+  // source to (0, 0); otherwise each source rect goes to the matching destination point
+  // (points null: to the same position).
+  virtual HRESULT CopyRects(Surface* source, const Rect* sourceRects, std::uint32_t count, Surface* destination,
+                            const Point* destinationPoints) = 0;
+
+  // levels 0: a full mip chain. Fails for a format the device refuses.
+  virtual HRESULT CreateTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels,
+                                std::uint32_t usage, PixelFormat format, Pool pool,
+                                std::shared_ptr<Texture>& texture) = 0;
+  virtual HRESULT CreateVertexBuffer(std::uint32_t length, std::uint32_t usage, std::uint32_t fvf, Pool pool,
+                                     std::shared_ptr<VertexBuffer>& buffer) = 0;
+  virtual HRESULT CreateIndexBuffer(std::uint32_t length, std::uint32_t usage, Pool pool,
+                                    std::shared_ptr<IndexBuffer>& buffer) = 0;
+
+  virtual HRESULT SetRenderState(RenderState state, std::uint32_t value) = 0;
+  virtual HRESULT SetTextureStageState(std::uint32_t stage, TextureStageState type, std::uint32_t value) = 0;
+  virtual HRESULT SetTransform(TransformType type, const Matrix& matrix) = 0;
+  virtual HRESULT SetTexture(std::uint32_t stage, Texture* texture) = 0;
+  virtual HRESULT SetStreamSource(std::uint32_t stream, VertexBuffer* buffer, std::uint32_t stride) = 0;
+  virtual HRESULT SetIndices(IndexBuffer* buffer, std::uint32_t baseVertexIndex) = 0;
+  // Selects the fixed-function vertex layout by its flexible vertex format.
+  virtual HRESULT SetVertexShader(std::uint32_t fvf) = 0;
+  virtual HRESULT DrawPrimitive(PrimitiveType type, std::uint32_t startVertex, std::uint32_t primitiveCount) = 0;
+  virtual HRESULT DrawIndexedPrimitive(PrimitiveType type, std::uint32_t minIndex, std::uint32_t vertexCount,
+                                       std::uint32_t startIndex, std::uint32_t primitiveCount) = 0;
+};
+
+// The graphics system object: the display mode and device creation.
+class GraphicsSystem {
+ public:
+  virtual ~GraphicsSystem() = default;
+  virtual HRESULT GetAdapterDisplayMode(std::uint32_t adapter, DisplayMode& mode) = 0;
+  virtual HRESULT CreateDevice(std::uint32_t adapter, RenderWindow* focusWindow, const PresentParameters& parameters,
+                               std::shared_ptr<Device>& device) = 0;
+};
+
+// Makes the graphics system, or returns null when there is none. The product installs
+// the OpenGL one at start; tests install a recording one.
+using GraphicsSystemFactory = std::function<std::unique_ptr<GraphicsSystem>()>;
+void SetGraphicsSystemFactory(GraphicsSystemFactory factory);
+std::unique_ptr<GraphicsSystem> CreateGraphicsSystem();  // null when no factory is installed
+
+}  // namespace halvarn

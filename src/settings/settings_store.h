@@ -1,0 +1,35 @@
+// The per-user settings store: four profile operations and the saver's keys.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace halvarn {
+
+inline constexpr const char* kConfigSection = "config";
+inline constexpr const char* kKeyTextureSize = "texture size";
+inline constexpr const char* kKeyCloudiness = "cloudness";
+inline constexpr const char* kKeyDirection = "direction";
+inline constexpr const char* kKeyChangeSpeed = "changespeed";
+inline constexpr const char* kKeyMoveSpeed = "movespeed";
+inline constexpr const char* kKeyPath = "path";
+
+class SettingsStore {
+ public:
+  virtual ~SettingsStore() = default;
+  // A missing value yields the given default.
+  virtual std::string GetProfileString(const std::string& section, const std::string& key,
+                                       const std::string& fallback) = 0;
+  virtual std::int32_t GetProfileInt(const std::string& section, const std::string& key,
+                                     std::int32_t fallback) = 0;
+  virtual bool WriteProfileString(const std::string& section, const std::string& key,
+                                  const std::string& value) = 0;
+  virtual bool WriteProfileInt(const std::string& section, const std::string& key,
+                               std::int32_t value) = 0;
+};
+
+// The store the application reads and writes. Until one is installed it is an empty
+// in-memory store, so nothing reads a store that is not there.
+SettingsStore& AppSettings();
+void SetAppSettings(SettingsStore* store);  // nullptr goes back to the empty in-memory store
+
+}  // namespace halvarn
