@@ -5,7 +5,7 @@ HALVARN_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 HALVARN_BUILD="${HALVARN_BUILD:-$HALVARN_ROOT/build}"
 
 HALVARN_PACKAGES=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
   libgl-dev libegl-dev libgl1-mesa-dri
   libjpeg62-turbo-dev libpng-dev zlib1g-dev
