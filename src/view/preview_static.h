@@ -1,0 +1,30 @@
+// The setup dialog's preview frame: a control that starts a live view inside itself on its first paint.
+#pragma once
+#include <QFrame>
+#include <memory>
+
+namespace halvarn {
+
+class CSaverWnd;
+
+// Gets a native window of its own, so the view inside it is an X11 child of the control and
+// the control a child of the dialog: the view draws while that dialog is the active window.
+// The control's frame is never drawn; the view covers the whole control at the size of the
+// first paint and keeps that size.
+class CPreviewStatic : public QFrame {
+  Q_OBJECT
+
+ public:
+  explicit CPreviewStatic(QWidget* parent = nullptr);
+  // Destroys the view, which releases the scene.
+  ~CPreviewStatic() override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  bool viewCreated = false;
+  std::unique_ptr<CSaverWnd> view;
+};
+
+}  // namespace halvarn
