@@ -1,0 +1,78 @@
+// The back buffer framebuffer and its byte-exact copies to and from memory.
+#include "render/gl/gl_back_buffer.h"
+
+#include "render/gl/gl_texel_layout.h"
+
+namespace halvarn {
+
+std::shared_ptr<GlBackBuffer> GlBackBuffer::Create(std::shared_ptr<GlContext> gl, Size size) {
+  if (size.width <= 0 || size.height <= 0 || size.width > gl->MaxTextureSize() || size.height > gl->MaxTextureSize()) {
+    return nullptr;
+  }
+  if (!gl->MakeCurrent()) return nullptr;
+  auto buffer = std::make_shared<GlBackBuffer>(gl);
+  buffer->size_ = size;
+  QOpenGLExtraFunctions& f = gl->Gl();
+  gl->TakeErrors();
+  // A texture rather than a renderbuffer so that memory pixels go in with one upload.
+  f.glGenTextures(1, &buffer->colour_);
+  f.glBindTexture(GL_TEXTURE_2D, buffer->colour_);
+  f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  f.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.width, size.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  f.glBindTexture(GL_TEXTURE_2D, 0);
+  f.glGenFramebuffers(1, &buffer->framebuffer_);
+  f.glBindFramebuffer(GL_FRAMEBUFFER, buffer->framebuffer_);
+  f.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, buffer->colour_, 0);
+  const bool complete = f.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (complete) {
+    f.glClearColor(0, 0, 0, 0);
+    f.glClear(GL_COLOR_BUFFER_BIT);
+  }
+  f.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!gl->TakeErrors() || !complete) return nullptr;
+  return buffer;
+}
+
+GlBackBuffer::~GlBackBuffer() {
+  if (!gl_->MakeCurrent()) return;
+  QOpenGLExtraFunctions& f = gl_->Gl();
+  if (framebuffer_ != 0) f.glDeleteFramebuffers(1, &framebuffer_);
+  if (colour_ != 0) f.glDeleteTextures(1, &colour_);
+}
+
+HRESULT GlBackBuffer::GetDesc(SurfaceDesc& desc) {
+  desc = {PixelFormat::X8R8G8B8, static_cast<std::uint32_t>(size_.width), static_cast<std::uint32_t>(size_.height)};
+  return S_OK;
+}
+
+HRESULT GlBackBuffer::LockRect(LockedRect&, const Rect*, std::uint32_t) { return E_INVALIDCALL; }
+
+HRESULT GlBackBuffer::UnlockRect() { return E_INVALIDCALL; }
+
+HRESULT GlBackBuffer::Upload(const PixelStore& source, const Rect& sourceRect, Point at) {
+  if (!gl_->MakeCurrent()) return E_DEVICELOST;
+  QOpenGLExtraFunctions& f = gl_->Gl();
+  f.glBindTexture(GL_TEXTURE_2D, colour_);
+  SetPixelStore(f, source.Desc().width);
+  f.glTexSubImage2D(GL_TEXTURE_2D, 0, at.x, at.y, sourceRect.right - sourceRect.left, sourceRect.bottom - sourceRect.top,
+                    GL_BGRA, GL_UNSIGNED_BYTE, source.PixelAt(sourceRect.left, sourceRect.top));
+  ResetPixelStore(f);
+  f.glBindTexture(GL_TEXTURE_2D, 0);
+  return gl_->TakeErrors() ? S_OK : E_FAIL;
+}
+
+HRESULT GlBackBuffer::ReadBack(const Rect& sourceRect, PixelStore& destination, Point at) {
+  if (!gl_->MakeCurrent()) return E_DEVICELOST;
+  QOpenGLExtraFunctions& f = gl_->Gl();
+  f.glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+  SetPixelStore(f, destination.Desc().width);
+  f.glReadPixels(sourceRect.left, sourceRect.top, sourceRect.right - sourceRect.left, sourceRect.bottom - sourceRect.top,
+                 GL_BGRA, GL_UNSIGNED_BYTE, destination.PixelAt(at.x, at.y));
+  ResetPixelStore(f);
+  f.glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  return gl_->TakeErrors() ? S_OK : E_FAIL;
+}
+
+}  // namespace halvarn

@@ -1,0 +1,42 @@
+// The back buffer: an X8R8G8B8 framebuffer of fixed size that the device draws into.
+// Its OpenGL rows run in the same order as a surface's (row 0 at the top of the picture),
+// so copies in and out need no flipping; drawing and presenting flip instead.
+#pragma once
+#include <memory>
+
+#include "render/gl/gl_context.h"
+#include "render/gl/pixel_store.h"
+#include "render/graphics.h"
+
+namespace halvarn {
+
+class GlBackBuffer final : public Surface {
+ public:
+  // Null when the framebuffer cannot be made. The size must be within the texture limit.
+  static std::shared_ptr<GlBackBuffer> Create(std::shared_ptr<GlContext> gl, Size size);
+  ~GlBackBuffer() override;
+
+  HRESULT GetDesc(SurfaceDesc& desc) override;
+  // Not lockable: CopyRects reads it back into an image surface.
+  HRESULT LockRect(LockedRect& locked, const Rect* rect, std::uint32_t flags) override;
+  HRESULT UnlockRect() override;
+
+  // Byte-exact copies between a rectangle of memory pixels and the same-sized rectangle of
+  // the back buffer at `at`. The caller has checked formats and bounds.
+  HRESULT Upload(const PixelStore& source, const Rect& sourceRect, Point at);
+  HRESULT ReadBack(const Rect& sourceRect, PixelStore& destination, Point at);
+
+  const GlContext* Context() const { return gl_.get(); }
+  GLuint Framebuffer() const { return framebuffer_; }
+  Size Dimensions() const { return size_; }
+
+  explicit GlBackBuffer(std::shared_ptr<GlContext> gl) : gl_(std::move(gl)) {}
+
+ private:
+  std::shared_ptr<GlContext> gl_;
+  Size size_;
+  GLuint colour_ = 0;
+  GLuint framebuffer_ = 0;
+};
+
+}  // namespace halvarn

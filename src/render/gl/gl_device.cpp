@@ -1,0 +1,177 @@
+// The OpenGL device: creation, frame control, presenting, resources and state.
+#include "render/gl/gl_device.h"
+
+#include "render/gl/gl_copy_rects.h"
+#include "render/gl/image_surface.h"
+
+namespace halvarn {
+
+GlDevice::GlDevice(std::shared_ptr<GlContext> gl, QWindow* window)
+    : gl_(std::move(gl)), window_(window), onScreen_(window != nullptr) {
+  for (Matrix& transform : transforms_) {
+    for (int i = 0; i < 4; ++i) transform.m[i][i] = 1.0f;
+  }
+}
+
+HRESULT GlDevice::Create(QWindow* window, Size backBufferSize, std::set<PixelFormat> refusedTextureFormats,
+                         std::shared_ptr<Device>& device) {
+  std::shared_ptr<GlContext> gl = GlContext::Create();
+  if (!gl) return E_NOTAVAILABLE;
+  if (backBufferSize.width <= 0 || backBufferSize.height <= 0 || backBufferSize.width > gl->MaxTextureSize() ||
+      backBufferSize.height > gl->MaxTextureSize()) {
+    return E_INVALIDCALL;
+  }
+  auto created = std::make_shared<GlDevice>(gl, window);
+  created->refusedTextureFormats_ = std::move(refusedTextureFormats);
+  created->backBuffer_ = GlBackBuffer::Create(gl, backBufferSize);
+  if (!created->backBuffer_) return E_OUTOFMEMORY;
+  if (!gl->MakeCurrent() || !created->programs_.Load()) return E_FAIL;
+  gl->Gl().glGenVertexArrays(1, &created->vertexArray_);
+  if (!gl->TakeErrors()) return E_FAIL;
+  device = std::move(created);
+  return S_OK;
+}
+
+GlDevice::~GlDevice() {
+  if (vertexArray_ != 0 && gl_->MakeCurrent()) gl_->Gl().glDeleteVertexArrays(1, &vertexArray_);
+}
+
+HRESULT GlDevice::TestCooperativeLevel() {
+  return gl_->IsValid() && (!onScreen_ || window_) ? S_OK : E_DEVICELOST;
+}
+
+HRESULT GlDevice::BeginScene() {
+  if (inScene_) return E_INVALIDCALL;
+  inScene_ = true;
+  return S_OK;
+}
+
+HRESULT GlDevice::EndScene() {
+  if (!inScene_) return E_INVALIDCALL;
+  inScene_ = false;
+  return S_OK;
+}
+
+HRESULT GlDevice::Present() {
+  if (inScene_) return E_INVALIDCALL;
+  if (Failed(TestCooperativeLevel())) return E_DEVICELOST;
+  // A hidden or covered window has nothing to show, which is not a failure.
+  if (!onScreen_ || !window_->isExposed()) return S_OK;
+  if (!gl_->MakeCurrentOn(window_)) return E_DEVICELOST;
+
+  QOpenGLExtraFunctions& f = gl_->Gl();
+  gl_->TakeErrors();
+  const qreal ratio = window_->devicePixelRatio();
+  const GLint width = qRound(window_->width() * ratio), height = qRound(window_->height() * ratio);
+  const Size source = backBuffer_->Dimensions();
+  f.glBindFramebuffer(GL_READ_FRAMEBUFFER, backBuffer_->Framebuffer());
+  f.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl_->DefaultFramebuffer());
+  // The back buffer holds the top row at OpenGL row 0; the window wants it at the top.
+  const GLenum filter = width == source.width && height == source.height ? GL_NEAREST : GL_LINEAR;
+  f.glBlitFramebuffer(0, 0, source.width, source.height, 0, height, width, 0, GL_COLOR_BUFFER_BIT, filter);
+  f.glBindFramebuffer(GL_FRAMEBUFFER, gl_->DefaultFramebuffer());
+  gl_->SwapBuffers(window_);
+  return gl_->TakeErrors() ? S_OK : E_FAIL;
+}
+
+HRESULT GlDevice::GetRenderTarget(std::shared_ptr<Surface>& target) {
+  target = backBuffer_;
+  return S_OK;
+}
+
+HRESULT GlDevice::CreateImageSurface(std::uint32_t width, std::uint32_t height, PixelFormat format,
+                                     std::shared_ptr<Surface>& surface) {
+  return ImageSurface::Create(width, height, format, surface);
+}
+
+HRESULT GlDevice::CopyRects(Surface* source, const Rect* sourceRects, std::uint32_t count, Surface* destination,
+                            const Point* destinationPoints) {
+  return CopySurfaceRects(gl_.get(), source, sourceRects, count, destination, destinationPoints);
+}
+
+// Usage and pool mean nothing here: every resource keeps a processor copy and an OpenGL one.
+HRESULT GlDevice::CreateTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels, std::uint32_t,
+                                PixelFormat format, Pool, std::shared_ptr<Texture>& texture) {
+  if (refusedTextureFormats_.contains(format)) return E_NOTAVAILABLE;
+  return GlTexture::Create(gl_, width, height, levels, format, texture);
+}
+
+HRESULT GlDevice::CreateVertexBuffer(std::uint32_t length, std::uint32_t, std::uint32_t, Pool,
+                                     std::shared_ptr<VertexBuffer>& buffer) {
+  return GlVertexBuffer::Create(gl_, length, buffer);
+}
+
+HRESULT GlDevice::CreateIndexBuffer(std::uint32_t length, std::uint32_t, Pool, std::shared_ptr<IndexBuffer>& buffer) {
+  return GlIndexBuffer::Create(gl_, length, buffer);
+}
+
+// Only the states the scene uses are supported: no culling, no lighting, no depth buffer,
+// and blending, when on, of source alpha over the rest.
+HRESULT GlDevice::SetRenderState(RenderState state, std::uint32_t value) {
+  switch (state) {
+    case RenderState::CullMode: return value == kCullNone ? S_OK : E_INVALIDCALL;
+    case RenderState::Lighting: return value == 0 ? S_OK : E_INVALIDCALL;
+    case RenderState::ZEnable: return value == kZBufferOff ? S_OK : E_INVALIDCALL;
+    case RenderState::SrcBlend: return value == kBlendSrcAlpha ? S_OK : E_INVALIDCALL;
+    case RenderState::DestBlend: return value == kBlendInvSrcAlpha ? S_OK : E_INVALIDCALL;
+    case RenderState::AlphaBlendEnable: blend_ = value != 0; return S_OK;
+  }
+  return E_INVALIDCALL;
+}
+
+// Stage 0 always multiplies texture by vertex colour; only the magnification filter varies.
+HRESULT GlDevice::SetTextureStageState(std::uint32_t stage, TextureStageState type, std::uint32_t value) {
+  if (stage != 0) return E_INVALIDCALL;
+  switch (type) {
+    case TextureStageState::ColorOp:
+    case TextureStageState::AlphaOp: return value == kTopModulate ? S_OK : E_INVALIDCALL;
+    case TextureStageState::ColorArg1:
+    case TextureStageState::AlphaArg1: return value == kArgTexture ? S_OK : E_INVALIDCALL;
+    case TextureStageState::MagFilter:
+      if (value != kFilterPoint && value != kFilterLinear) return E_INVALIDCALL;
+      linearMagnification_ = value == kFilterLinear;
+      return S_OK;
+  }
+  return E_INVALIDCALL;
+}
+
+HRESULT GlDevice::SetTransform(TransformType type, const Matrix& matrix) {
+  const auto index = static_cast<std::size_t>(type);
+  if (index >= transforms_.size()) return E_INVALIDCALL;
+  transforms_[index] = matrix;
+  return S_OK;
+}
+
+// The device holds on to what is set, as a reference, until something else is set.
+HRESULT GlDevice::SetTexture(std::uint32_t stage, Texture* texture) {
+  auto* glTexture = dynamic_cast<GlTexture*>(texture);
+  if (stage != 0 || (texture && (!glTexture || glTexture->Context() != gl_.get()))) return E_INVALIDCALL;
+  texture_ = glTexture ? glTexture->shared_from_this() : nullptr;
+  return S_OK;
+}
+
+HRESULT GlDevice::SetStreamSource(std::uint32_t stream, VertexBuffer* buffer, std::uint32_t stride) {
+  auto* glBuffer = dynamic_cast<GlVertexBuffer*>(buffer);
+  if (stream != 0 || (buffer && (!glBuffer || glBuffer->Store().Context() != gl_.get() || stride == 0))) {
+    return E_INVALIDCALL;
+  }
+  stream_ = glBuffer ? glBuffer->shared_from_this() : nullptr;
+  stride_ = stride;
+  return S_OK;
+}
+
+HRESULT GlDevice::SetIndices(IndexBuffer* buffer, std::uint32_t baseVertexIndex) {
+  auto* glBuffer = dynamic_cast<GlIndexBuffer*>(buffer);
+  if (buffer && (!glBuffer || glBuffer->Store().Context() != gl_.get())) return E_INVALIDCALL;
+  indices_ = glBuffer ? glBuffer->shared_from_this() : nullptr;
+  baseVertexIndex_ = baseVertexIndex;
+  return S_OK;
+}
+
+HRESULT GlDevice::SetVertexShader(std::uint32_t fvf) {
+  if (VertexSize(fvf) == 0) return E_INVALIDCALL;
+  fvf_ = fvf;
+  return S_OK;
+}
+
+}  // namespace halvarn

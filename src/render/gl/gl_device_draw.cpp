@@ -1,0 +1,135 @@
+// The OpenGL device's draws: checks against the buffers, then one OpenGL draw call.
+#include <cstring>
+
+#include "render/gl/gl_device.h"
+
+namespace halvarn {
+
+namespace {
+
+// Row-vector product: a point goes through a first, then b.
+Matrix Multiply(const Matrix& a, const Matrix& b) {
+  Matrix product;
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 4; ++column) {
+      float sum = 0.0f;
+      for (int k = 0; k < 4; ++k) sum += a.m[row][k] * b.m[k][column];
+      product.m[row][column] = sum;
+    }
+  }
+  return product;
+}
+
+GLenum GlMode(PrimitiveType type) { return type == PrimitiveType::TriangleList ? GL_TRIANGLES : GL_TRIANGLE_STRIP; }
+
+const void* ByteOffset(std::uint64_t offset) { return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(offset)); }
+
+}  // namespace
+
+HRESULT GlDevice::CheckDrawState(PrimitiveType type, std::uint32_t primitiveCount, std::uint64_t& vertices) const {
+  if (!inScene_ || primitiveCount == 0 || !stream_ || stream_->Store().IsLocked() || VertexSize(fvf_) == 0 ||
+      stride_ < VertexSize(fvf_)) {
+    return E_INVALIDCALL;
+  }
+  vertices = type == PrimitiveType::TriangleList ? 3ull * primitiveCount : primitiveCount + 2ull;
+  return S_OK;
+}
+
+std::uint32_t GlDevice::VerticesInStream() const {
+  const std::uint32_t length = stream_->Store().Length(), size = VertexSize(fvf_);
+  return length < size ? 0 : (length - size) / stride_ + 1;
+}
+
+HRESULT GlDevice::DrawPrimitive(PrimitiveType type, std::uint32_t startVertex, std::uint32_t primitiveCount) {
+  std::uint64_t vertices = 0;
+  const HRESULT hr = CheckDrawState(type, primitiveCount, vertices);
+  if (Failed(hr)) return hr;
+  if (startVertex + vertices > VerticesInStream()) return E_INVALIDCALL;
+  if (!PrepareDraw(0)) return E_DEVICELOST;
+  gl_->Gl().glDrawArrays(GlMode(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(vertices));
+  return FinishDraw();
+}
+
+// minIndex and vertexCount only hint at the range the indices use; every index is checked
+// against the vertex buffer instead, since OpenGL must never read past it.
+HRESULT GlDevice::DrawIndexedPrimitive(PrimitiveType type, std::uint32_t, std::uint32_t, std::uint32_t startIndex,
+                                       std::uint32_t primitiveCount) {
+  std::uint64_t indexCount = 0;
+  const HRESULT hr = CheckDrawState(type, primitiveCount, indexCount);
+  if (Failed(hr)) return hr;
+  if (!indices_ || indices_->Store().IsLocked() || startIndex + indexCount > indices_->Store().Length() / 2) {
+    return E_INVALIDCALL;
+  }
+  const std::uint64_t available = VerticesInStream();
+  const std::uint8_t* bytes = indices_->Store().Bytes() + 2ull * startIndex;
+  for (std::uint64_t i = 0; i < indexCount; ++i) {
+    std::uint16_t index;
+    std::memcpy(&index, bytes + 2 * i, sizeof index);
+    if (baseVertexIndex_ + std::uint64_t{index} >= available) return E_INVALIDCALL;
+  }
+  if (!PrepareDraw(baseVertexIndex_) || !indices_->Store().Bind(GL_ELEMENT_ARRAY_BUFFER)) return E_DEVICELOST;
+  gl_->Gl().glDrawElements(GlMode(type), static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT, ByteOffset(2ull * startIndex));
+  return FinishDraw();
+}
+
+bool GlDevice::PrepareDraw(std::uint32_t baseVertex) {
+  if (!gl_->MakeCurrent()) return false;
+  QOpenGLExtraFunctions& f = gl_->Gl();
+  gl_->TakeErrors();
+  const Size size = backBuffer_->Dimensions();
+  f.glBindFramebuffer(GL_FRAMEBUFFER, backBuffer_->Framebuffer());
+  f.glViewport(0, 0, size.width, size.height);
+  // The fourth byte of the back buffer is the sky picture's, never the blend's.
+  f.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+  if (blend_) {
+    f.glEnable(GL_BLEND);
+    f.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  } else {
+    f.glDisable(GL_BLEND);
+  }
+
+  QOpenGLShaderProgram* program = programs_.For(fvf_);
+  program->bind();
+  const bool transformed = fvf_ == kFvfGridVertex;
+  if (transformed) {
+    const Matrix product = Multiply(Multiply(transforms_[0], transforms_[1]), transforms_[2]);
+    program->setUniformValue("uWorldViewProjection", product.m);
+  } else {
+    program->setUniformValue("uTargetSize", static_cast<GLfloat>(size.width), static_cast<GLfloat>(size.height));
+  }
+  program->setUniformValue("uTexture", 0);
+  program->setUniformValue("uTextureSet", texture_ != nullptr);
+  f.glActiveTexture(GL_TEXTURE0);
+  f.glBindTexture(GL_TEXTURE_2D, texture_ ? texture_->Name() : 0);
+  if (texture_) f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linearMagnification_ ? GL_LINEAR : GL_NEAREST);
+
+  f.glBindVertexArray(vertexArray_);
+  if (!stream_->Store().Bind(GL_ARRAY_BUFFER)) return false;
+  const std::uint64_t base = std::uint64_t{baseVertex} * stride_;
+  const auto stride = static_cast<GLsizei>(stride_);
+  // Attribute 0 position, 1 diffuse colour, 2 texture coordinates, as the shaders place them.
+  f.glEnableVertexAttribArray(0);
+  f.glEnableVertexAttribArray(2);
+  if (transformed) {
+    f.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, ByteOffset(base));
+    f.glDisableVertexAttribArray(1);
+    f.glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, ByteOffset(base + 12));
+  } else {
+    f.glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, ByteOffset(base));
+    // The colour's bytes are B, G, R, A in memory.
+    f.glEnableVertexAttribArray(1);
+    f.glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, ByteOffset(base + 16));
+    f.glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, ByteOffset(base + 20));
+  }
+  return true;
+}
+
+HRESULT GlDevice::FinishDraw() {
+  QOpenGLExtraFunctions& f = gl_->Gl();
+  f.glBindVertexArray(0);
+  f.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  programs_.For(fvf_)->release();
+  return gl_->TakeErrors() ? S_OK : E_FAIL;
+}
+
+}  // namespace halvarn

@@ -1,0 +1,42 @@
+// Shader programs built from the embedded shader files.
+#include "render/gl/gl_programs.h"
+
+#include "render/graphics.h"
+
+namespace halvarn {
+
+std::uint32_t VertexSize(std::uint32_t fvf) {
+  switch (fvf) {
+    case kFvfGridVertex: return 20;
+    case kFvfGlareVertex: return 28;
+    default: return 0;
+  }
+}
+
+namespace {
+std::unique_ptr<QOpenGLShaderProgram> Build(const char* vertexShader) {
+  auto program = std::make_unique<QOpenGLShaderProgram>();
+  if (!program->addShaderFromSourceFile(QOpenGLShader::Vertex, vertexShader) ||
+      !program->addShaderFromSourceFile(QOpenGLShader::Fragment, ":/halvarn/gl/stage.frag") || !program->link()) {
+    return nullptr;
+  }
+  return program;
+}
+}  // namespace
+
+bool GlPrograms::Load() {
+  static_assert(kFvfGridVertex == (kFvfXyz | kFvfTex1) && kFvfGlareVertex == (kFvfXyzRhw | kFvfDiffuse | kFvfTex1));
+  transformed_ = Build(":/halvarn/gl/transformed.vert");
+  pretransformed_ = Build(":/halvarn/gl/pretransformed.vert");
+  return transformed_ && pretransformed_;
+}
+
+QOpenGLShaderProgram* GlPrograms::For(std::uint32_t fvf) {
+  switch (fvf) {
+    case kFvfGridVertex: return transformed_.get();
+    case kFvfGlareVertex: return pretransformed_.get();
+    default: return nullptr;
+  }
+}
+
+}  // namespace halvarn

@@ -1,0 +1,98 @@
+// Textures: level allocation, locking and upload of level 0.
+#include "render/gl/gl_texture.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "render/gl/gl_texel_layout.h"
+
+namespace halvarn {
+
+namespace {
+std::uint32_t FullChainLength(std::uint32_t width, std::uint32_t height) {
+  return static_cast<std::uint32_t>(std::bit_width(std::max(width, height)));
+}
+}  // namespace
+
+HRESULT GlTexture::Create(std::shared_ptr<GlContext> gl, std::uint32_t width, std::uint32_t height,
+                          std::uint32_t levels, PixelFormat format, std::shared_ptr<Texture>& texture) {
+  const GlTexelLayout* layout = TexelLayoutFor(format);
+  if (!layout) return E_NOTAVAILABLE;
+  if (width == 0 || height == 0) return E_INVALIDCALL;
+  if (width > static_cast<std::uint32_t>(gl->MaxTextureSize()) ||
+      height > static_cast<std::uint32_t>(gl->MaxTextureSize())) {
+    return E_INVALIDCALL;
+  }
+  const std::uint32_t chain = FullChainLength(width, height);
+  if (levels > chain) return E_INVALIDCALL;
+  if (levels == 0) levels = chain;
+
+  auto created = std::make_shared<GlTexture>(gl);
+  created->levels_.resize(levels);
+  for (std::uint32_t level = 0; level < levels; ++level) {
+    const HRESULT hr = created->levels_[level].Allocate(std::max(width >> level, 1u), std::max(height >> level, 1u), format);
+    if (Failed(hr)) return hr;
+  }
+
+  if (!gl->MakeCurrent()) return E_DEVICELOST;
+  QOpenGLExtraFunctions& f = gl->Gl();
+  gl->TakeErrors();
+  f.glGenTextures(1, &created->name_);
+  f.glBindTexture(GL_TEXTURE_2D, created->name_);
+  // Point sampling of level 0 alone; magnification is set per draw.
+  f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  if (layout->luminanceAlpha) {
+    const GLint swizzle[] = {GL_RED, GL_RED, GL_RED, GL_GREEN};
+    f.glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+  }
+  const PixelStore& top = created->levels_[0];
+  SetPixelStore(f, width);
+  f.glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(layout->internalFormat), static_cast<GLsizei>(width),
+                 static_cast<GLsizei>(height), 0, layout->format, layout->type, top.PixelAt(0, 0));
+  ResetPixelStore(f);
+  f.glBindTexture(GL_TEXTURE_2D, 0);
+  if (!gl->TakeErrors()) return E_OUTOFMEMORY;
+  texture = std::move(created);
+  return S_OK;
+}
+
+GlTexture::~GlTexture() {
+  if (name_ != 0 && gl_->MakeCurrent()) gl_->Gl().glDeleteTextures(1, &name_);
+}
+
+std::uint32_t GlTexture::GetLevelCount() { return static_cast<std::uint32_t>(levels_.size()); }
+
+HRESULT GlTexture::GetLevelDesc(std::uint32_t level, SurfaceDesc& desc) {
+  if (level >= levels_.size()) return E_INVALIDCALL;
+  desc = levels_[level].Desc();
+  return S_OK;
+}
+
+HRESULT GlTexture::LockRect(std::uint32_t level, LockedRect& locked, const Rect* rect, std::uint32_t flags) {
+  if (level >= levels_.size()) return E_INVALIDCALL;
+  return levels_[level].Lock(locked, rect, flags);
+}
+
+HRESULT GlTexture::UnlockRect(std::uint32_t level) {
+  if (level >= levels_.size()) return E_INVALIDCALL;
+  Rect area;
+  bool readOnly = false;
+  const HRESULT hr = levels_[level].Unlock(&area, &readOnly);
+  if (Failed(hr) || level != 0 || readOnly) return hr;
+
+  if (!gl_->MakeCurrent()) return E_DEVICELOST;
+  QOpenGLExtraFunctions& f = gl_->Gl();
+  const PixelStore& top = levels_[0];
+  const GlTexelLayout* layout = TexelLayoutFor(top.Desc().format);
+  f.glBindTexture(GL_TEXTURE_2D, name_);
+  SetPixelStore(f, top.Desc().width);
+  f.glTexSubImage2D(GL_TEXTURE_2D, 0, area.left, area.top, area.right - area.left, area.bottom - area.top,
+                    layout->format, layout->type, top.PixelAt(area.left, area.top));
+  ResetPixelStore(f);
+  f.glBindTexture(GL_TEXTURE_2D, 0);
+  return gl_->TakeErrors() ? S_OK : E_FAIL;
+}
+
+}  // namespace halvarn

@@ -1,0 +1,38 @@
+// A texture: processor copies of every mip level, level 0 mirrored in an OpenGL texture.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "render/gl/gl_context.h"
+#include "render/gl/pixel_store.h"
+#include "render/graphics.h"
+
+namespace halvarn {
+
+class GlTexture final : public Texture, public std::enable_shared_from_this<GlTexture> {
+ public:
+  // levels 0 makes the full chain down to 1 × 1. Fails for a zero or too large size, more
+  // levels than the chain has, or a format without a texel layout.
+  static HRESULT Create(std::shared_ptr<GlContext> gl, std::uint32_t width, std::uint32_t height,
+                        std::uint32_t levels, PixelFormat format, std::shared_ptr<Texture>& texture);
+  ~GlTexture() override;
+
+  std::uint32_t GetLevelCount() override;
+  HRESULT GetLevelDesc(std::uint32_t level, SurfaceDesc& desc) override;
+  HRESULT LockRect(std::uint32_t level, LockedRect& locked, const Rect* rect, std::uint32_t flags) override;
+  // Unlocking level 0 uploads the locked rectangle (unless it was locked read-only). The
+  // lower levels stay processor-side: the sampler never leaves level 0.
+  HRESULT UnlockRect(std::uint32_t level) override;
+
+  const GlContext* Context() const { return gl_.get(); }
+  GLuint Name() const { return name_; }
+
+  explicit GlTexture(std::shared_ptr<GlContext> gl) : gl_(std::move(gl)) {}
+
+ private:
+  std::shared_ptr<GlContext> gl_;
+  GLuint name_ = 0;
+  std::vector<PixelStore> levels_;
+};
+
+}  // namespace halvarn

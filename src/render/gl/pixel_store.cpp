@@ -1,0 +1,56 @@
+// Processor-side pixels: allocation, locking and addressing.
+#include "render/gl/pixel_store.h"
+
+#include <new>
+
+namespace halvarn {
+
+bool RectInside(const Rect& rect, std::uint32_t width, std::uint32_t height) {
+  return rect.left >= 0 && rect.top >= 0 && rect.left < rect.right && rect.top < rect.bottom &&
+         static_cast<std::int64_t>(rect.right) <= width && static_cast<std::int64_t>(rect.bottom) <= height;
+}
+
+HRESULT PixelStore::Allocate(std::uint32_t width, std::uint32_t height, PixelFormat format) {
+  const int bytesPerPixel = BytesPerPixel(format);
+  if (width == 0 || height == 0 || width > kMaxPixelSide || height > kMaxPixelSide || bytesPerPixel == 0) {
+    return E_INVALIDCALL;
+  }
+  const std::size_t pitch = static_cast<std::size_t>(width) * bytesPerPixel;
+  std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[pitch * height]());
+  if (!bytes) return E_OUTOFMEMORY;
+  bytes_ = std::move(bytes);
+  pitch_ = static_cast<std::int32_t>(pitch);
+  desc_ = {format, width, height};
+  lockedRect_.reset();
+  return S_OK;
+}
+
+HRESULT PixelStore::Lock(LockedRect& locked, const Rect* rect, std::uint32_t flags) {
+  if (!bytes_ || IsLocked()) return E_INVALIDCALL;
+  const Rect area = rect ? *rect
+                         : Rect{0, 0, static_cast<std::int32_t>(desc_.width), static_cast<std::int32_t>(desc_.height)};
+  if (!RectInside(area, desc_.width, desc_.height)) return E_INVALIDCALL;
+  lockedRect_ = area;
+  lockFlags_ = flags;
+  locked.pitch = pitch_;
+  locked.bits = PixelAt(area.left, area.top);
+  return S_OK;
+}
+
+HRESULT PixelStore::Unlock(Rect* lockedRect, bool* readOnly) {
+  if (!IsLocked()) return E_INVALIDCALL;
+  if (lockedRect) *lockedRect = *lockedRect_;
+  if (readOnly) *readOnly = (lockFlags_ & kLockReadOnly) != 0;
+  lockedRect_.reset();
+  return S_OK;
+}
+
+std::uint8_t* PixelStore::PixelAt(std::int32_t x, std::int32_t y) {
+  return bytes_.get() + static_cast<std::size_t>(y) * pitch_ + static_cast<std::size_t>(x) * BytesPerPixel(desc_.format);
+}
+
+const std::uint8_t* PixelStore::PixelAt(std::int32_t x, std::int32_t y) const {
+  return const_cast<PixelStore*>(this)->PixelAt(x, y);
+}
+
+}  // namespace halvarn

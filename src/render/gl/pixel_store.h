@@ -1,0 +1,43 @@
+// Processor-side pixels with the lock rules that image surfaces and texture levels share.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "render/graphics.h"
+
+namespace halvarn {
+
+// Larger sides are refused: no OpenGL implementation samples them and no screen has them.
+inline constexpr std::uint32_t kMaxPixelSide = 16384;
+
+// True when rect is non-empty and lies inside a width × height area.
+bool RectInside(const Rect& rect, std::uint32_t width, std::uint32_t height);
+
+class PixelStore {
+ public:
+  // Rows are packed: the pitch is width × bytes per pixel. Fails for a zero or too large
+  // size, an unknown format, or when memory runs out. The pixels start out zero.
+  HRESULT Allocate(std::uint32_t width, std::uint32_t height, PixelFormat format);
+
+  // rect null locks everything. One lock at a time.
+  HRESULT Lock(LockedRect& locked, const Rect* rect, std::uint32_t flags);
+  // Reports the rectangle that was locked and whether the lock was read-only, so the owner
+  // knows what to upload.
+  HRESULT Unlock(Rect* lockedRect = nullptr, bool* readOnly = nullptr);
+
+  const SurfaceDesc& Desc() const { return desc_; }
+  bool IsLocked() const { return lockedRect_.has_value(); }
+  std::int32_t Pitch() const { return pitch_; }
+  std::uint8_t* PixelAt(std::int32_t x, std::int32_t y);
+  const std::uint8_t* PixelAt(std::int32_t x, std::int32_t y) const;
+
+ private:
+  SurfaceDesc desc_;
+  std::int32_t pitch_ = 0;
+  std::unique_ptr<std::uint8_t[]> bytes_;
+  std::optional<Rect> lockedRect_;
+  std::uint32_t lockFlags_ = 0;
+};
+
+}  // namespace halvarn
