@@ -1,0 +1,101 @@
+// Long runs of frames as the renderer drives them: golden textures, and the texture update
+// bit-identical to the plain per-texel loop in every texel format.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "bench/cloud/plain_update_texture.h"
+#include "cloud/cloud_field.h"
+#include "cloud_test_support.h"
+
+namespace halvarn {
+namespace {
+
+using TextureRunTest = CloudTest;
+
+struct RunSettings {
+  std::int32_t edge;
+  TexelPacker packer;
+  std::int32_t bytesPerTexel;
+  std::int32_t cloudiness;
+  std::int32_t changeSpeed;
+  std::int32_t padding;  // bytes between rows
+};
+
+using Update = void (*)(CCloudField& field, std::uint8_t* bits, std::int32_t pitch);
+
+void RealUpdate(CCloudField& field, std::uint8_t* bits, std::int32_t pitch) { field.UpdateTexture(bits, pitch); }
+
+// Runs frames from a fresh process state, each preceded by the wind's frame counter step, and
+// returns the CRC of every frame's texture bytes (gaps between rows included).
+std::vector<std::uint32_t> RunFrames(const RunSettings& run, std::int32_t frames, Update update) {
+  ResetParams();
+  ResetSharedRandom();
+  ResetShadingState();
+  Params().cloudiness = run.cloudiness;
+  Params().changeSpeed = run.changeSpeed;
+  CCloudField field(run.edge, run.packer);
+  const std::int32_t pitch = run.edge * run.bytesPerTexel + run.padding;
+  std::vector<std::uint8_t> texture(static_cast<std::size_t>(pitch) * run.edge, 0xA5);
+  std::vector<std::uint32_t> crcs;
+  for (std::int32_t frame = 0; frame < frames; ++frame) {
+    StepFrameCounter();
+    update(field, texture.data(), pitch);
+    crcs.push_back(Crc(texture.data(), texture.size()));
+  }
+  crcs.push_back(static_cast<std::uint32_t>(Shading().lightLevel));
+  crcs.push_back(Crc(Shading().lightColumns.data(), Shading().lightColumns.size() * sizeof(std::int32_t)));
+  return crcs;
+}
+
+std::uint32_t Combined(const std::vector<std::uint32_t>& crcs) {
+  return Crc(crcs.data(), crcs.size() * sizeof(std::uint32_t));
+}
+
+TEST_F(TextureRunTest, GoldenTexturesOverTwoRepickCycles) {
+  // 2100 frames: the first-frame re-pick, the re-picks at counters 1000 and 0 twice, and many
+  // completed crossfades; every frame's texture goes into the checksum.
+  const struct {
+    const char* name;
+    RunSettings run;
+    std::uint32_t crc;
+  } cases[] = {
+      {"A8R8G8B8 random", {128, PackA8R8G8B8, 4, 0, 50, 0}, 3540300110u},
+      {"A8L8 random", {128, PackA8L8, 2, 0, 50, 0}, 4169650299u},
+      {"A4R4G4B4 random", {128, PackA4R4G4B4, 2, 0, 50, 0}, 3434692406u},
+      {"A8R8G8B8 high, fastest", {128, PackA8R8G8B8, 4, 80, 100, 0}, 899966868u},
+      {"A8L8 low, slowest", {128, PackA8L8, 2, 200, 0, 0}, 1157973563u},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Combined(RunFrames(c.run, 2100, RealUpdate)), c.crc) << c.name;
+  }
+}
+
+// A packer that is none of the three: the update has to call it for every texel.
+void ForeignPacker(std::uint8_t*& cursor, std::uint32_t colour) { PackA4R4G4B4(cursor, colour ^ 0x00FF00FFu); }
+
+TEST_F(TextureRunTest, MatchesThePlainLoopFrameByFrame) {
+  const struct {
+    const char* name;
+    RunSettings run;
+    std::int32_t frames;
+  } cases[] = {
+      {"A8R8G8B8", {128, PackA8R8G8B8, 4, 0, 100, 0}, 1100},
+      {"A8L8", {128, PackA8L8, 2, 150, 100, 6}, 1100},
+      {"A4R4G4B4", {128, PackA4R4G4B4, 2, 80, 75, 2}, 1100},
+      {"foreign packer", {64, ForeignPacker, 2, 0, 100, 0}, 300},
+      {"A8R8G8B8 256", {256, PackA8R8G8B8, 4, 200, 100, 4}, 120},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::uint32_t> real = RunFrames(c.run, c.frames, RealUpdate);
+    const std::vector<std::uint32_t> plain = RunFrames(c.run, c.frames, PlainUpdateTexture);
+    ASSERT_EQ(real.size(), plain.size());
+    for (std::size_t frame = 0; frame < real.size(); ++frame) {
+      ASSERT_EQ(real[frame], plain[frame]) << c.name << " frame " << frame;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace halvarn
