@@ -1,5 +1,5 @@
-// Stop signals end the saver with status 0: through the event loop, and by the deadline
-// when the loop is held up.
+// Stop signals end the saver with status 0: through the event loop, also for a signal that
+// came before the loop ran, and by the deadline when the loop is held up.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,45 +10,48 @@
 #include <chrono>
 #include <thread>
 
-#include "app/xscreensaver/quit_on_signals.h"
+#include "app/xscreensaver/stop_signals.h"
 
 namespace halvarn {
 namespace {
 
 int argc = 1;
-char name[] = "quit_on_signals_test";
+char name[] = "stop_signals_test";
 char* argv[] = {name, nullptr};
 
-TEST(QuitOnSignals, EachStopSignalQuitsTheLoopWithStatusZero) {
+TEST(StopSignals, EachStopSignalQuitsTheLoopWithStatusZero) {
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    StopSignals stop;
+    ASSERT_TRUE(stop.Installed());
     QCoreApplication app(argc, argv);
-    QuitOnSignals quit;
-    ASSERT_TRUE(quit.Installed());
+    stop.QuitEventLoopOnSignal();
     QTimer::singleShot(0, [signal] { raise(signal); });
     QTimer::singleShot(5000, [] { QCoreApplication::exit(7); });  // the signal was lost
     EXPECT_EQ(app.exec(), 0) << strsignal(signal);
   }
 }
 
-TEST(QuitOnSignals, ASignalBeforeTheLoopRunsIsNotLost) {
-  QCoreApplication app(argc, argv);
-  QuitOnSignals quit;
+TEST(StopSignals, ASignalBeforeTheApplicationExistsIsNotLost) {
+  StopSignals stop;
   raise(SIGTERM);
+  QCoreApplication app(argc, argv);
+  stop.QuitEventLoopOnSignal();
   QTimer::singleShot(5000, [] { QCoreApplication::exit(7); });
   EXPECT_EQ(app.exec(), 0);
 }
 
 // A saver whose main thread is busy (here: asleep for 10 s, as in a long first frame) still
 // ends within a second of SIGTERM, with status 0.
-TEST(QuitOnSignals, ADeadlineEndsAHeldUpProcess) {
+TEST(StopSignals, ADeadlineEndsAHeldUpProcess) {
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
+    StopSignals stop;
     QCoreApplication app(argc, argv);
-    QuitOnSignals quit;
-    const char byte = quit.Installed() ? 1 : 0;
+    stop.QuitEventLoopOnSignal();
+    const char byte = stop.Installed() ? 1 : 0;
     if (write(ready[1], &byte, 1) != 1) _exit(3);
     std::this_thread::sleep_for(std::chrono::seconds(10));
     _exit(4);

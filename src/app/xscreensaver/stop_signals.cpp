@@ -1,5 +1,5 @@
-// The self-pipe behind QuitOnSignals, and the deadline that bounds a held-up stop.
-#include "app/xscreensaver/quit_on_signals.h"
+// The self-pipe behind StopSignals, and the deadline that bounds a held-up stop.
+#include "app/xscreensaver/stop_signals.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -33,8 +33,8 @@ void OnStopSignal(int) {
   // A full pipe already holds a wake-up; losing this byte loses nothing.
   [[maybe_unused]] const ssize_t written = write(signalPipe[1], &byte, 1);
   itimerspec when{};
-  when.it_value.tv_sec = QuitOnSignals::kStopDeadlineMs / 1000;
-  when.it_value.tv_nsec = (QuitOnSignals::kStopDeadlineMs % 1000) * 1000000L;
+  when.it_value.tv_sec = StopSignals::kStopDeadlineMs / 1000;
+  when.it_value.tv_nsec = (StopSignals::kStopDeadlineMs % 1000) * 1000000L;
   timer_settime(deadline, 0, &when, nullptr);
   errno = savedErrno;
 }
@@ -69,29 +69,28 @@ bool InstallHandlers() {
 
 }  // namespace
 
-QuitOnSignals::QuitOnSignals(QObject* parent) : QObject(parent) {
-  installed_ = InstallHandlers();
-  if (!installed_) return;
-  notifier_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
-  connect(notifier_, &QSocketNotifier::activated, this, &QuitOnSignals::OnSignalByte);
-}
+StopSignals::StopSignals() : installed_(InstallHandlers()) {}
 
-QuitOnSignals::~QuitOnSignals() {
+StopSignals::~StopSignals() {
   if (!installed_) return;
   for (std::size_t i = 0; i < kStopSignals.size(); ++i) sigaction(kStopSignals[i], &previousStop[i], nullptr);
   timer_delete(deadline);
   sigaction(SIGALRM, &previousAlarm, nullptr);
-  delete notifier_;
+  notifier_.reset();
   close(signalPipe[0]);
   close(signalPipe[1]);
   signalPipe[0] = signalPipe[1] = -1;
 }
 
-void QuitOnSignals::OnSignalByte() {
-  char bytes[16];
-  while (read(signalPipe[0], bytes, sizeof bytes) > 0) {
-  }
-  QCoreApplication::exit(0);
+void StopSignals::QuitEventLoopOnSignal() {
+  if (!installed_ || notifier_) return;
+  notifier_ = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
+  QObject::connect(notifier_.get(), &QSocketNotifier::activated, [] {
+    char bytes[16];
+    while (read(signalPipe[0], bytes, sizeof bytes) > 0) {
+    }
+    QCoreApplication::exit(0);
+  });
 }
 
 }  // namespace halvarn

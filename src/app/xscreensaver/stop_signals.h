@@ -1,0 +1,37 @@
+// Ends the saver with status 0 when its host stops it with SIGTERM, SIGINT or SIGHUP.
+#pragma once
+#include <memory>
+
+class QSocketNotifier;
+
+namespace halvarn {
+
+// One per process, made before the application so that no stop signal meets the default
+// action. The handlers do only async-signal-safe work: they write a byte into a pipe and
+// arm a deadline. Once the event loop watches the pipe (QuitEventLoopOnSignal) the byte
+// quits it with status 0, also for a signal that came before. The hosts expect the saver
+// gone promptly (XScreenSaver waits for it, xsecurelock restarts what lingers), so when the
+// loop is held up, by start-up or a first frame still being set up, the deadline ends the
+// process with status 0 kStopDeadlineMs after the signal.
+class StopSignals {
+ public:
+  static constexpr int kStopDeadlineMs = 800;
+
+  StopSignals();
+  ~StopSignals();  // restores the previous handlers
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+  // False when the pipe, the deadline timer or a handler could not be set up; the reason has
+  // gone to the user-message channel.
+  bool Installed() const { return installed_; }
+
+  // Needs the application object; call once.
+  void QuitEventLoopOnSignal();
+
+ private:
+  bool installed_ = false;
+  std::unique_ptr<QSocketNotifier> notifier_;
+};
+
+}  // namespace halvarn
