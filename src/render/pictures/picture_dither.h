@@ -1,0 +1,22 @@
+// Storing a filtered picture into locked surface memory in one of the device's pixel formats.
+#pragma once
+#include <cstdint>
+
+#include "render/graphics.h"
+#include "render/pictures/picture_image.h"
+
+namespace halvarn {
+
+// Writes picture.width x picture.height pixels at bits, rows pitch bytes apart; the bytes
+// between a row's end and the next row are left as they are. Each channel is quantised
+// with an 8 x 8 ordered (Bayer) dither at its own depth, so 4-bit channels show no bands
+// and values that already sit on a level come out exact. Layouts:
+//   X8R8G8B8  B, G, R, 0xFF: the filler byte is always 0xFF, the opaque alpha of the
+//             colour, so images of this format compare byte for byte with each other
+//   A8R8G8B8  B, G, R, A
+//   A8L8      luminance (0.299 R + 0.587 G + 0.114 B), alpha
+//   A4R4G4B4  16-bit little-endian word, alpha bits 12-15, red 8-11, green 4-7, blue 0-3
+// Returns false, writing nothing, for PixelFormat::Unknown or a pitch shorter than a row.
+bool StoreDithered(const PicturePremul& picture, PixelFormat format, std::uint8_t* bits, std::int32_t pitch);
+
+}  // namespace halvarn

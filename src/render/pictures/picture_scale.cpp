@@ -1,0 +1,109 @@
+// Separable tent-filter resampling: a vertical pass into one row, then a horizontal pass.
+#include "render/pictures/picture_scale.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace halvarn {
+
+namespace {
+
+// The source pixels one target pixel gathers along one axis, with normalised weights.
+struct Taps {
+  std::uint32_t first = 0;
+  std::vector<float> weights;  // for first, first + 1, ... (indices clamped to the edge)
+};
+
+std::vector<Taps> MakeTaps(std::uint32_t sourceSize, std::uint32_t targetSize) {
+  const double scale = double(sourceSize) / double(targetSize);
+  const double radius = std::max(1.0, scale);  // the tent's half width in source pixels
+  std::vector<Taps> taps(targetSize);
+  for (std::uint32_t i = 0; i < targetSize; ++i) {
+    const double centre = (i + 0.5) * scale - 0.5;  // in source pixel-centre coordinates
+    const auto low = static_cast<std::int64_t>(std::floor(centre - radius)) + 1;
+    const auto high = static_cast<std::int64_t>(std::ceil(centre + radius)) - 1;
+    std::vector<double> weights;
+    double sum = 0.0;
+    for (std::int64_t s = low; s <= high; ++s) {
+      const double w = std::max(0.0, 1.0 - std::abs(double(s) - centre) / radius);
+      weights.push_back(w);
+      sum += w;
+    }
+    Taps& t = taps[i];
+    t.weights.reserve(weights.size());
+    for (double w : weights) t.weights.push_back(float(w / sum));
+    // Taps outside the picture repeat its edge pixel; fold them onto it.
+    std::int64_t first = low;
+    while (first < 0 && t.weights.size() > 1) {
+      t.weights[1] += t.weights[0];
+      t.weights.erase(t.weights.begin());
+      ++first;
+    }
+    while (first + std::int64_t(t.weights.size()) > std::int64_t(sourceSize) && t.weights.size() > 1) {
+      t.weights[t.weights.size() - 2] += t.weights.back();
+      t.weights.pop_back();
+    }
+    t.first = static_cast<std::uint32_t>(first);
+  }
+  return taps;
+}
+
+// Adds weight x the premultiplied source row y to the accumulator row.
+void AccumulateRow(const PictureRgba8& source, std::uint32_t y, float weight, std::vector<float>& row) {
+  const std::uint8_t* p = source.pixels.data() + std::size_t{y} * source.width * 4;
+  for (std::uint32_t x = 0; x < source.width; ++x, p += 4) {
+    const float a = weight * p[3] / 255.0f;
+    float* r = row.data() + std::size_t{x} * 4;
+    r[0] += a * p[0];
+    r[1] += a * p[1];
+    r[2] += a * p[2];
+    r[3] += weight * p[3];
+  }
+}
+
+void AccumulateRow(const PicturePremul& source, std::uint32_t y, float weight, std::vector<float>& row) {
+  const float* p = source.pixels.data() + std::size_t{y} * source.width * 4;
+  const std::size_t count = std::size_t{source.width} * 4;
+  for (std::size_t i = 0; i < count; ++i) row[i] += weight * p[i];
+}
+
+template <typename Source>
+PicturePremul Scale(const Source& source, std::uint32_t width, std::uint32_t height) {
+  const std::vector<Taps> columns = MakeTaps(source.width, width);
+  const std::vector<Taps> rows = MakeTaps(source.height, height);
+  PicturePremul target{width, height, std::vector<float>(std::size_t{width} * height * 4)};
+  std::vector<float> row(std::size_t{source.width} * 4);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    std::fill(row.begin(), row.end(), 0.0f);
+    const Taps& vertical = rows[y];
+    for (std::size_t k = 0; k < vertical.weights.size(); ++k) {
+      AccumulateRow(source, vertical.first + std::uint32_t(k), vertical.weights[k], row);
+    }
+    float* out = target.pixels.data() + std::size_t{y} * width * 4;
+    for (std::uint32_t x = 0; x < width; ++x, out += 4) {
+      const Taps& horizontal = columns[x];
+      const float* in = row.data() + std::size_t{horizontal.first} * 4;
+      for (std::size_t k = 0; k < horizontal.weights.size(); ++k, in += 4) {
+        const float w = horizontal.weights[k];
+        out[0] += w * in[0];
+        out[1] += w * in[1];
+        out[2] += w * in[2];
+        out[3] += w * in[3];
+      }
+    }
+  }
+  return target;
+}
+
+}  // namespace
+
+PicturePremul ScalePicture(const PictureRgba8& source, std::uint32_t width, std::uint32_t height) {
+  return Scale(source, width, height);
+}
+
+PicturePremul ScalePicture(const PicturePremul& source, std::uint32_t width, std::uint32_t height) {
+  return Scale(source, width, height);
+}
+
+}  // namespace halvarn
