@@ -1,0 +1,171 @@
+// LoadPictureIntoSurface and LoadPictureTexture over in-memory surfaces, textures and a device.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "memory_graphics.h"
+#include "picture_files.h"
+#include "render/pictures/picture_loader.h"
+
+namespace halvarn::test {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class PictureLoaderTest : public PictureFilesTest {
+ protected:
+  // Red on the left, blue on the right, opaque.
+  std::string RedBluePng() { return Write("sky.png", EncodePng({255, 0, 0, 255, 0, 0, 255, 255}, 2, 1)); }
+};
+
+Bytes PixelBytes(const MemorySurface& surface, std::uint32_t x, std::uint32_t y, int count) {
+  const std::uint8_t* p = surface.Pixel(x, y);
+  return Bytes(p, p + count);
+}
+
+bool AllTouched(const MemorySurface& surface) {
+  return std::find(surface.bytes.begin(), surface.bytes.end(), kUntouched) == surface.bytes.end();
+}
+
+TEST_F(PictureLoaderTest, SurfaceGetsTheWholePictureStretchedAndPaddingUntouched) {
+  MemorySurface surface(4, 3, PixelFormat::X8R8G8B8, 4 * 4 + 8);
+  ASSERT_EQ(LoadPictureIntoSurface(surface, RedBluePng()), S_OK);
+  EXPECT_EQ(surface.locks, 1);
+  EXPECT_EQ(surface.wholeLocks, 1);
+  EXPECT_EQ(surface.unlocks, 1);
+  for (std::uint32_t y = 0; y < 3; ++y) {
+    SCOPED_TRACE(y);
+    EXPECT_EQ(PixelBytes(surface, 0, y, 4), (Bytes{0x00, 0x00, 0xFF, 0xFF}));
+    EXPECT_EQ(PixelBytes(surface, 3, y, 4), (Bytes{0xFF, 0x00, 0x00, 0xFF}));
+    const std::uint8_t* row = surface.bytes.data() + y * surface.Pitch();
+    EXPECT_EQ(Bytes(row + 16, row + 24), Bytes(8, kUntouched));
+  }
+}
+
+TEST_F(PictureLoaderTest, SurfaceFillerByteIsOpaqueWhateverThePicturesAlpha) {
+  MemorySurface surface(2, 2, PixelFormat::X8R8G8B8);
+  ASSERT_EQ(LoadPictureIntoSurface(surface, Write("glass.png", EncodePng(Repeat(1, 1, {10, 20, 30, 64}), 1, 1))),
+            S_OK);
+  for (std::size_t i = 0; i < surface.bytes.size(); i += 4) {
+    EXPECT_EQ(Bytes(surface.bytes.begin() + i, surface.bytes.begin() + i + 4), (Bytes{30, 20, 10, 0xFF}));
+  }
+}
+
+TEST_F(PictureLoaderTest, SurfaceFailuresLeaveItUntouchedAndUnlocked) {
+  struct Case {
+    const char* what;
+    MemorySurface surface;
+    bool missingFile;
+    HRESULT expected;
+    int unlocks;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"no pixels", MemorySurface(0, 4, PixelFormat::X8R8G8B8), false, E_INVALIDCALL, 0});
+  cases.push_back({"unknown format", MemorySurface(4, 4, PixelFormat::Unknown, 16), false, E_INVALIDCALL, 0});
+  cases.push_back({"missing file", MemorySurface(4, 4, PixelFormat::X8R8G8B8), true, E_FAIL, 0});
+  cases.push_back({"lock refused", MemorySurface(4, 4, PixelFormat::X8R8G8B8), false, E_DEVICELOST, 0});
+  cases.back().surface.lockResult = E_DEVICELOST;
+  cases.push_back({"pitch shorter than a row", MemorySurface(4, 4, PixelFormat::X8R8G8B8, 12), false,
+                   E_INVALIDCALL, 1});
+  const std::string picture = RedBluePng();
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(LoadPictureIntoSurface(c.surface, c.missingFile ? Path("absent.jpg") : picture), c.expected);
+    EXPECT_EQ(c.surface.unlocks, c.unlocks);
+    EXPECT_EQ(c.surface.bytes, Bytes(c.surface.bytes.size(), kUntouched));
+  }
+}
+
+TEST_F(PictureLoaderTest, TextureIsAManagedFullChainAndKeepsThePicturesAlpha) {
+  const Bytes rgba = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 10, 20, 30, 40};
+  MemoryDevice device;
+  std::shared_ptr<Texture> texture;
+  ASSERT_EQ(LoadPictureTexture(device, Write("flare.png", EncodePng(rgba, 2, 2)), 2, 2, PixelFormat::A8R8G8B8,
+                               texture),
+            S_OK);
+  ASSERT_EQ(texture, device.made);
+  EXPECT_EQ(device.requestedLevels, 0u);
+  EXPECT_EQ(device.requestedUsage, 0u);
+  EXPECT_EQ(device.requestedPool, Pool::Managed);
+  // Same size: the bytes are the picture's, only in B, G, R, A order; a transparent pixel's
+  // colour is not kept.
+  EXPECT_EQ(device.made->levels[0]->bytes, (Bytes{0, 0, 255, 255, 0, 255, 0, 128, 0, 0, 0, 0, 30, 20, 10, 40}));
+}
+
+TEST_F(PictureLoaderTest, EveryMipLevelIsFilteredFromTheOneAbove) {
+  // Opaque white beside transparent: every level is white at some opacity, and the
+  // last, 1 x 1, carries the average opacity.
+  const std::string path = Write("flare.png", EncodePng({255, 255, 255, 255, 255, 255, 255, 0}, 2, 1));
+  MemoryDevice device;
+  std::shared_ptr<Texture> texture;
+  ASSERT_EQ(LoadPictureTexture(device, path, 8, 4, PixelFormat::A8R8G8B8, texture), S_OK);
+  ASSERT_EQ(device.made->levels.size(), 4u);  // 8 x 4, 4 x 2, 2 x 1, 1 x 1
+  for (const auto& level : device.made->levels) {
+    EXPECT_TRUE(AllTouched(*level));
+    EXPECT_EQ(level->locks, 1);
+    EXPECT_EQ(level->unlocks, 1);
+  }
+  const MemorySurface& top = *device.made->levels[0];
+  EXPECT_EQ(PixelBytes(top, 0, 0, 4), (Bytes{255, 255, 255, 255}));
+  EXPECT_EQ(PixelBytes(top, 7, 3, 1), Bytes{0});  // fully transparent: colour 0
+  EXPECT_EQ(top.Pixel(7, 3)[3], 0);
+  const MemorySurface& last = *device.made->levels[3];
+  EXPECT_EQ(PixelBytes(last, 0, 0, 3), (Bytes{255, 255, 255}));
+  EXPECT_NEAR(last.Pixel(0, 0)[3], 127.5, 1.0);
+}
+
+TEST_F(PictureLoaderTest, TwoByteFormatsGetTheirLayoutsOnEveryLevel) {
+  const std::string path = Write("flare.png", EncodePng(Repeat(4, 4, {255, 255, 255, 68}), 4, 4));
+  const std::vector<std::pair<PixelFormat, Bytes>> cases = {{PixelFormat::A8L8, {0xFF, 0x44}},
+                                                            {PixelFormat::A4R4G4B4, {0xFF, 0x4F}}};
+  for (const auto& [format, expected] : cases) {
+    SCOPED_TRACE(int(format));
+    MemoryDevice device;
+    std::shared_ptr<Texture> texture;
+    ASSERT_EQ(LoadPictureTexture(device, path, 4, 2, format, texture), S_OK);
+    for (const auto& level : device.made->levels) {
+      SurfaceDesc desc;
+      ASSERT_EQ(level->GetDesc(desc), S_OK);
+      for (std::uint32_t y = 0; y < desc.height; ++y) {
+        for (std::uint32_t x = 0; x < desc.width; ++x) EXPECT_EQ(PixelBytes(*level, x, y, 2), expected);
+      }
+    }
+  }
+}
+
+TEST_F(PictureLoaderTest, TextureFailuresReturnTheReasonAndNoTexture) {
+  struct Case {
+    const char* what;
+    bool missingFile;
+    std::uint32_t width;
+    PixelFormat format;
+    HRESULT createResult;
+    std::size_t failLockLevel;
+    HRESULT expected;
+    int createCalls;
+  };
+  const std::vector<Case> cases = {
+      {"missing file", true, 8, PixelFormat::A8R8G8B8, S_OK, SIZE_MAX, E_FAIL, 0},
+      {"zero width", false, 0, PixelFormat::A8R8G8B8, S_OK, SIZE_MAX, E_INVALIDCALL, 0},
+      {"unknown format", false, 8, PixelFormat::Unknown, S_OK, SIZE_MAX, E_INVALIDCALL, 0},
+      {"format refused", false, 8, PixelFormat::A4R4G4B4, E_NOTAVAILABLE, SIZE_MAX, E_NOTAVAILABLE, 1},
+      {"lock of a lower level refused", false, 8, PixelFormat::A8L8, S_OK, 2, E_DEVICELOST, 1},
+  };
+  const std::string picture = RedBluePng();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryDevice device;
+    device.createResult = c.createResult;
+    device.failLockLevel = c.failLockLevel;
+    auto texture = std::make_shared<MemoryTexture>(1, 1, PixelFormat::A8L8);  // a stale one is dropped
+    std::shared_ptr<Texture> out = texture;
+    EXPECT_EQ(LoadPictureTexture(device, c.missingFile ? Path("absent.png") : picture, c.width, 8, c.format, out),
+              c.expected);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(device.createCalls, c.createCalls);
+  }
+}
+
+}  // namespace
+}  // namespace halvarn::test
