@@ -1,7 +1,7 @@
 // The setup dialog's preview frame: a control that starts a live view inside itself on its first paint.
 #pragma once
 #include <QFrame>
-#include <memory>
+#include <QPointer>
 
 namespace halvarn {
 
@@ -24,7 +24,9 @@ class CPreviewStatic : public QFrame {
 
  private:
   bool viewCreated = false;
-  std::unique_ptr<CSaverWnd> view;
+  // Owned here; guarded because Qt deletes it with the control's native window should that
+  // ever be destroyed first.
+  QPointer<CSaverWnd> view;
 };
 
 }  // namespace halvarn

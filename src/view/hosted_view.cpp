@@ -1,0 +1,55 @@
+// Embedding a view in a foreign X11 window and following that window through its structure events.
+#include "view/hosted_view.h"
+
+#include <xcb/xcb.h>
+
+#include <QCoreApplication>
+
+#include "view/x11_windows.h"
+
+namespace halvarn {
+
+std::unique_ptr<HostedView> HostedView::Create(std::uint32_t host, const HostedViewOptions& options) {
+  // Watch first, then measure: a host destroyed after the watch started still reports it.
+  if (!x11::Available() || !x11::WatchStructure(host)) return nullptr;
+  const std::optional<QSize> size = x11::WindowSize(host);
+  if (!size) return nullptr;
+  return std::unique_ptr<HostedView>(new HostedView(host, *size, options));
+}
+
+HostedView::HostedView(std::uint32_t host, const QSize& size, const HostedViewOptions& options)
+    : hostId_(host), host_(QWindow::fromWinId(host)), view_(new CSaverWnd(options.drawPolicy)) {
+  if (options.passInputToHost) view_->setFlag(Qt::WindowTransparentForInput);
+  QCoreApplication::instance()->installNativeEventFilter(this);
+  view_->CreateView(QRect(QPoint(0, 0), size), host_.get());
+}
+
+HostedView::~HostedView() {
+  QCoreApplication::instance()->removeNativeEventFilter(this);
+  delete view_;
+}
+
+bool HostedView::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+  if (eventType != "xcb_generic_event_t") return false;
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  switch (event->response_type & ~0x80) {
+    case XCB_CONFIGURE_NOTIFY: {
+      const auto* configure = static_cast<const xcb_configure_notify_event_t*>(message);
+      if (configure->window == hostId_ && view_) view_->resize(configure->width, configure->height);
+      break;
+    }
+    case XCB_DESTROY_NOTIFY: {
+      const auto* destroy = static_cast<const xcb_destroy_notify_event_t*>(message);
+      if (destroy->window == hostId_ && view_) {
+        delete view_;
+        emit hostDestroyed();
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return false;
+}
+
+}  // namespace halvarn

@@ -1,0 +1,26 @@
+// The preview frame control: a view inside its own native window, created on the first paint.
+#include "view/preview_static.h"
+
+#include "view/saver_wnd.h"
+
+namespace halvarn {
+
+CPreviewStatic::CPreviewStatic(QWidget* parent) : QFrame(parent) {
+  // A native window of its own, but none for the widgets between it and the dialog: the
+  // view's parent is this control and its grandparent the dialog.
+  setAttribute(Qt::WA_NativeWindow);
+  setAttribute(Qt::WA_DontCreateNativeAncestors);
+}
+
+CPreviewStatic::~CPreviewStatic() { delete view; }
+
+void CPreviewStatic::paintEvent(QPaintEvent*) {
+  if (viewCreated) return;
+  viewCreated = true;
+  if (QWindow* control = windowHandle()) {
+    view = new CSaverWnd();
+    view->CreateView(rect(), control);
+  }
+}
+
+}  // namespace halvarn

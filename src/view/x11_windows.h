@@ -1,0 +1,32 @@
+// Questions about X11 windows of other clients, asked on the application's own connection.
+#pragma once
+#include <cstdint>
+#include <optional>
+
+#include <QSize>
+
+namespace halvarn::x11 {
+
+using WindowId = std::uint32_t;
+
+// False when the application does not run on an X11 display.
+bool Available();
+
+// Asks for the window's structure events (size changes, destruction) in addition to what
+// this client already selects on it. False when no such window exists (0 never does).
+bool WatchStructure(WindowId window);
+
+// The window's size in pixels, or nothing when the window does not exist.
+std::optional<QSize> WindowSize(WindowId window);
+
+struct TreePosition {
+  WindowId root = 0;
+  WindowId parent = 0;  // 0 for a root window
+};
+// Nothing when the window does not exist.
+std::optional<TreePosition> PositionInTree(WindowId window);
+
+// The window manager's active window on that root (_NET_ACTIVE_WINDOW), 0 when none is set.
+WindowId ActiveWindow(WindowId root);
+
+}  // namespace halvarn::x11
