@@ -1,0 +1,53 @@
+// CSaverApp: the application object, from start-up to the end of the run mode's event loop.
+#pragma once
+#include <QApplication>
+#include <QPointer>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/message_box_messages.h"
+#include "settings/qsettings_store.h"
+
+namespace halvarn {
+
+class CSaverApp {
+ public:
+  // The arguments are kept as given: Qt takes its own options out of argv, and the command
+  // line is parsed as the process received it.
+  CSaverApp(int& argc, char** argv);
+  // Destroys the main window first (releasing the scene), then the QApplication.
+  ~CSaverApp();
+  CSaverApp(const CSaverApp&) = delete;
+  CSaverApp& operator=(const CSaverApp&) = delete;
+
+  // Installs the settings store, the message boxes and the OpenGL graphics system, resolves
+  // the data directory and parses the command line.
+  SaverCommand StartUp();
+
+  // StartUp, then the run mode's action. True when the event loop is to run (Preview and
+  // Saver); false when the process is to end now (Setup after its dialog closed, None, a
+  // preview without an existing host window).
+  bool InitInstance();
+
+  // The event loop; returns the process's exit code.
+  int Run();
+
+ private:
+  // QApplication is made only for the modes that show something, so that an unknown
+  // command ends at once even without a display.
+  QApplication& Application();
+  bool CreatePreview(std::uint32_t host);
+  void CreateFullScreenSaver();
+
+  int& argc_;
+  char** argv_;
+  std::vector<std::string> arguments_;
+  QSettingsStore settings_;
+  MessageBoxMessages messages_;
+  std::optional<QApplication> application_;
+  QPointer<QObject> m_pMainWnd;
+};
+
+}  // namespace halvarn
