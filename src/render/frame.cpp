@@ -1,0 +1,84 @@
+// One frame: sky, wind, cloud texture, cloud grid, sun cover, glare, present, and the check of each step.
+#include "render/frame.h"
+
+#include "app/user_messages.h"
+#include "cloud/cloud_field.h"
+#include "render/frame_chain.h"
+#include "render/scene_resources.h"
+#include "render/sun_glare.h"
+#include "render/wind.h"
+
+namespace halvarn {
+
+namespace {
+// The whole sky image over the whole back buffer, which it matches in size and format.
+bool CopySkyToBackBuffer(Device& device, Surface& skyImage) {
+  std::shared_ptr<Surface> backBuffer;
+  if (Failed(device.GetRenderTarget(backBuffer))) return false;
+  const HRESULT copied = device.CopyRects(&skyImage, nullptr, 0, backBuffer.get(), nullptr);
+  backBuffer.reset();
+  return Succeeded(copied);
+}
+
+// Shades this frame's cloud texture; false when a failed lock or unlock ends the frame.
+bool UpdateCloudTexture(Texture& cloudTexture, FrameChain& chain) {
+  LockedRect level;
+  if (Failed(cloudTexture.LockRect(0, level, nullptr, 0))) return false;
+  CloudField()->UpdateTexture(level.bits, level.pitch);
+  const HRESULT unlocked = cloudTexture.UnlockRect(0);
+  if (Failed(unlocked)) return false;
+  chain.Set(unlocked);
+  return true;
+}
+}  // namespace
+
+bool CheckRender(HRESULT result) {
+  if (Succeeded(result)) return true;
+  ShowUserMessage("Rendering failed");
+  return false;
+}
+
+bool RenderFrame() {
+  SceneResources& scene = Scene();
+  Device& device = *scene.device;
+  FrameChain chain;
+
+  chain.Set(device.TestCooperativeLevel());
+  chain.Guarded([&] { return device.BeginScene(); });
+  if (!chain.Check()) return false;
+
+  if (!CopySkyToBackBuffer(device, *scene.skyImage)) return false;
+  StepWind();
+  if (!UpdateCloudTexture(*scene.cloudTexture, chain)) return false;
+
+  // The cloud grid, its texture shown unchanged and blended over the sky.
+  SetupCamera();
+  chain.Guarded([&] { return device.SetStreamSource(0, scene.gridVertices.get(), sizeof(GridVertex)); });
+  chain.Guarded([&] { return device.SetIndices(scene.gridIndices.get(), 0); });
+  chain.GuardedIgnoringResult([&] { device.SetVertexShader(kGridVertexFvf); });
+  chain.Set(device.SetTexture(0, scene.cloudTexture.get()));
+  chain.Guarded([&] { return device.SetTextureStageState(0, TextureStageState::ColorArg1, kArgTexture); });
+  chain.Guarded([&] { return device.SetTextureStageState(0, TextureStageState::ColorOp, kTopModulate); });
+  chain.Guarded([&] { return device.SetTextureStageState(0, TextureStageState::AlphaArg1, kArgTexture); });
+  chain.Guarded([&] { return device.SetTextureStageState(0, TextureStageState::AlphaOp, kTopModulate); });
+  device.SetTextureStageState(0, TextureStageState::MagFilter, kFilterLinear);
+  chain.Guarded([&] {
+    return device.DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, static_cast<std::uint32_t>(scene.gridVertexCount),
+                                       0, static_cast<std::uint32_t>(scene.gridIndexCount / 3));
+  });
+  device.SetTextureStageState(0, TextureStageState::MagFilter, kFilterPoint);
+
+  // The glare over the whole view, as opaque as the sun is clear.
+  const std::optional<std::int32_t> glareAlpha = MeasureSunCover(chain);
+  if (!glareAlpha) return false;
+  SetGlareAlpha(chain, *glareAlpha);
+  chain.Guarded([&] { return device.SetTexture(0, scene.glareTexture.get()); });
+  chain.Guarded([&] { return device.SetStreamSource(0, scene.glareQuad.get(), sizeof(GlareVertex)); });
+  chain.Guarded([&] { return device.SetVertexShader(kGlareVertexFvf); });
+  chain.Guarded([&] { return device.DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2); });
+  chain.Guarded([&] { return device.EndScene(); });
+  chain.Guarded([&] { return device.Present(); });
+  return chain.Check();
+}
+
+}  // namespace halvarn

@@ -1,0 +1,209 @@
+// Creating the device, the cloud and glare textures, the sky image, the cloud grid and the glare quad, and releasing them.
+#include "render/scene_resources.h"
+
+#include "app/data_dir.h"
+#include "app/user_messages.h"
+#include "cloud/cloud_field.h"
+#include "cloud/texel_packers.h"
+#include "render/cloud_grid.h"
+#include "render/pictures/picture_loader.h"
+#include "res/string_table.h"
+#include "settings/saver_params.h"
+#include "settings/settings_mapping.h"
+
+namespace halvarn {
+
+namespace {
+SceneResources scene;
+std::unique_ptr<CCloudField> cloudField;
+
+// Cloud texture formats in the order they are tried, with the packer that stores a texel in each.
+struct CloudFormat {
+  PixelFormat format;
+  TexelPacker packer;
+};
+constexpr CloudFormat kCloudFormats[] = {
+    {PixelFormat::A8R8G8B8, PackA8R8G8B8},
+    {PixelFormat::A8L8, PackA8L8},
+    {PixelFormat::A4R4G4B4, PackA4R4G4B4},
+};
+
+// The first format the device accepts for a textureSize² texture; creates the cloud field to match.
+HRESULT CreateCloudTexture(Device& device, PixelFormat& chosen) {
+  const std::int32_t size = Params().textureSize;
+  for (const CloudFormat& candidate : kCloudFormats) {
+    if (Succeeded(device.CreateTexture(static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(size), 0, 0,
+                                       candidate.format, Pool::Managed, scene.cloudTexture))) {
+      chosen = candidate.format;
+      cloudField = std::make_unique<CCloudField>(size, candidate.packer);
+      return S_OK;
+    }
+  }
+  return E_FAIL;
+}
+
+HRESULT CreateGrid(Device& device) {
+  const SaverParams& params = Params();
+  const std::int32_t halfWidth = params.gridHalfWidth;
+  const std::int32_t halfDepth = params.gridHalfDepth;
+  scene.gridVertexCount = 16 * halfWidth * halfDepth;
+  scene.gridIndexCount = 24 * halfWidth * halfDepth;
+
+  std::uint8_t* data = nullptr;
+  if (Failed(device.CreateVertexBuffer(static_cast<std::uint32_t>(scene.gridVertexCount) * sizeof(GridVertex), 0,
+                                       kGridVertexFvf, Pool::Default, scene.gridVertices)) ||
+      Failed(scene.gridVertices->Lock(0, 0, &data, 0))) {
+    return E_FAIL;
+  }
+  auto* vertices = reinterpret_cast<GridVertex*>(data);
+  WriteGridPositions(vertices, halfWidth, halfDepth, 0.0f, 0.0f);
+  WriteGridTexCoords(vertices, halfWidth, halfDepth);
+  scene.gridVertices->Unlock();
+
+  const std::uint32_t indexBytes = static_cast<std::uint32_t>(scene.gridIndexCount) * sizeof(std::uint16_t);
+  if (Failed(device.CreateIndexBuffer(indexBytes, kUsageWriteOnly, Pool::Managed, scene.gridIndices)) ||
+      Failed(scene.gridIndices->Lock(0, indexBytes, &data, 0))) {
+    return E_FAIL;
+  }
+  WriteGridIndices(reinterpret_cast<std::uint16_t*>(data), halfWidth, halfDepth);
+  scene.gridIndices->Unlock();
+  return S_OK;
+}
+
+// Covers the view, glare picture upright, fully opaque white until the first measurement.
+HRESULT CreateGlareQuad(Device& device) {
+  std::uint8_t* data = nullptr;
+  if (Failed(device.CreateVertexBuffer(4 * sizeof(GlareVertex), kUsageWriteOnly, kGlareVertexFvf, Pool::Managed,
+                                       scene.glareQuad)) ||
+      Failed(scene.glareQuad->Lock(0, 0, &data, 0))) {
+    return E_FAIL;
+  }
+  const auto width = static_cast<float>(Params().viewWidth);
+  const auto height = static_cast<float>(Params().viewHeight);
+  const GlareVertex quad[4] = {
+      {0, height, 0, 1, 0xFFFFFFFFu, 0, 1},
+      {0, 0, 0, 1, 0xFFFFFFFFu, 0, 0},
+      {width, height, 0, 1, 0xFFFFFFFFu, 1, 1},
+      {width, 0, 0, 1, 0xFFFFFFFFu, 1, 0},
+  };
+  auto* vertices = reinterpret_cast<GlareVertex*>(data);
+  for (int i = 0; i < 4; ++i) vertices[i] = quad[i];
+  scene.glareQuad->Unlock();
+  return S_OK;
+}
+
+// An over-long data path counts as a missing file.
+HRESULT LoadGlareTexture(Device& device, PixelFormat format) {
+  std::string path;
+  if (!MakeDataPath(path, "flare.png") ||
+      Failed(LoadPictureTexture(device, path, static_cast<std::uint32_t>(Params().viewWidth),
+                                static_cast<std::uint32_t>(Params().viewHeight), format, scene.glareTexture))) {
+    ShowUserMessage("Can't load \"flare.png\" \nTry to reinstall screensaver.");
+    return E_FAIL;
+  }
+  return S_OK;
+}
+
+HRESULT LoadSky() {
+  std::string path;
+  if (MakeDataPath(path, "sky.jpg")) scene.skyImage = LoadSkyImage(path);
+  if (!scene.skyImage) {
+    ShowUserMessage("Can't load \"sky.jpg\" \nPlease try to reinstall screensaver.");
+    return E_FAIL;
+  }
+  return S_OK;
+}
+}  // namespace
+
+SceneResources& Scene() { return scene; }
+
+CCloudField* CloudField() { return cloudField.get(); }
+
+bool InitScene(RenderWindow& window) {
+  // Nothing of a failed earlier attempt is kept: every attempt makes the whole set anew.
+  ReleaseScene();
+  const Size client = window.ClientSize();
+  Params().viewWidth = client.width;
+  Params().viewHeight = client.height;
+  if (Failed(CreateSceneDevice(window))) return false;
+  return Succeeded(CreateSceneResources());
+}
+
+HRESULT CreateSceneDevice(RenderWindow& window) {
+  scene.d3d = CreateGraphicsSystem();
+  if (!scene.d3d) return E_FAIL;
+  DisplayMode mode;
+  if (Failed(scene.d3d->GetAdapterDisplayMode(0, mode))) return E_FAIL;
+
+  // Windowed also for the full-screen saver, whose window simply covers the screen; the back
+  // buffer takes the window's client size and the display's format, with no depth buffer.
+  PresentParameters parameters;
+  parameters.windowed = true;
+  parameters.swapEffect = SwapEffect::Discard;
+  parameters.backBufferFormat = mode.format;
+  parameters.enableAutoDepthStencil = false;
+  if (Failed(scene.d3d->CreateDevice(0, &window, parameters, scene.device))) {
+    ShowUserMessage(res::LoadString(res::kNoAccelerator));
+    EndProcess(0);
+    return E_FAIL;
+  }
+
+  // These hold for every draw of every frame; no other render state is ever set.
+  Device& device = *scene.device;
+  device.SetRenderState(RenderState::CullMode, kCullNone);
+  device.SetRenderState(RenderState::Lighting, 0);
+  device.SetRenderState(RenderState::AlphaBlendEnable, 1);
+  device.SetRenderState(RenderState::SrcBlend, kBlendSrcAlpha);
+  device.SetRenderState(RenderState::DestBlend, kBlendInvSrcAlpha);
+  device.SetRenderState(RenderState::ZEnable, kZBufferOff);
+  return S_OK;
+}
+
+HRESULT CreateSceneResources() {
+  Device& device = *scene.device;
+  LoadSaverParams();
+
+  PixelFormat format = PixelFormat::Unknown;
+  if (Failed(CreateCloudTexture(device, format))) {
+    ShowUserMessage(res::LoadString(res::kNoAlphaTextureFormat));
+    EndProcess(0);
+    return E_FAIL;
+  }
+  if (Failed(LoadGlareTexture(device, format)) || Failed(LoadSky()) || Failed(CreateGrid(device)) ||
+      Failed(CreateGlareQuad(device))) {
+    return E_FAIL;
+  }
+  return S_OK;
+}
+
+std::shared_ptr<Surface> LoadSkyImage(const std::string& path) {
+  std::shared_ptr<Surface> renderTarget;
+  if (Failed(scene.device->GetRenderTarget(renderTarget))) return nullptr;
+  SurfaceDesc desc;
+  const HRESULT described = renderTarget->GetDesc(desc);
+  renderTarget.reset();
+  if (Failed(described)) return nullptr;
+
+  std::shared_ptr<Surface> surface;
+  if (Failed(scene.device->CreateImageSurface(desc.width, desc.height, desc.format, surface)) || !surface) {
+    return nullptr;
+  }
+  if (Failed(LoadPictureIntoSurface(*surface, path))) return nullptr;
+  return surface;
+}
+
+void ReleaseScene() {
+  // Everything the device made goes before the device, and the device before the system.
+  scene.cloudTexture.reset();
+  scene.skyImage.reset();
+  scene.glareTexture.reset();
+  scene.gridVertices.reset();
+  scene.gridIndices.reset();
+  scene.glareQuad.reset();
+  scene.device.reset();
+  scene.d3d.reset();
+}
+
+void ReleaseCloudField() { cloudField.reset(); }
+
+}  // namespace halvarn

@@ -1,0 +1,70 @@
+// The scene's graphics objects and vertex layouts: creating them on the rendering window and releasing them.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "render/graphics.h"
+
+namespace halvarn {
+
+class CCloudField;
+
+// A cloud grid vertex: position in world units, then texture coordinates.
+struct GridVertex {
+  float x, y, z;
+  float u, v;
+};
+static_assert(sizeof(GridVertex) == 20);
+inline constexpr std::uint32_t kGridVertexFvf = kFvfXyz | kFvfTex1;  // 0x102
+
+// A glare quad vertex: pixel position with y down, then colour and texture coordinates.
+struct GlareVertex {
+  float x, y;
+  float z, rhw;
+  std::uint32_t diffuse;  // ARGB; the alpha byte carries the glare's opacity
+  float u, v;
+};
+static_assert(sizeof(GlareVertex) == 28);
+inline constexpr std::uint32_t kGlareVertexFvf = kFvfXyzRhw | kFvfDiffuse | kFvfTex1;  // 0x144
+
+// The one set of scene objects of the process; every reference starts out null.
+struct SceneResources {
+  std::unique_ptr<GraphicsSystem> d3d;
+  std::shared_ptr<Device> device;
+  std::shared_ptr<Texture> cloudTexture;  // textureSize² texels, rewritten every frame
+  std::shared_ptr<Texture> glareTexture;  // "flare.png" at the view's size, cloud texture's format
+  std::shared_ptr<Surface> skyImage;      // "sky.jpg" at the render target's size and format
+  std::shared_ptr<VertexBuffer> gridVertices;
+  std::shared_ptr<IndexBuffer> gridIndices;
+  std::int32_t gridVertexCount = 0;  // 16 × gridHalfWidth × gridHalfDepth
+  std::int32_t gridIndexCount = 0;   // 24 × gridHalfWidth × gridHalfDepth
+  std::shared_ptr<VertexBuffer> glareQuad;
+};
+
+SceneResources& Scene();
+
+// The cloud field the texture is shaded from; null until the cloud texture has been created.
+// It outlives ReleaseScene: only a later set-up replaces it.
+CCloudField* CloudField();
+
+// Sets the scene up on the window: the view size, the device, the settings and every
+// object. False leaves the caller to try again later; each attempt starts from nothing.
+bool InitScene(RenderWindow& window);
+
+// S_OK or E_FAIL. A refused device shows message 103 and ends the process.
+HRESULT CreateSceneDevice(RenderWindow& window);
+
+// S_OK or E_FAIL. No usable cloud texture format shows message 104 and ends the process.
+HRESULT CreateSceneResources();
+
+// The picture scaled into an image surface matching the render target; null on failure.
+std::shared_ptr<Surface> LoadSkyImage(const std::string& path);
+
+// Drops every graphics object, the cloud field excepted.
+void ReleaseScene();
+
+// Drops the cloud field too (a fresh process, for tests).
+void ReleaseCloudField();
+
+}  // namespace halvarn

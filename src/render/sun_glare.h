@@ -1,0 +1,41 @@
+// The sun glare: how far the rendered sun area differs from the clear sky, and the glare's opacity from that.
+#pragma once
+#include <cstdint>
+#include <optional>
+
+#include "render/frame_chain.h"
+#include "render/graphics.h"
+
+namespace halvarn {
+
+// The sum of squared byte differences that hides the glare fully is 3/4 of sunCoverMax.
+// Set at the first measurement of the process, then only ever raised.
+struct SunCoverState {
+  double sunCoverMax = 0;
+  bool maxSet = false;
+};
+
+SunCoverState& SunCover();
+void ResetSunCover();  // unset again (a fresh process, for tests)
+
+// The sun area near the upper left: 10..19 % of the width, 11..24 % of the height, right and bottom exclusive.
+Rect SunRect(const SurfaceDesc& backBuffer);
+
+// Sum of (sky − rendered)² over the first pitch − 1 bytes of each of rows rows, sunPitch
+// being the rendered rows' pitch: every byte of every pixel counts, the last of a row does not.
+double SunCoverSum(const std::uint8_t* sky, std::int32_t skyPitch, const std::uint8_t* rendered,
+                   std::int32_t sunPitch, std::int32_t rows);
+
+// Raises sunCoverMax as needed (setting it first to (sunPitch − 1) × rows × 1000) and turns the
+// sum into the glare's opacity 0..255: opaque up to a quarter of the maximum, gone from three quarters.
+std::int32_t GlareAlphaFromSum(double sum, std::int32_t sunPitch, std::int32_t rows);
+
+// Reads the sun area back after the cloud grid is drawn and measures it against the sky
+// image, continuing the frame's chain. Empty when the frame must end; otherwise the opacity,
+// which stays 0 and unused when the comparison could not run.
+std::optional<std::int32_t> MeasureSunCover(FrameChain& chain);
+
+// Writes white with the opacity into the glare quad's four colours, continuing the chain.
+void SetGlareAlpha(FrameChain& chain, std::int32_t glareAlpha);
+
+}  // namespace halvarn

@@ -1,0 +1,37 @@
+// The wind that slides the cloud grid, and the frame counter that times its re-picks.
+#pragma once
+#include <cstdint>
+#include <functional>
+
+#include "render/graphics.h"
+
+namespace halvarn {
+
+// Process-wide; offsets in cells (one cell is 5 world units), velocities in cells per frame.
+struct WindState {
+  float offsetX = 0;  // kept in [0, 1)
+  float offsetZ = 0;  // kept in [0, 1)
+  float velocityX = 0;
+  float velocityZ = 0;
+  float targetX = 0;  // what velocityX eases toward
+  float targetZ = 0;
+};
+
+WindState& Wind();
+void ResetWind();  // all zero again (a fresh process, for tests)
+
+struct WindTargets {
+  float x = 0;
+  float z = 0;
+};
+
+// Target velocities for the wind mode (1 SE, 2 S, 3 SW, anything else random) and move
+// speed; draw yields the next value 0..32767 of the random sequence (one draw, two for random).
+WindTargets PickWindTargets(std::int32_t windMode, std::int32_t moveSpeed, const std::function<std::int32_t()>& draw);
+
+// One frame of wind: advances frameCounter (re-picking the targets from the shared random
+// sequence when it was 1000), eases, drifts and wraps, then rewrites the grid's positions.
+// E_FAIL when the grid cannot be locked; the wind has moved on all the same.
+HRESULT StepWind();
+
+}  // namespace halvarn
