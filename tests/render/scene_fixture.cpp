@@ -1,0 +1,61 @@
+// Setting a scene test's process state afresh and writing its pictures.
+#include "scene_fixture.h"
+
+#include <stdlib.h>
+
+#include <vector>
+
+#include "cloud/shading_state.h"
+#include "cloud/shared_random.h"
+#include "picture_writer.h"
+#include "render/scene_resources.h"
+#include "render/scene_state.h"
+#include "settings/saver_params.h"
+#include "settings/settings_store.h"
+
+namespace halvarn::testing {
+
+namespace {
+std::filesystem::path MakeTempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "halvarn-scene-XXXXXX").string();
+  return mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::path{};
+}
+}  // namespace
+
+SceneTest::SceneTest() : dataDir(MakeTempDir()) {
+  ResetParams();
+  ResetSharedRandom();
+  ResetShadingState();
+  ResetSceneState();
+  SetAppSettings(&settings);
+  Params().dataDir = dataDir.string() + "/";
+}
+
+SceneTest::~SceneTest() {
+  // The scene's objects log their release into the recorder, so they go while it is there.
+  ResetSceneState();
+  SetAppSettings(nullptr);
+  std::error_code ignored;
+  std::filesystem::remove_all(dataDir, ignored);
+}
+
+void SceneTest::WriteSky(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+  constexpr std::uint32_t kWidth = 64, kHeight = 48;
+  std::vector<std::uint8_t> rgb;
+  for (std::uint32_t i = 0; i < kWidth * kHeight; ++i) rgb.insert(rgb.end(), {red, green, blue});
+  ASSERT_TRUE(WriteFileBytes((dataDir / "sky.jpg").string(), EncodeJpeg(rgb, kWidth, kHeight, 95)));
+}
+
+void SceneTest::WriteFlare(std::uint8_t alpha) {
+  constexpr std::uint32_t kWidth = 64, kHeight = 48;
+  std::vector<std::uint8_t> rgba;
+  for (std::uint32_t i = 0; i < kWidth * kHeight; ++i) rgba.insert(rgba.end(), {255, 240, 200, alpha});
+  ASSERT_TRUE(WriteFileBytes((dataDir / "flare.png").string(), EncodePng(rgba, kWidth, kHeight)));
+}
+
+bool SceneTest::Init(Size client) {
+  FixedSizeWindow window(client);
+  return InitScene(window);
+}
+
+}  // namespace halvarn::testing

@@ -1,0 +1,41 @@
+// A fresh process for scene tests: recording graphics and messages, default settings, and a
+// data directory of its own holding small generated pictures.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "recording_graphics.h"
+#include "recording_messages.h"
+#include "settings/memory_settings_store.h"
+
+namespace halvarn::testing {
+
+inline const std::string kSkyMessage = "Can't load \"sky.jpg\" \nPlease try to reinstall screensaver.";
+inline const std::string kGlareMessage = "Can't load \"flare.png\" \nTry to reinstall screensaver.";
+
+class SceneTest : public ::testing::Test {
+ protected:
+  SceneTest();
+  ~SceneTest() override;
+
+  // A uniform sky of that colour and a uniform glare of that colour and alpha, 64 x 48 pixels.
+  void WriteSky(std::uint8_t red = 90, std::uint8_t green = 150, std::uint8_t blue = 230);
+  void WriteFlare(std::uint8_t alpha = 200);
+  void WritePictures() {
+    WriteSky();
+    WriteFlare();
+  }
+
+  // InitScene on a window of that client size.
+  bool Init(Size client = {800, 600});
+
+  RecordingGraphics graphics;
+  RecordingMessages messages;
+  MemorySettingsStore settings;  // empty: every setting at its default (texture size 128)
+  std::filesystem::path dataDir;
+};
+
+}  // namespace halvarn::testing
