@@ -1,0 +1,72 @@
+// The generated sky.jpg and flare.png beside the executables: they load, and the sun sits where the saver watches.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "memory_graphics.h"
+#include "render/pictures/picture_decode.h"
+#include "render/pictures/picture_loader.h"
+
+namespace halvarn::test {
+namespace {
+
+std::string DataFile(const std::string& name) {
+  const char* bin = std::getenv("HALVARN_BIN_DIR");
+  return std::string(bin != nullptr ? bin : ".") + "/" + name;
+}
+
+// The area near the upper left corner whose cover dims the glare, in pixels of a W x H view.
+Rect SunRect(std::uint32_t w, std::uint32_t h) {
+  return {std::int32_t(w * 10 / 100), std::int32_t(h * 11 / 100), std::int32_t(w * 19 / 100),
+          std::int32_t(h * 24 / 100)};
+}
+
+bool Inside(const Rect& r, std::uint32_t x, std::uint32_t y) {
+  return std::int32_t(x) >= r.left && std::int32_t(x) < r.right && std::int32_t(y) >= r.top && std::int32_t(y) < r.bottom;
+}
+
+TEST(GeneratedPicturesTest, SkysBrightestPixelIsInTheSunAreaAtEveryViewSize) {
+  for (const auto& [w, h] : {std::pair{320u, 240u}, {800u, 600u}, {1024u, 768u}, {1920u, 1080u}, {2560u, 1440u}}) {
+    SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+    MemorySurface sky(w, h, PixelFormat::X8R8G8B8);
+    ASSERT_EQ(LoadPictureIntoSurface(sky, DataFile("sky.jpg")), S_OK);
+    std::uint32_t bestX = 0, bestY = 0, best = 0;
+    for (std::uint32_t y = 0; y < h; ++y) {
+      for (std::uint32_t x = 0; x < w; ++x) {
+        const std::uint8_t* p = sky.Pixel(x, y);
+        if (std::uint32_t(p[0] + p[1] + p[2]) > best) best = p[0] + p[1] + p[2], bestX = x, bestY = y;
+      }
+    }
+    EXPECT_TRUE(Inside(SunRect(w, h), bestX, bestY)) << bestX << ", " << bestY;
+    EXPECT_GE(best, 3u * 250u);
+  }
+}
+
+TEST(GeneratedPicturesTest, SkyIsDeepBlueOverheadAndPalerTowardTheHorizon) {
+  PictureRgba8 sky;
+  ASSERT_EQ(DecodePictureFile(DataFile("sky.jpg"), sky), S_OK);
+  auto at = [&](std::uint32_t x, std::uint32_t y) { return sky.pixels.data() + (std::size_t{y} * sky.width + x) * 4; };
+  const std::uint8_t* top = at(sky.width * 3 / 4, 0);
+  const std::uint8_t* bottom = at(sky.width * 3 / 4, sky.height - 1);
+  EXPECT_GT(top[2], top[0] + 100);        // blue well above red overhead
+  EXPECT_GT(bottom[0] + bottom[1] + bottom[2], top[0] + top[1] + top[2] + 150);
+}
+
+TEST(GeneratedPicturesTest, FlareIsOpaqueWhiteAtTheSunAndClearFarFromIt) {
+  PictureRgba8 flare;
+  ASSERT_EQ(DecodePictureFile(DataFile("flare.png"), flare), S_OK);
+  auto at = [&](double fx, double fy) {
+    return flare.pixels.data() +
+           (std::size_t(fy * flare.height) * flare.width + std::size_t(fx * flare.width)) * 4;
+  };
+  const std::uint8_t* sun = at(0.145, 0.175);
+  EXPECT_EQ(sun[3], 255);
+  EXPECT_GE(std::min({sun[0], sun[1], sun[2]}), 235);
+  EXPECT_LT(at(0.99, 0.02)[3], 10);  // the top right corner, away from every ray and ghost
+  EXPECT_LT(at(0.02, 0.98)[3], 10);
+}
+
+}  // namespace
+}  // namespace halvarn::test
