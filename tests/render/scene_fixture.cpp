@@ -22,7 +22,7 @@ std::filesystem::path MakeTempDir() {
 }
 }  // namespace
 
-SceneTest::SceneTest() : dataDir(MakeTempDir()) {
+FreshSceneTest::FreshSceneTest() : dataDir(MakeTempDir()) {
   ResetParams();
   ResetSharedRandom();
   ResetShadingState();
@@ -31,29 +31,30 @@ SceneTest::SceneTest() : dataDir(MakeTempDir()) {
   Params().dataDir = dataDir.string() + "/";
 }
 
-SceneTest::~SceneTest() {
-  // The scene's objects log their release into the recorder, so they go while it is there.
+FreshSceneTest::~FreshSceneTest() {
+  // A recording system's objects log their release into state they keep alive themselves;
+  // an OpenGL device goes before the application object that the test's main owns.
   ResetSceneState();
   SetAppSettings(nullptr);
   std::error_code ignored;
   std::filesystem::remove_all(dataDir, ignored);
 }
 
-void SceneTest::WriteSky(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+void FreshSceneTest::WriteSky(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
   constexpr std::uint32_t kWidth = 64, kHeight = 48;
   std::vector<std::uint8_t> rgb;
   for (std::uint32_t i = 0; i < kWidth * kHeight; ++i) rgb.insert(rgb.end(), {red, green, blue});
   ASSERT_TRUE(WriteFileBytes((dataDir / "sky.jpg").string(), EncodeJpeg(rgb, kWidth, kHeight, 95)));
 }
 
-void SceneTest::WriteFlare(std::uint8_t alpha) {
+void FreshSceneTest::WriteFlare(std::uint8_t alpha) {
   constexpr std::uint32_t kWidth = 64, kHeight = 48;
   std::vector<std::uint8_t> rgba;
   for (std::uint32_t i = 0; i < kWidth * kHeight; ++i) rgba.insert(rgba.end(), {255, 240, 200, alpha});
   ASSERT_TRUE(WriteFileBytes((dataDir / "flare.png").string(), EncodePng(rgba, kWidth, kHeight)));
 }
 
-bool SceneTest::Init(Size client) {
+bool FreshSceneTest::Init(Size client) {
   FixedSizeWindow window(client);
   return InitScene(window);
 }

@@ -1,5 +1,5 @@
-// A fresh process for scene tests: recording graphics and messages, default settings, and a
-// data directory of its own holding small generated pictures.
+// A fresh process for scene tests: recorded messages, default settings, a data directory of
+// its own holding small generated pictures, and (for most) the recording graphics system.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -16,10 +16,11 @@ namespace halvarn::testing {
 inline const std::string kSkyMessage = "Can't load \"sky.jpg\" \nPlease try to reinstall screensaver.";
 inline const std::string kGlareMessage = "Can't load \"flare.png\" \nTry to reinstall screensaver.";
 
-class SceneTest : public ::testing::Test {
+// Whatever graphics system the test installs.
+class FreshSceneTest : public ::testing::Test {
  protected:
-  SceneTest();
-  ~SceneTest() override;
+  FreshSceneTest();
+  ~FreshSceneTest() override;
 
   // A uniform sky of that colour and a uniform glare of that colour and alpha, 64 x 48 pixels.
   void WriteSky(std::uint8_t red = 90, std::uint8_t green = 150, std::uint8_t blue = 230);
@@ -32,10 +33,14 @@ class SceneTest : public ::testing::Test {
   // InitScene on a window of that client size.
   bool Init(Size client = {800, 600});
 
-  RecordingGraphics graphics;
   RecordingMessages messages;
   MemorySettingsStore settings;  // empty: every setting at its default (texture size 128)
   std::filesystem::path dataDir;
+};
+
+class SceneTest : public FreshSceneTest {
+ protected:
+  RecordingGraphics graphics;
 };
 
 }  // namespace halvarn::testing
