@@ -1,0 +1,220 @@
+// The saver in a stand-in host's window, started as XScreenSaver and xsecurelock start it:
+// it draws the sky into that window alone, follows its size, ends with the window or on a
+// stop signal, and two of them side by side each draw their own.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/xscreensaver/saver_process.h"
+#include "app/xscreensaver/stand_in_host.h"
+
+namespace halvarn::test {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+// Software OpenGL on a busy machine: setting up the scene may take several seconds.
+constexpr seconds kStartLimit{30};
+
+std::string SaverPath() {
+  const char* dir = std::getenv("HALVARN_BIN_DIR");
+  return std::string(dir ? dir : ".") + "/halvarn";
+}
+
+std::string Describe(int status) {
+  if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return std::string("killed by ") + strsignal(WTERMSIG(status));
+  return "status " + std::to_string(status);
+}
+
+class HostWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(display.Connected()) << "no X display"; }
+
+  std::unique_ptr<SaverProcess> Start(const std::vector<std::string>& args,
+                                      const std::optional<std::string>& windowVariable) {
+    auto saver = std::make_unique<SaverProcess>(SaverPath(), args, windowVariable);
+    EXPECT_TRUE(saver->Started()) << SaverPath();
+    return saver;
+  }
+
+  // Sky and cloud over the whole host: bluer than red, far from one flat colour.
+  bool ShowsSky(xcb_window_t host, int x, int y, int width, int height) {
+    const PixelStats stats = display.Stats(host, x, y, width, height);
+    return stats.meanBlue > stats.meanRed + 10 && stats.spread > 8;
+  }
+
+  // The saver's view: the host's one child, mapped at the host's size, showing the sky.
+  bool Drawing(xcb_window_t host) {
+    const auto children = display.Children(host);
+    if (children.size() != 1 || !display.IsMapped(children[0])) return false;
+    const auto [width, height] = display.Size(host);
+    return display.Size(children[0]) == std::make_pair(width, height) && ShowsSky(host, 0, 0, width, height);
+  }
+
+  // Frames keep coming although nothing of the saver is the active window.
+  bool Animating(xcb_window_t host) {
+    const auto [width, height] = display.Size(host);
+    const auto first = display.Checksum(host, 0, 0, width, height);
+    return WaitUntil([&] { return display.Checksum(host, 0, 0, width, height) != first; }, seconds(5));
+  }
+
+  void ExpectStopsWithStatusZero(SaverProcess& saver, milliseconds limit) {
+    const auto status = saver.WaitExit(limit);
+    ASSERT_TRUE(status.has_value()) << "still running after " << limit.count() << " ms";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Describe(*status) << "\n" << saver.ErrorOutput();
+  }
+
+  HostDisplay display;
+};
+
+TEST_F(HostWindowTest, DrawsIntoTheWindowNamedInEitherNotation) {
+  struct Form {
+    const char* host;
+    bool hexadecimal;
+    bool inVariable;  // XSCREENSAVER_WINDOW, else --window-id / -window-id
+    std::vector<std::string> args;
+  };
+  const Form forms[] = {
+      {"XScreenSaver", true, true, {"--root"}},
+      {"xsecurelock", false, true, {"-root"}},
+      {"XScreenSaver's preview", true, false, {"--root", "--window-id"}},
+      {"a decimal -window-id", false, false, {"-window-id"}},
+  };
+  for (const Form& form : forms) {
+    SCOPED_TRACE(form.host);
+    const auto topLevelsBefore = display.MappedTopLevels();
+    const xcb_window_t host = display.CreateHost(0, 0, 320, 240);
+    ASSERT_NE(host, 0u);
+    const std::string id = form.hexadecimal ? Hex(host) : Decimal(host);
+    std::vector<std::string> args = form.args;
+    if (!form.inVariable) args.push_back(id);
+    // A stale variable must not win over a named window.
+    const auto saver = Start(args, form.inVariable ? std::optional<std::string>(id) : std::optional<std::string>("0x1"));
+    ASSERT_TRUE(WaitUntil([&] { return Drawing(host); }, kStartLimit)) << saver->ErrorOutput();
+    EXPECT_TRUE(Animating(host));
+    // Nothing of its own on the screen: the only new top-level window is the host.
+    auto topLevels = display.MappedTopLevels();
+    std::erase(topLevels, host);
+    EXPECT_EQ(topLevels, topLevelsBefore);
+    saver->Signal(SIGTERM);
+    ExpectStopsWithStatusZero(*saver, seconds(1));
+    display.DestroyHost(host);
+  }
+}
+
+TEST_F(HostWindowTest, FollowsTheHostsSize) {
+  const xcb_window_t host = display.CreateHost(0, 0, 200, 150);
+  const auto saver = Start({"--root"}, Hex(host));
+  ASSERT_TRUE(WaitUntil([&] { return Drawing(host); }, kStartLimit)) << saver->ErrorOutput();
+
+  display.ResizeHost(host, 480, 360);
+  // The host's black background would show in the new area if the view kept its size.
+  EXPECT_TRUE(WaitUntil([&] { return Drawing(host) && ShowsSky(host, 200, 150, 280, 210); }, seconds(10)));
+  display.ResizeHost(host, 160, 120);
+  EXPECT_TRUE(WaitUntil([&] { return Drawing(host); }, seconds(10)));
+  EXPECT_TRUE(Animating(host));
+  EXPECT_TRUE(saver->Running()) << saver->ErrorOutput();
+}
+
+TEST_F(HostWindowTest, EndsWhenTheHostWindowIsDestroyed) {
+  const xcb_window_t host = display.CreateHost(0, 0, 320, 240);
+  const auto saver = Start({"-root"}, Decimal(host));
+  ASSERT_TRUE(WaitUntil([&] { return Drawing(host); }, kStartLimit)) << saver->ErrorOutput();
+  display.DestroyHost(host);
+  ExpectStopsWithStatusZero(*saver, seconds(5));
+}
+
+TEST_F(HostWindowTest, StopSignalsWhileDrawingEndItWithinASecond) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    const xcb_window_t host = display.CreateHost(0, 0, 640, 480);
+    const auto saver = Start({"--root"}, Hex(host));
+    ASSERT_TRUE(WaitUntil([&] { return Drawing(host); }, kStartLimit)) << saver->ErrorOutput();
+    ASSERT_TRUE(Animating(host));
+    saver->Signal(signal);
+    ExpectStopsWithStatusZero(*saver, seconds(1));
+    display.DestroyHost(host);
+  }
+}
+
+TEST_F(HostWindowTest, TwoInstancesSideBySideEachDrawTheirOwnWindow) {
+  const xcb_window_t left = display.CreateHost(0, 0, 320, 240);
+  const xcb_window_t right = display.CreateHost(330, 0, 320, 240);
+  const auto leftSaver = Start({"--root"}, Hex(left));
+  const auto rightSaver = Start({"--root"}, Hex(right));
+  ASSERT_TRUE(WaitUntil([&] { return Drawing(left) && Drawing(right); }, kStartLimit))
+      << leftSaver->ErrorOutput() << rightSaver->ErrorOutput();
+  EXPECT_TRUE(Animating(left));
+  EXPECT_TRUE(Animating(right));
+
+  leftSaver->Signal(SIGTERM);
+  ExpectStopsWithStatusZero(*leftSaver, seconds(1));
+  EXPECT_TRUE(display.Children(left).empty());
+  EXPECT_TRUE(Animating(right)) << "the other monitor's saver went on drawing";
+  EXPECT_TRUE(rightSaver->Running());
+}
+
+TEST_F(HostWindowTest, TakesNoInputAndGrabsNothing) {
+  const xcb_window_t host = display.CreateHost(0, 0, 320, 240);
+  const auto saver = Start({"--root"}, Hex(host));
+  ASSERT_TRUE(WaitUntil([&] { return Drawing(host); }, kStartLimit)) << saver->ErrorOutput();
+
+  xcb_connection_t* connection = display.Connection();
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  auto pointer = xcb_grab_pointer_reply(
+      connection,
+      xcb_grab_pointer(connection, 0, root, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
+                       XCB_CURRENT_TIME),
+      nullptr);
+  auto keyboard = xcb_grab_keyboard_reply(
+      connection, xcb_grab_keyboard(connection, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+      nullptr);
+  ASSERT_TRUE(pointer && keyboard);
+  EXPECT_EQ(pointer->status, XCB_GRAB_STATUS_SUCCESS) << "the saver holds the pointer";
+  EXPECT_EQ(keyboard->status, XCB_GRAB_STATUS_SUCCESS) << "the saver holds the keyboard";
+  std::free(pointer);
+  std::free(keyboard);
+  xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
+  xcb_ungrab_keyboard(connection, XCB_CURRENT_TIME);
+  xcb_flush(connection);
+
+  // Moving, clicking and typing over it is the host's business: a click goes through the
+  // saver's view to the host, and the saver goes on.
+  const std::string input = "xdotool mousemove 100 100 sleep 0.1 mousemove 200 150 click 1 key space key Escape";
+  ASSERT_EQ(std::system(input.c_str()), 0);
+  EXPECT_TRUE(display.ButtonPressReaches(host, 2000));
+  EXPECT_TRUE(Animating(host));
+  EXPECT_TRUE(saver->Running()) << saver->ErrorOutput();
+}
+
+TEST_F(HostWindowTest, AMissingOrBadWindowEndsItAtOnceWithAReason) {
+  const struct {
+    std::vector<std::string> args;
+    std::optional<std::string> variable;
+    const char* reason;
+  } cases[] = {
+      {{"--window-id", "0x1FFFFFF0"}, std::nullopt, "0x1FFFFFF0"},  // no such window
+      {{"--root"}, std::nullopt, "XSCREENSAVER_WINDOW"},
+      {{"-root"}, "0x1FFFFFFFF", "0x1FFFFFFFF"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    const auto saver = Start(c.args, c.variable);
+    const auto status = saver->WaitExit(seconds(10));
+    ASSERT_TRUE(status.has_value()) << "still running";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << Describe(*status);
+    EXPECT_NE(saver->ErrorOutput().find(c.reason), std::string::npos) << saver->ErrorOutput();
+  }
+}
+
+}  // namespace
+}  // namespace halvarn::test
