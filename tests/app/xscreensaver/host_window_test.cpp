@@ -46,27 +46,6 @@ class HostWindowTest : public ::testing::Test {
     return saver;
   }
 
-  // Sky and cloud over the whole host: bluer than red, far from one flat colour.
-  bool ShowsSky(xcb_window_t host, int x, int y, int width, int height) {
-    const PixelStats stats = display.Stats(host, x, y, width, height);
-    return stats.meanBlue > stats.meanRed + 10 && stats.spread > 8;
-  }
-
-  // The saver's view: the host's one child, mapped at the host's size, showing the sky.
-  bool Drawing(xcb_window_t host) {
-    const auto children = display.Children(host);
-    if (children.size() != 1 || !display.IsMapped(children[0])) return false;
-    const auto [width, height] = display.Size(host);
-    return display.Size(children[0]) == std::make_pair(width, height) && ShowsSky(host, 0, 0, width, height);
-  }
-
-  // Frames keep coming although nothing of the saver is the active window.
-  bool Animating(xcb_window_t host) {
-    const auto [width, height] = display.Size(host);
-    const auto first = display.Checksum(host, 0, 0, width, height);
-    return WaitUntil([&] { return display.Checksum(host, 0, 0, width, height) != first; }, seconds(5));
-  }
-
   void ExpectStopsWithStatusZero(SaverProcess& saver, milliseconds limit) {
     const auto status = saver.WaitExit(limit);
     ASSERT_TRUE(status.has_value()) << "still running after " << limit.count() << " ms";
@@ -99,8 +78,8 @@ TEST_F(HostWindowTest, DrawsIntoTheWindowNamedInEitherNotation) {
     if (!form.inVariable) args.push_back(id);
     // A stale variable must not win over a named window.
     const auto saver = Start(args, form.inVariable ? std::optional<std::string>(id) : std::optional<std::string>("0x1"));
-    ASSERT_TRUE(WaitUntil([&] { return Drawing(host); }, kStartLimit)) << saver->ErrorOutput();
-    EXPECT_TRUE(Animating(host));
+    ASSERT_TRUE(WaitUntil([&] { return display.ViewDrawn(host); }, kStartLimit)) << saver->ErrorOutput();
+    EXPECT_TRUE(display.Animating(host));  // though nothing of the saver is the active window
     // Nothing of its own on the screen: the only new top-level window is the host.
     auto topLevels = display.MappedTopLevels();
     std::erase(topLevels, host);
@@ -114,21 +93,21 @@ TEST_F(HostWindowTest, DrawsIntoTheWindowNamedInEitherNotation) {
 TEST_F(HostWindowTest, FollowsTheHostsSize) {
   const xcb_window_t host = display.CreateHost(0, 0, 200, 150);
   const auto saver = Start({"--root"}, Hex(host));
-  ASSERT_TRUE(WaitUntil([&] { return Drawing(host); }, kStartLimit)) << saver->ErrorOutput();
+  ASSERT_TRUE(WaitUntil([&] { return display.ViewDrawn(host); }, kStartLimit)) << saver->ErrorOutput();
 
   display.ResizeHost(host, 480, 360);
   // The host's black background would show in the new area if the view kept its size.
-  EXPECT_TRUE(WaitUntil([&] { return Drawing(host) && ShowsSky(host, 200, 150, 280, 210); }, seconds(10)));
+  EXPECT_TRUE(WaitUntil([&] { return display.ViewDrawn(host) && display.ShowsSky(host, 200, 150, 280, 210); }, seconds(10)));
   display.ResizeHost(host, 160, 120);
-  EXPECT_TRUE(WaitUntil([&] { return Drawing(host); }, seconds(10)));
-  EXPECT_TRUE(Animating(host));
+  EXPECT_TRUE(WaitUntil([&] { return display.ViewDrawn(host); }, seconds(10)));
+  EXPECT_TRUE(display.Animating(host));
   EXPECT_TRUE(saver->Running()) << saver->ErrorOutput();
 }
 
 TEST_F(HostWindowTest, EndsWhenTheHostWindowIsDestroyed) {
   const xcb_window_t host = display.CreateHost(0, 0, 320, 240);
   const auto saver = Start({"-root"}, Decimal(host));
-  ASSERT_TRUE(WaitUntil([&] { return Drawing(host); }, kStartLimit)) << saver->ErrorOutput();
+  ASSERT_TRUE(WaitUntil([&] { return display.ViewDrawn(host); }, kStartLimit)) << saver->ErrorOutput();
   display.DestroyHost(host);
   ExpectStopsWithStatusZero(*saver, seconds(5));
 }
@@ -138,8 +117,8 @@ TEST_F(HostWindowTest, StopSignalsWhileDrawingEndItWithinASecond) {
     SCOPED_TRACE(strsignal(signal));
     const xcb_window_t host = display.CreateHost(0, 0, 640, 480);
     const auto saver = Start({"--root"}, Hex(host));
-    ASSERT_TRUE(WaitUntil([&] { return Drawing(host); }, kStartLimit)) << saver->ErrorOutput();
-    ASSERT_TRUE(Animating(host));
+    ASSERT_TRUE(WaitUntil([&] { return display.ViewDrawn(host); }, kStartLimit)) << saver->ErrorOutput();
+    ASSERT_TRUE(display.Animating(host));
     saver->Signal(signal);
     ExpectStopsWithStatusZero(*saver, seconds(1));
     display.DestroyHost(host);
@@ -151,22 +130,22 @@ TEST_F(HostWindowTest, TwoInstancesSideBySideEachDrawTheirOwnWindow) {
   const xcb_window_t right = display.CreateHost(330, 0, 320, 240);
   const auto leftSaver = Start({"--root"}, Hex(left));
   const auto rightSaver = Start({"--root"}, Hex(right));
-  ASSERT_TRUE(WaitUntil([&] { return Drawing(left) && Drawing(right); }, kStartLimit))
+  ASSERT_TRUE(WaitUntil([&] { return display.ViewDrawn(left) && display.ViewDrawn(right); }, kStartLimit))
       << leftSaver->ErrorOutput() << rightSaver->ErrorOutput();
-  EXPECT_TRUE(Animating(left));
-  EXPECT_TRUE(Animating(right));
+  EXPECT_TRUE(display.Animating(left));
+  EXPECT_TRUE(display.Animating(right));
 
   leftSaver->Signal(SIGTERM);
   ExpectStopsWithStatusZero(*leftSaver, seconds(1));
   EXPECT_TRUE(display.Children(left).empty());
-  EXPECT_TRUE(Animating(right)) << "the other monitor's saver went on drawing";
+  EXPECT_TRUE(display.Animating(right)) << "the other monitor's saver went on drawing";
   EXPECT_TRUE(rightSaver->Running());
 }
 
 TEST_F(HostWindowTest, TakesNoInputAndGrabsNothing) {
   const xcb_window_t host = display.CreateHost(0, 0, 320, 240);
   const auto saver = Start({"--root"}, Hex(host));
-  ASSERT_TRUE(WaitUntil([&] { return Drawing(host); }, kStartLimit)) << saver->ErrorOutput();
+  ASSERT_TRUE(WaitUntil([&] { return display.ViewDrawn(host); }, kStartLimit)) << saver->ErrorOutput();
 
   xcb_connection_t* connection = display.Connection();
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
@@ -192,7 +171,7 @@ TEST_F(HostWindowTest, TakesNoInputAndGrabsNothing) {
   const std::string input = "xdotool mousemove 100 100 sleep 0.1 mousemove 200 150 click 1 key space key Escape";
   ASSERT_EQ(std::system(input.c_str()), 0);
   EXPECT_TRUE(display.ButtonPressReaches(host, 2000));
-  EXPECT_TRUE(Animating(host));
+  EXPECT_TRUE(display.Animating(host));
   EXPECT_TRUE(saver->Running()) << saver->ErrorOutput();
 }
 

@@ -143,10 +143,26 @@ PixelStats HostDisplay::Stats(xcb_window_t window, int x, int y, int width, int 
   return stats;
 }
 
-std::uint64_t HostDisplay::Checksum(xcb_window_t window, int x, int y, int width, int height) {
-  std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
-  for (const std::uint8_t byte : Pixels(window, x, y, width, height)) hash = (hash ^ byte) * 1099511628211ull;
-  return hash;
+bool HostDisplay::ShowsSky(xcb_window_t window, int x, int y, int width, int height) {
+  const PixelStats stats = Stats(window, x, y, width, height);
+  return stats.meanBlue > stats.meanRed + 10 && stats.spread > 8;
+}
+
+bool HostDisplay::ViewDrawn(xcb_window_t host) {
+  const auto children = Children(host);
+  if (children.size() != 1 || !IsMapped(children[0])) return false;
+  const auto [width, height] = Size(host);
+  return Size(children[0]) == std::make_pair(width, height) && ShowsSky(host, 0, 0, width, height);
+}
+
+bool HostDisplay::Animating(xcb_window_t window, int limitMs) {
+  const auto [width, height] = Size(window);
+  const std::vector<std::uint8_t> first = Pixels(window, 0, 0, width, height);
+  for (int waited = 0; waited < limitMs; waited += 50) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (Pixels(window, 0, 0, width, height) != first) return true;
+  }
+  return false;
 }
 
 std::string Hex(xcb_window_t window) {

@@ -42,8 +42,13 @@ class HostDisplay {
   std::pair<int, int> Size(xcb_window_t window);
   // The pixels of a region of a window as the screen shows them (children included).
   PixelStats Stats(xcb_window_t window, int x, int y, int width, int height);
-  // A checksum of a region's pixels, to tell whether a frame changed.
-  std::uint64_t Checksum(xcb_window_t window, int x, int y, int width, int height);
+  // Sky and cloud in a region: bluer than red, far from one flat colour.
+  bool ShowsSky(xcb_window_t window, int x, int y, int width, int height);
+  // The saver's view at work in a host: the host's one child, mapped at the host's size,
+  // and the sky over the whole host.
+  bool ViewDrawn(xcb_window_t host);
+  // Frames keep coming: the window's pixels change within the limit.
+  bool Animating(xcb_window_t window, int limitMs = 5000);
 
  private:
   void Sync();

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# A clean `cmake --install` into a temporary prefix (with a space in it) holds what the hosts
+# need: the saver with its data files beside it, its description for XScreenSaver's settings
+# program, and a valid menu entry that opens the installed saver's setup dialog.
+# Usage: install_test.sh CMAKE BUILD_DIR
+set -euo pipefail
+cmake_command=$1 build=$2
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix="$work/pre fix"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+"$cmake_command" --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; exit 1; }
+
+saver="$prefix/libexec/xscreensaver/halvarn"
+[[ -x "$saver" ]] || fail "no executable saver at $saver"
+for data in sky.jpg flare.png halvarn.chm; do
+  [[ -s "$prefix/libexec/xscreensaver/$data" ]] || fail "$data is not beside the saver"
+done
+
+# The description: well-formed, named halvarn, run as "halvarn --root", with a label and a text.
+xml="$prefix/share/xscreensaver/config/halvarn.xml"
+if xmllint --noout "$xml"; then
+  [[ $(xmllint --xpath 'string(/screensaver/@name)' "$xml") == halvarn ]] || fail "description not named halvarn"
+  [[ $(xmllint --xpath 'string(/screensaver/command/@arg)' "$xml") == --root ]] || fail "command is not --root"
+  [[ -n $(xmllint --xpath 'string(/screensaver/@_label)' "$xml") ]] || fail "no label"
+  [[ $(xmllint --xpath 'string(/screensaver/_description)' "$xml") == *[[:alpha:]]* ]] || fail "no description"
+else
+  fail "$xml is missing or not well-formed"
+fi
+
+# The menu entry: valid, and it starts the installed saver with no arguments (the setup dialog).
+desktop="$prefix/share/applications/halvarn-settings.desktop"
+desktop-file-validate "$desktop" || fail "$desktop does not validate"
+grep -qx 'Name=Halvarn settings' "$desktop" || fail "menu entry not named \"Halvarn settings\""
+grep -qxF "Exec=\"$saver\"" "$desktop" || fail "Exec does not name $saver: $(grep ^Exec= "$desktop")"
+
+# The installed saver runs (nothing missing at run time) and answers a host form without a
+# window with a reason, without needing a display.
+set +e
+message=$(env -u XSCREENSAVER_WINDOW -u DISPLAY "$saver" --root 2>&1 >/dev/null)
+status=$?
+set -e
+[[ $status -eq 1 && $message == *XSCREENSAVER_WINDOW* ]] || fail "installed saver: status $status, \"$message\""
+
+((failures == 0)) && echo "install holds what the hosts need"
+exit $((failures > 0))

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The real XScreenSaver daemon runs the installed Halvarn: with a programs list of Halvarn
+# alone, `xscreensaver-command -activate` starts it on the daemon's window, where it draws sky
+# and cloud, and `-deactivate` ends it. XScreenSaver runs savers only for an unprivileged
+# user, so as root this creates one for the test (and removes it again), with its own Xvfb.
+# Usage: xscreensaver_daemon_test.sh CMAKE BUILD_DIR HOST_PROBE
+set -euo pipefail
+cmake_command=$1 build=$2 probe=$3
+
+work=$(mktemp -d /tmp/halvarn-xscreensaver.XXXXXX)
+chmod 755 "$work"
+home="$work/home"
+mkdir "$home"
+prefix="$work/prefix"
+saver="$prefix/libexec/xscreensaver/halvarn"
+user=$(id -un)
+created_user=false
+display=
+xvfb_pid=
+saver_pid=
+
+as_user() {
+  local run=()
+  [[ $(id -u) -eq 0 ]] && run=(runuser -u "$user" --)
+  "${run[@]}" env -i HOME="$home" DISPLAY="$display" XAUTHORITY="$home/.Xauthority" PATH=/usr/bin:/bin \
+    LIBGL_ALWAYS_SOFTWARE=1 "$@"
+}
+
+cleanup() {
+  set +e
+  [[ -n "$display" ]] && as_user xscreensaver-command -exit >/dev/null 2>&1
+  [[ -s "$home/daemon.pid" ]] && kill "$(cat "$home/daemon.pid")" 2>/dev/null
+  [[ -n "$saver_pid" ]] && kill -KILL "$saver_pid" 2>/dev/null
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  $created_user && userdel "$user"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# wait_for SECONDS COMMAND...: polls every 0.2 s.
+wait_for() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.2
+  done
+}
+
+"$cmake_command" --install "$build" --prefix "$prefix" >/dev/null
+
+if [[ $(id -u) -eq 0 ]]; then
+  user=halvarn-saver-test
+  if ! id "$user" >/dev/null 2>&1; then
+    useradd --system --no-create-home --home-dir "$home" --shell /usr/sbin/nologin "$user"
+    created_user=true
+  fi
+fi
+
+for number in $(seq 60 99); do
+  [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]] || { display=":$number"; break; }
+done
+[[ -n "$display" ]] || { echo "no free display number"; exit 1; }
+: >"$home/.Xauthority"
+xauth -q -f "$home/.Xauthority" add "$display" . "$(mcookie)"
+Xvfb "$display" -screen 0 800x600x24 +extension GLX -nolisten tcp -auth "$home/.Xauthority" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY="$display" XAUTHORITY="$home/.Xauthority"
+wait_for 10 xdpyinfo >/dev/null 2>&1 || { cat "$work/xvfb.log"; exit 1; }
+
+cat >"$home/.xscreensaver" <<CONFIG
+mode:		one
+selected:	0
+timeout:	0:30:00
+cycle:		0:00:00
+lock:		False
+splash:		False
+fade:		False
+unfade:		False
+dpmsEnabled:	False
+programs:	GL: $saver --root \n\
+
+CONFIG
+chown -R "$user" "$home"
+
+as_user sh -c 'echo $$ >"$0"; exec xscreensaver --no-splash --log "$1"' "$home/daemon.pid" "$home/xscreensaver.log" &
+daemon_ready() { as_user xscreensaver-command -time >/dev/null 2>&1; }
+wait_for 20 daemon_ready || { echo "the daemon did not start"; cat "$home/xscreensaver.log"; exit 1; }
+
+as_user xscreensaver-command -activate
+find_saver() { saver_pid=$(pgrep -u "$user" -x halvarn | head -n 1); [[ -n "$saver_pid" ]]; }
+wait_for 30 find_saver || { echo "no halvarn after -activate"; tail -20 "$home/xscreensaver.log"; exit 1; }
+window=$(tr '\0' '\n' <"/proc/$saver_pid/environ" | sed -n 's/^XSCREENSAVER_WINDOW=//p')
+echo "halvarn pid $saver_pid: $(tr '\0' ' ' <"/proc/$saver_pid/cmdline"), nice $(ps -o ni= -p "$saver_pid"), XSCREENSAVER_WINDOW=$window"
+[[ $window == 0x* ]] || { echo "XSCREENSAVER_WINDOW is not hexadecimal: \"$window\""; exit 1; }
+
+wait_for 30 "$probe" drawn "$window" >/dev/null || { "$probe" drawn "$window"; echo "the daemon's window shows no sky"; exit 1; }
+"$probe" drawn "$window"
+"$probe" animating "$window" >/dev/null || { echo "the saver does not animate"; exit 1; }
+
+as_user xscreensaver-command -deactivate
+# Orphaned when the daemon's helper went first, it may linger as a zombie nobody reaps.
+saver_gone() { [[ -z $(ps -o stat= -p "$saver_pid" | grep -v Z) ]]; }
+wait_for 2 saver_gone || { echo "halvarn still runs after -deactivate"; exit 1; }
+saver_pid=
+echo "XScreenSaver ran halvarn on its window and stopped it"
