@@ -14,6 +14,8 @@ std::uint32_t VertexSize(std::uint32_t fvf) {
 }
 
 namespace {
+// The shader files open with a block comment: Qt places its own lines after a #version
+// that follows one, but not after a line comment.
 std::unique_ptr<QOpenGLShaderProgram> Build(const char* vertexShader) {
   auto program = std::make_unique<QOpenGLShaderProgram>();
   if (!program->addShaderFromSourceFile(QOpenGLShader::Vertex, vertexShader) ||

@@ -17,7 +17,8 @@ std::uint32_t FullChainLength(std::uint32_t width, std::uint32_t height) {
 HRESULT GlTexture::Create(std::shared_ptr<GlContext> gl, std::uint32_t width, std::uint32_t height,
                           std::uint32_t levels, PixelFormat format, std::shared_ptr<Texture>& texture) {
   const GlTexelLayout* layout = TexelLayoutFor(format);
-  if (!layout) return E_NOTAVAILABLE;
+  // X8R8G8B8 would sample its filler byte as alpha.
+  if (!layout || format == PixelFormat::X8R8G8B8) return E_NOTAVAILABLE;
   if (width == 0 || height == 0) return E_INVALIDCALL;
   if (width > static_cast<std::uint32_t>(gl->MaxTextureSize()) ||
       height > static_cast<std::uint32_t>(gl->MaxTextureSize())) {

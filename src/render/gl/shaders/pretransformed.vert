@@ -1,5 +1,4 @@
-// Pre-transformed vertices: x, y in back-buffer pixels (y down), z depth in 0..1, and the
-// reciprocal of w for perspective-correct interpolation; a diffuse colour.
+/* Pre-transformed vertices: x, y in back-buffer pixels (y down), depth z in 0..1, 1/w; a diffuse colour. */
 #version 330 core
 
 layout(location = 0) in vec4 aPositionRhw;

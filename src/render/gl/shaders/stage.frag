@@ -1,4 +1,4 @@
-// Texture stage 0: colour and alpha are the texel times the vertex colour.
+/* Texture stage 0: colour and alpha are the texel times the vertex colour. */
 #version 330 core
 
 uniform sampler2D uTexture;

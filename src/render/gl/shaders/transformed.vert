@@ -1,10 +1,10 @@
-// Positions in world units through world × view × projection; vertices carry no colour.
+/* Positions in world units through world * view * projection; vertices carry no colour. */
 #version 330 core
 
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec2 aTexCoord;
 
-// The row-vector product world × view × projection, handed over untransposed so that
+// The row-vector product world * view * projection, handed over untransposed so that
 // multiplying a column vector here gives the same clip coordinates.
 uniform mat4 uWorldViewProjection;
 

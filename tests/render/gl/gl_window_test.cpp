@@ -1,0 +1,86 @@
+// A device on a real OpenGL window: Present shows the fixed-size back buffer scaled to the
+// window's current size, and a destroyed window makes the device lost.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+
+#include "gl_test_support.h"
+#include "render/gl/gl_render_window.h"
+
+namespace halvarn::test {
+namespace {
+
+class TestGlWindow final : public QWindow, public GlRenderWindow {
+ public:
+  TestGlWindow() {
+    setSurfaceType(QSurface::OpenGLSurface);
+    setFormat(GlSurfaceFormat());
+    setFlag(Qt::FramelessWindowHint);
+  }
+  Size ClientSize() const override { return {width(), height()}; }
+  QWindow* GlWindow() const override { return const_cast<TestGlWindow*>(this); }
+};
+
+// What the window shows at a point, from the screen.
+QRgb Shown(QWindow& window, int x, int y) {
+  return window.screen()->grabWindow(window.winId()).toImage().pixel(x, y);
+}
+
+class WindowDeviceTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    window_ = std::make_unique<TestGlWindow>();
+    window_->setGeometry(40, 40, 64, 48);
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    GlGraphicsSystem system;
+    ASSERT_EQ(system.CreateDevice(0, window_.get(), PresentParameters{}, device_), S_OK);
+    // Red on the left half, blue on the right.
+    auto sky = MakeImage(*device_, 64, 48, [](int x, int) {
+      return x < 32 ? Bgrx{0, 0, 255, 0} : Bgrx{255, 0, 0, 0};
+    });
+    CopyToBackBuffer(*device_, *sky);
+  }
+
+  std::unique_ptr<TestGlWindow> window_;
+  std::shared_ptr<Device> device_;
+};
+
+TEST_F(WindowDeviceTest, PresentScalesTheFixedBackBufferToTheWindow) {
+  ASSERT_EQ(device_->Present(), S_OK);
+  QTest::qWait(50);
+  EXPECT_EQ(Shown(*window_, 8, 24), qRgb(255, 0, 0));
+  EXPECT_EQ(Shown(*window_, 56, 24), qRgb(0, 0, 255));
+
+  window_->resize(128, 96);
+  QTRY_COMPARE_WITH_TIMEOUT(window_->width(), 128, 5000);
+  std::shared_ptr<Surface> backBuffer;
+  SurfaceDesc desc;
+  ASSERT_EQ(device_->GetRenderTarget(backBuffer), S_OK);
+  ASSERT_EQ(backBuffer->GetDesc(desc), S_OK);
+  EXPECT_EQ(desc.width, 64u);
+  EXPECT_EQ(desc.height, 48u);
+  ASSERT_EQ(device_->Present(), S_OK);
+  QTest::qWait(50);
+  EXPECT_EQ(Shown(*window_, 16, 90), qRgb(255, 0, 0));
+  EXPECT_EQ(Shown(*window_, 112, 4), qRgb(0, 0, 255));
+  EXPECT_EQ(Shown(*window_, 60, 48), qRgb(255, 0, 0));
+  EXPECT_EQ(Shown(*window_, 68, 48), qRgb(0, 0, 255));
+}
+
+TEST_F(WindowDeviceTest, DestroyedWindowLosesTheDevice) {
+  EXPECT_EQ(device_->TestCooperativeLevel(), S_OK);
+  window_.reset();
+  EXPECT_EQ(device_->TestCooperativeLevel(), E_DEVICELOST);
+  EXPECT_LT(device_->Present(), 0);
+  // Drawing into the back buffer and reading it back still work.
+  EXPECT_EQ(ReadPixel(*device_, 40, 10), (Bgrx{255, 0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace halvarn::test
