@@ -66,15 +66,19 @@ double RayLight(const std::vector<Ray>& rays, double dx, double dy, double d) {
   return light * SmoothStep(0.0, 0.03, d);
 }
 
-double GhostLight(const Ghost& g, double d) {
+Rgb GhostLight(const Ghost& g, double d) {
   if (g.ring > 0.0) {
-    const double t = (d - g.radius) / g.ring;
-    return g.strength * std::exp(-t * t);
+    // Rings split their colours a little, red outermost, as a lens's dispersion does.
+    auto band = [&](double shift) {
+      const double t = (d - g.radius - shift * g.ring) / g.ring;
+      return g.strength * std::exp(-t * t);
+    };
+    return {g.tint.r * band(0.6), g.tint.g * band(0.0), g.tint.b * band(-0.6)};
   }
   // A soft disc with a slightly brighter rim, as the ghost of an aperture looks.
   const double inside = 1.0 - SmoothStep(g.radius * 0.92, g.radius, d);
   const double rim = std::exp(-std::pow((d - g.radius * 0.93) / (g.radius * 0.08), 2));
-  return g.strength * (0.75 * inside + 0.35 * rim);
+  return g.tint * (g.strength * (0.75 * inside + 0.35 * rim));
 }
 
 }  // namespace
@@ -106,7 +110,7 @@ std::vector<std::uint8_t> PaintFlare(std::uint32_t width, std::uint32_t height) 
       Rgb light = Glow(d) + kWarmWhite * (RayLight(rays, dx, dy, d) + streak);
       for (const Ghost& g : ghosts) {
         const double gx = x - (sunX + g.along * axisX), gy = y - (sunY + g.along * axisY);
-        light = light + g.tint * GhostLight(g, std::sqrt(gx * gx + gy * gy));
+        light = light + GhostLight(g, std::sqrt(gx * gx + gy * gy));
       }
       // The blend weighs the view by alpha directly, so alpha is the strongest channel's
       // light; the colour is that light's hue at full strength.
