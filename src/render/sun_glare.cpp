@@ -118,4 +118,13 @@ void SetGlareAlpha(FrameChain& chain, std::int32_t glareAlpha) {
   });
 }
 
+std::optional<std::int32_t> CurrentGlareAlpha() {
+  VertexBuffer& quad = *Scene().glareQuad;
+  std::uint8_t* data = nullptr;
+  if (Failed(quad.Lock(0, 0, &data, 0))) return std::nullopt;
+  const std::uint32_t diffuse = reinterpret_cast<const GlareVertex*>(data)->diffuse;
+  quad.Unlock();
+  return static_cast<std::int32_t>(diffuse >> 24);
+}
+
 }  // namespace halvarn

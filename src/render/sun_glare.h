@@ -38,4 +38,8 @@ std::optional<std::int32_t> MeasureSunCover(FrameChain& chain);
 // Writes white with the opacity into the glare quad's four colours, continuing the chain.
 void SetGlareAlpha(FrameChain& chain, std::int32_t glareAlpha);
 
+// The opacity the glare quad carries now (255 before the first frame), for observers of the
+// rendering; empty when the quad cannot be locked.
+std::optional<std::int32_t> CurrentGlareAlpha();
+
 }  // namespace halvarn

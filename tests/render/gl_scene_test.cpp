@@ -7,9 +7,11 @@
 #include <cstring>
 
 #include "cloud/cloud_field.h"
+#include "render/back_buffer_capture.h"
 #include "render/frame.h"
 #include "render/gl/gl_graphics_system.h"
 #include "render/scene_resources.h"
+#include "render/sun_glare.h"
 #include "scene_fixture.h"
 #include "settings/settings_store.h"
 
@@ -33,52 +35,20 @@ class GlSceneTest : public FreshSceneTest {
     std::fill_n(field.toField, field.width * field.height, density);
   }
 
-  // The whole back buffer, read back through an image surface.
   static std::vector<std::uint8_t> BackBufferBytes() {
-    Device& device = *Scene().device;
-    std::shared_ptr<Surface> backBuffer;
-    SurfaceDesc desc;
-    std::shared_ptr<Surface> image;
-    LockedRect locked;
-    if (Failed(device.GetRenderTarget(backBuffer)) || Failed(backBuffer->GetDesc(desc)) ||
-        Failed(device.CreateImageSurface(desc.width, desc.height, desc.format, image)) ||
-        Failed(device.CopyRects(backBuffer.get(), nullptr, 0, image.get(), nullptr)) ||
-        Failed(image->LockRect(locked, nullptr, kLockReadOnly))) {
-      ADD_FAILURE() << "back buffer not read";
-      return {};
-    }
-    std::vector<std::uint8_t> bytes;
-    for (std::uint32_t y = 0; y < desc.height; ++y) {
-      const std::uint8_t* row = locked.bits + static_cast<std::ptrdiff_t>(y) * locked.pitch;
-      bytes.insert(bytes.end(), row, row + 4 * desc.width);
-    }
-    image->UnlockRect();
-    return bytes;
+    CapturedImage frame;
+    EXPECT_EQ(CaptureBackBuffer(*Scene().device, frame), S_OK);
+    return frame.bytes;
   }
-
   static std::vector<std::uint8_t> SkyBytes() {
-    LockedRect locked;
-    Surface& sky = *Scene().skyImage;
-    SurfaceDesc desc;
-    sky.GetDesc(desc);
-    std::vector<std::uint8_t> bytes;
-    if (Failed(sky.LockRect(locked, nullptr, kLockReadOnly))) return bytes;
-    for (std::uint32_t y = 0; y < desc.height; ++y) {
-      const std::uint8_t* row = locked.bits + static_cast<std::ptrdiff_t>(y) * locked.pitch;
-      bytes.insert(bytes.end(), row, row + 4 * desc.width);
-    }
-    sky.UnlockRect();
-    return bytes;
+    CapturedImage sky;
+    EXPECT_EQ(CaptureSurface(*Scene().skyImage, sky), S_OK);
+    return sky.bytes;
   }
-
-  static std::uint32_t GlareAlpha() {
-    VertexBuffer& quad = *Scene().glareQuad;
-    std::uint8_t* data = nullptr;
-    if (Failed(quad.Lock(0, 0, &data, 0))) return 0xFFFFFFFFu;
-    GlareVertex vertex;
-    std::memcpy(&vertex, data, sizeof vertex);
-    quad.Unlock();
-    return vertex.diffuse >> 24;
+  static std::int32_t GlareAlpha() {
+    const std::optional<std::int32_t> alpha = CurrentGlareAlpha();
+    EXPECT_TRUE(alpha.has_value());
+    return alpha.value_or(-1);
   }
 };
 
@@ -87,7 +57,7 @@ TEST_F(GlSceneTest, ClearSkyShowsTheSkyAndFullGlare) {
   FillClouds(0);
   ASSERT_TRUE(RenderFrame());
   EXPECT_TRUE(messages.messages.empty());
-  EXPECT_EQ(GlareAlpha(), 255u);
+  EXPECT_EQ(GlareAlpha(), 255);
   const std::vector<std::uint8_t> frame = BackBufferBytes();
   EXPECT_TRUE(frame == SkyBytes()) << "the clear cloud layer changed the sky";
 }
@@ -96,10 +66,10 @@ TEST_F(GlSceneTest, OpaqueCloudOverTheSunHidesTheGlare) {
   ASSERT_TRUE(Init({640, 480}));
   FillClouds(0);
   ASSERT_TRUE(RenderFrame());
-  ASSERT_EQ(GlareAlpha(), 255u);
+  ASSERT_EQ(GlareAlpha(), 255);
   FillClouds(255);
   ASSERT_TRUE(RenderFrame());
-  EXPECT_LT(GlareAlpha(), 128u);
+  EXPECT_LT(GlareAlpha(), 128);
   const std::vector<std::uint8_t> frame = BackBufferBytes();
   const std::vector<std::uint8_t> sky = SkyBytes();
   ASSERT_EQ(frame.size(), sky.size());
