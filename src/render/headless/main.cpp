@@ -1,0 +1,122 @@
+// halvarn-render: draws the scene off screen for a number of frames and writes chosen frames as PNG.
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "app/data_dir.h"
+#include "app/user_messages.h"
+#include "render/back_buffer_capture.h"
+#include "render/frame.h"
+#include "render/gl/gl_graphics_system.h"
+#include "render/headless/render_options.h"
+#include "render/scene_resources.h"
+#include "render/sun_glare.h"
+#include "settings/qsettings_store.h"
+#include "settings/saver_params.h"
+
+namespace halvarn {
+namespace {
+
+// Nowhere on screen: the OpenGL device draws into its own back buffer of this size.
+class OffscreenWindow : public RenderWindow {
+ public:
+  explicit OffscreenWindow(Size size) : size_(size) {}
+  Size ClientSize() const override { return size_; }
+
+ private:
+  Size size_;
+};
+
+// Messages go to standard error; the request to end the process is remembered so that the
+// renderer can end with a failure status of its own.
+class ConsoleMessages : public UserMessages {
+ public:
+  void ShowMessage(const std::string& text) override { std::fprintf(stderr, "halvarn-render: %s\n", text.c_str()); }
+  void EndProcess(int) override {}
+};
+
+bool SaveFrame(const std::string& outDir, std::int32_t frame) {
+  CapturedImage captured;
+  if (Failed(CaptureBackBuffer(*Scene().device, captured)) || captured.desc.format != PixelFormat::X8R8G8B8) {
+    return false;
+  }
+  // X8R8G8B8 bytes B, G, R, X are a little-endian 0xffRRGGBB word with the filler ignored.
+  const QImage image(captured.bytes.data(), static_cast<int>(captured.desc.width),
+                     static_cast<int>(captured.desc.height), static_cast<qsizetype>(captured.desc.width) * 4,
+                     QImage::Format_RGB32);
+  const QString path = QDir(QString::fromStdString(outDir)).filePath(QString::asprintf("frame-%05d.png", frame));
+  if (!image.save(path, "PNG")) return false;
+  std::printf("%s\n", path.toLocal8Bit().constData());
+  return true;
+}
+
+int Render(const RenderOptions& options) {
+  std::unique_ptr<QSettingsStore> settings = options.settingsPath.empty()
+                                                 ? std::make_unique<QSettingsStore>()
+                                                 : std::make_unique<QSettingsStore>(QString::fromStdString(options.settingsPath));
+  SetAppSettings(settings.get());
+  ResolveDataDir();
+  SetGraphicsSystemFactory([] { return std::make_unique<GlGraphicsSystem>(); });
+
+  if (!QDir().mkpath(QString::fromStdString(options.outDir))) {
+    std::fprintf(stderr, "halvarn-render: cannot make the directory %s\n", options.outDir.c_str());
+    return 1;
+  }
+  std::FILE* csv = nullptr;
+  if (!options.csvPath.empty()) {
+    csv = std::fopen(options.csvPath.c_str(), "w");
+    if (!csv) {
+      std::fprintf(stderr, "halvarn-render: cannot write %s\n", options.csvPath.c_str());
+      return 1;
+    }
+    std::fprintf(csv, "frame,presented,glare_alpha,frame_ms\n");
+  }
+
+  int status = 0;
+  OffscreenWindow window({options.width, options.height});
+  if (!InitScene(window)) {
+    std::fprintf(stderr,
+                 "halvarn-render: the scene could not be set up (pictures looked for in %s; OpenGL needs an X "
+                 "display, e.g. xvfb-run)\n",
+                 Params().dataDir.c_str());
+    status = 1;
+  }
+  for (std::int32_t frame = 1; status == 0 && frame <= options.frames; ++frame) {
+    const auto start = std::chrono::steady_clock::now();
+    const bool presented = RenderFrame();
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    if (csv) {
+      std::fprintf(csv, "%d,%d,%d,%.3f\n", frame, presented ? 1 : 0, CurrentGlareAlpha().value_or(-1), took.count());
+    }
+    if (options.save.count(frame) && !SaveFrame(options.outDir, frame)) {
+      std::fprintf(stderr, "halvarn-render: frame %d could not be written to %s\n", frame, options.outDir.c_str());
+      status = 1;
+    }
+  }
+  if (csv && std::fclose(csv) != 0) status = 1;
+  ReleaseScene();
+  SetAppSettings(nullptr);
+  return status;
+}
+
+}  // namespace
+}  // namespace halvarn
+
+int main(int argc, char** argv) {
+  // No window is ever shown; the offscreen platform still reaches OpenGL through an X display.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication application(argc, argv);
+  const halvarn::ParsedRenderOptions parsed = halvarn::ParseRenderOptions(QGuiApplication::arguments());
+  if (!parsed.options) {
+    std::fprintf(parsed.exitCode == 0 ? stdout : stderr, "%s", parsed.message.c_str());
+    return parsed.exitCode;
+  }
+  halvarn::ConsoleMessages messages;
+  halvarn::SetUserMessages(&messages);
+  const int status = halvarn::Render(*parsed.options);
+  halvarn::SetUserMessages(nullptr);
+  return status;
+}
