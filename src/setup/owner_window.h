@@ -1,0 +1,20 @@
+// Giving a dialog a foreign X11 window as its owner.
+#pragma once
+#include <QRect>
+#include <cstdint>
+#include <optional>
+
+class QWidget;
+
+namespace halvarn {
+
+// The window's rectangle in root-window coordinates; none when no such window exists or
+// the display is not X11.
+std::optional<QRect> ForeignWindowRect(std::uint32_t windowId);
+
+// Makes the existing X11 window the dialog's transient parent and centres the dialog over
+// it, kept on the owner's screen. False, and the dialog left alone (to be centred on the
+// screen when shown), for 0 or an id that names no window.
+bool AttachToForeignOwner(QWidget& dialog, std::uint32_t windowId);
+
+}  // namespace halvarn

@@ -1,0 +1,158 @@
+// The setup dialog: building from template 132, initialisation, data exchange, live updates, OK.
+#include "setup/setup_dialog.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+
+#include "res/setup_dialog_template.h"
+#include "settings/saver_params.h"
+#include "settings/settings_mapping.h"
+#include "settings/settings_store.h"
+#include "setup/dialog_builder.h"
+#include "setup/dialog_exchange.h"
+#include "setup/drop_down_list.h"
+#include "setup/hyper_link.h"
+#include "setup/mail_layer.h"
+#include "setup/up_down.h"
+#include "view/preview_static.h"
+
+namespace halvarn {
+
+namespace {
+
+// The number fields take 0..100 from their arrows; only the cloudiness rate is checked.
+constexpr std::int32_t kSpeedLow = 0;
+constexpr std::int32_t kSpeedHigh = 100;
+// Makes the preview's next frame re-pick its wind and cloudiness targets.
+constexpr std::int32_t kRepickFrame = 1000;
+
+// Setting a field's text notifies its change handler even when the text stays the same.
+void SetDlgItemInt(QLineEdit& field, std::int32_t value) {
+  const QString text = QString::number(value);
+  if (field.text() == text) emit field.textChanged(text);
+  else field.setText(text);
+}
+
+QString StoredText(const char* key, const char* fallback) {
+  return QString::fromStdString(AppSettings().GetProfileString(kConfigSection, key, fallback));
+}
+
+}  // namespace
+
+QWidget* CSetupDlg::GetDlgItem(int id) const {
+  const auto found = controls.find(id);
+  return found == controls.end() ? nullptr : found->second;
+}
+
+template <class Control>
+Control* CSetupDlg::Item(int id) const {
+  return qobject_cast<Control*>(GetDlgItem(id));
+}
+
+CSetupDlg::CSetupDlg(QWidget* parent) : QDialog(parent) {
+  const res::DialogTemplate& layout = res::SetupDialogTemplate();
+  setWindowTitle(QString::fromUtf8(layout.caption));
+  // The dialog font is the application's default font.
+  const DialogBaseUnits units = BaseUnitsOf(font());
+  const PixelRect client = MapDialogRect(0, 0, layout.width, layout.height, units);
+  setFixedSize(client.width, client.height);
+
+  const auto widgets = BuildDialogControls(*this, layout, units, [this](const res::DialogControl& control) -> QWidget* {
+    if (control.id == res::kIdPreviewFrame) return previewFrame = new CPreviewStatic(this);
+    if (control.id == res::kIdLinkLabel) return linkLabel = new CHyperLink(this);
+    return nullptr;
+  });
+  for (std::size_t i = 0; i < widgets.size(); ++i) {
+    if (layout.controls[i].id != res::kIdStatic) controls[layout.controls[i].id] = widgets[i];
+  }
+  changeSpeedField = Item<QLineEdit>(res::kIdChangeSpeed);
+  moveSpeedField = Item<QLineEdit>(res::kIdMoveSpeed);
+  cloudinessList = Item<CDropDownList>(res::kIdCloudiness);
+  directionList = Item<CDropDownList>(res::kIdDirection);
+  textureSizeList = Item<QComboBox>(res::kIdTextureSize);
+
+  connect(changeSpeedField, &QLineEdit::textChanged, this, &CSetupDlg::OnCloudinessRateChange);
+  connect(moveSpeedField, &QLineEdit::textChanged, this, &CSetupDlg::OnRateOfMovementChange);
+  // Typing into a list's edit field changes nothing live: only choosing an item does.
+  connect(cloudinessList, &CDropDownList::SelectionChosen, this, &CSetupDlg::OnCloudinessSelChange);
+  connect(directionList, &CDropDownList::SelectionChosen, this, &CSetupDlg::OnWindDirectionSelChange);
+  connect(Item<QPushButton>(res::kIdOk), &QPushButton::clicked, this, &CSetupDlg::accept);
+  connect(Item<QPushButton>(res::kIdCancel), &QPushButton::clicked, this, &CSetupDlg::reject);
+  connect(Item<QPushButton>(res::kIdHelp), &QPushButton::clicked, this, &CSetupDlg::OnHelpButton);
+  connect(Item<QPushButton>(res::kIdSupport), &QPushButton::clicked, this, &CSetupDlg::OnSupportButton);
+
+  OnInitDialog();
+}
+
+void CSetupDlg::OnInitDialog() {
+  for (const res::DialogInitList& list : res::SetupDialogInitData()) {
+    auto* combo = Item<QComboBox>(list.controlId);
+    for (const char* item : list.items) combo->addItem(QString::fromUtf8(item));
+  }
+  UpdateData(false);
+  // Looked up once at start as the Support command looks it up again; a missing tool only
+  // matters when Support is pressed.
+  FindMailTool();
+  Item<CUpDown>(res::kIdMoveSpeedSpin)->SetRange(kSpeedLow, kSpeedHigh);
+  Item<CUpDown>(res::kIdChangeSpeedSpin)->SetRange(kSpeedLow, kSpeedHigh);
+  // The edit fields only: the list selections stay, and no selection handler runs.
+  cloudinessList->setEditText(StoredText(kKeyCloudiness, "RANDOM"));
+  directionList->setEditText(StoredText(kKeyDirection, "RANDOM"));
+  textureSizeList->setEditText(StoredText(kKeyTextureSize, "128"));
+  // These two run the live update of their fields.
+  SetDlgItemInt(*changeSpeedField, AppSettings().GetProfileInt(kConfigSection, kKeyChangeSpeed, 50));
+  SetDlgItemInt(*moveSpeedField, AppSettings().GetProfileInt(kConfigSection, kKeyMoveSpeed, 50));
+  linkLabel->SetUrl(QString(productPageSite) + kProductPagePath);
+  GetDlgItem(res::kIdOk)->setFocus();
+}
+
+bool CSetupDlg::UpdateData(bool save) {
+  const QScopedValueRollback holdNotifications(exchanging, true);
+  return DoDataExchange(DataExchange{save});
+}
+
+bool CSetupDlg::DoDataExchange(const DataExchange& dx) {
+  // The preview frame was made as what it is; the link label prepares itself on its first binding.
+  linkLabel->Prepare();
+  if (!ExchangeInt(dx, *changeSpeedField, changeSpeedValue)) return false;
+  if (!ValidateRange(dx, *changeSpeedField, changeSpeedValue, kSpeedLow, kSpeedHigh)) return false;
+  ExchangeComboText(dx, *cloudinessList, cloudinessText);
+  ExchangeComboText(dx, *directionList, directionText);
+  if (!ExchangeInt(dx, *moveSpeedField, moveSpeedValue)) return false;
+  ExchangeComboText(dx, *textureSizeList, textureSizeText);
+  return true;
+}
+
+void CSetupDlg::accept() {
+  if (!UpdateData(true)) return;
+  SaveDialogSettings(AppSettings(), DialogSettings{cloudinessText.toStdString(), directionText.toStdString(),
+                                                   textureSizeText.toStdString(), changeSpeedValue,
+                                                   moveSpeedValue});
+  QDialog::accept();
+}
+
+void CSetupDlg::OnCloudinessRateChange() { UpdateLiveNumber(changeSpeedValue, Params().changeSpeed); }
+void CSetupDlg::OnRateOfMovementChange() { UpdateLiveNumber(moveSpeedValue, Params().moveSpeed); }
+void CSetupDlg::OnCloudinessSelChange() { UpdateLiveChoice(*cloudinessList, CloudinessFromText, Params().cloudiness); }
+void CSetupDlg::OnWindDirectionSelChange() { UpdateLiveChoice(*directionList, WindModeFromText, Params().windMode); }
+
+void CSetupDlg::UpdateLiveNumber(const std::int32_t& value, std::int32_t& live) {
+  if (exchanging) return;
+  // The whole exchange runs, so an invalid field anywhere stops the update with its message.
+  if (!UpdateData(true)) return;
+  Params().frameCounter = kRepickFrame;
+  live = value;
+}
+
+void CSetupDlg::UpdateLiveChoice(const QComboBox& list, std::int32_t (*mapping)(std::string_view),
+                                 std::int32_t& live) {
+  UpdateData(true);  // shows a message for an invalid field; the choice counts regardless
+  const int selected = list.currentIndex();
+  if (selected < 0) return;
+  Params().frameCounter = kRepickFrame;
+  live = mapping(list.itemText(selected).toStdString());
+}
+
+}  // namespace halvarn

@@ -1,0 +1,77 @@
+// CSetupDlg: the settings dialog with its live preview, link label, Help and Support commands.
+#pragma once
+#include <QDialog>
+#include <QString>
+#include <cstdint>
+#include <map>
+#include <string_view>
+
+class QComboBox;
+class QLineEdit;
+
+namespace halvarn {
+
+class CDropDownList;
+class CHyperLink;
+class CPreviewStatic;
+struct DataExchange;
+
+// Where the link label leads: the product page under productPageSite.
+inline constexpr const char* productPageSite = "https://www.halvarn.example";
+inline constexpr const char* kProductPagePath = "/link.php?halvarn1";
+
+// The dialog is initialised when constructed: lists filled, stored settings shown, focus on
+// OK. Changes of the number fields and list choices reach the live parameters at once; only
+// OK writes the store.
+class CSetupDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit CSetupDlg(QWidget* parent = nullptr);
+
+  // The control with that template id; nullptr for ids the template does not have.
+  QWidget* GetDlgItem(int id) const;
+
+ public slots:
+  // Writes the five settings and closes when every field is valid; otherwise the failing
+  // field's message has been shown and the dialog stays open with nothing written.
+  void accept() override;
+
+ private:
+  void OnInitDialog();
+  // Runs the exchange in one direction with control notifications held off, so texts set
+  // while loading or after a failure never start a live update.
+  bool UpdateData(bool save);
+  bool DoDataExchange(const DataExchange& dx);
+
+  void OnCloudinessRateChange();
+  void OnRateOfMovementChange();
+  void OnCloudinessSelChange();
+  void OnWindDirectionSelChange();
+  void OnHelpButton();
+  void OnSupportButton();
+
+  void UpdateLiveNumber(const std::int32_t& value, std::int32_t& live);
+  void UpdateLiveChoice(const QComboBox& list, std::int32_t (*mapping)(std::string_view), std::int32_t& live);
+  template <class Control>
+  Control* Item(int id) const;
+
+  std::map<int, QWidget*> controls;
+  CPreviewStatic* previewFrame = nullptr;
+  CHyperLink* linkLabel = nullptr;
+  QLineEdit* changeSpeedField = nullptr;
+  QLineEdit* moveSpeedField = nullptr;
+  CDropDownList* cloudinessList = nullptr;
+  CDropDownList* directionList = nullptr;
+  QComboBox* textureSizeList = nullptr;
+
+  std::int32_t changeSpeedValue = 0;
+  QString cloudinessText;
+  QString directionText;
+  std::int32_t moveSpeedValue = 0;
+  QString textureSizeText;
+
+  bool exchanging = false;
+};
+
+}  // namespace halvarn
