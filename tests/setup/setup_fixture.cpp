@@ -1,0 +1,64 @@
+// The setup dialog fixture: real widgets driven by real key and mouse events.
+#include "setup/setup_fixture.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QTest>
+
+#include "settings/saver_params.h"
+#include "settings/settings_store.h"
+
+namespace halvarn::testing {
+
+void SetupDialogTest::SetUp() {
+  ResetParams();
+  Params().dataDir = qEnvironmentVariable("HALVARN_BIN_DIR").toStdString() + "/";
+  SetAppSettings(&store);
+}
+
+void SetupDialogTest::TearDown() {
+  dialog.reset();
+  SetAppSettings(nullptr);
+}
+
+CSetupDlg& SetupDialogTest::Create() {
+  dialog = std::make_unique<CSetupDlg>();
+  return *dialog;
+}
+
+CSetupDlg& SetupDialogTest::Open() {
+  Create();
+  dialog->show();
+  // Without a window manager nothing else makes the new window the active one.
+  dialog->activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+  // The preview reads the stored settings into the live parameters on its first paint.
+  QTest::qWait(100);
+  return *dialog;
+}
+
+void SetupDialogTest::Retype(int id, const QString& text) {
+  QWidget* target = dialog->GetDlgItem(id);
+  if (auto* list = qobject_cast<QComboBox*>(target)) target = list->lineEdit();
+  target->setFocus();
+  QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+  if (text.isEmpty()) QTest::keyClick(target, Qt::Key_Backspace);
+  QTest::keyClicks(target, text);
+}
+
+void SetupDialogTest::Choose(int id, const QString& item) {
+  auto* list = Item<QComboBox>(id);
+  list->showPopup();
+  QAbstractItemView* popup = list->view();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(popup->window()));
+  const QPoint at = popup->visualRect(list->model()->index(list->findText(item), 0)).center();
+  QTest::mouseMove(popup->viewport(), at);
+  // A release too soon after the drop-down opened is taken as the end of the opening click.
+  QTest::qWait(QApplication::doubleClickInterval() + 50);
+  QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, at);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !popup->isVisible(); }));
+}
+
+void SetupDialogTest::Click(int id) { QTest::mouseClick(dialog->GetDlgItem(id), Qt::LeftButton); }
+
+}  // namespace halvarn::testing
