@@ -15,7 +15,9 @@ namespace halvarn {
 // process with status 0 kStopDeadlineMs after the signal.
 class StopSignals {
  public:
-  static constexpr int kStopDeadlineMs = 800;
+  // A frame at 1920 x 1080 on software OpenGL on a loaded machine can take most of a
+  // second; half a second leaves the rest of the second for the scheduler and the exit.
+  static constexpr int kStopDeadlineMs = 500;
 
   StopSignals();
   ~StopSignals();  // restores the previous handlers
