@@ -85,7 +85,7 @@ TEST_F(TextureRunTest, MatchesThePlainLoopFrameByFrame) {
       {"A8L8", {128, PackA8L8, 2, 150, 100, 6}, 1100},
       {"A4R4G4B4", {128, PackA4R4G4B4, 2, 80, 75, 2}, 1100},
       {"foreign packer", {64, ForeignPacker, 2, 0, 100, 0}, 300},
-      {"A8R8G8B8 256", {256, PackA8R8G8B8, 4, 200, 100, 4}, 120},
+      {"A8R8G8B8 512, rows in chunks", {512, PackA8R8G8B8, 4, 200, 100, 4}, 60},
   };
   for (const auto& c : cases) {
     const std::vector<std::uint32_t> real = RunFrames(c.run, c.frames, RealUpdate);
