@@ -60,15 +60,23 @@ void StorePixel(const Straight& c, PixelFormat format, float t, std::uint8_t* ou
 
 }  // namespace
 
-bool StoreDithered(const PicturePremul& picture, PixelFormat format, std::uint8_t* bits, std::int32_t pitch) {
+bool RowFits(PixelFormat format, std::uint32_t width, std::int32_t pitch) {
   const int bytes = BytesPerPixel(format);
-  if (bytes == 0 || pitch < 0 || std::uint64_t(pitch) < std::uint64_t{picture.width} * bytes) return false;
+  return bytes != 0 && pitch >= 0 && std::uint64_t(pitch) >= std::uint64_t{width} * bytes;
+}
+
+void StoreDitheredRow(const float* row, std::uint32_t width, std::uint32_t y, PixelFormat format, std::uint8_t* out) {
+  const int bytes = BytesPerPixel(format);
+  for (std::uint32_t x = 0; x < width; ++x, row += 4, out += bytes) {
+    StorePixel(Unpremultiply(row), format, Threshold(x, y), out);
+  }
+}
+
+bool StoreDithered(const PicturePremul& picture, PixelFormat format, std::uint8_t* bits, std::int32_t pitch) {
+  if (!RowFits(format, picture.width, pitch)) return false;
   for (std::uint32_t y = 0; y < picture.height; ++y) {
-    const float* in = picture.pixels.data() + std::size_t{y} * picture.width * 4;
-    std::uint8_t* out = bits + std::size_t{y} * std::size_t(pitch);
-    for (std::uint32_t x = 0; x < picture.width; ++x, in += 4, out += bytes) {
-      StorePixel(Unpremultiply(in), format, Threshold(x, y), out);
-    }
+    StoreDitheredRow(picture.pixels.data() + std::size_t{y} * picture.width * 4, picture.width, y, format,
+                     bits + std::size_t{y} * std::size_t(pitch));
   }
   return true;
 }

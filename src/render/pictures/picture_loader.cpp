@@ -14,26 +14,38 @@ namespace {
 
 bool Storable(PixelFormat format) { return BytesPerPixel(format) != 0; }
 
-// One lock, the dithered store, one unlock; a pitch too short for a row still unlocks.
-template <typename Lock, typename Unlock>
-HRESULT StoreLocked(Lock lock, Unlock unlock, const PicturePremul& scaled, PixelFormat format) {
+// One lock, the store, one unlock; a pitch too short for a row, or memory running out
+// while storing, still unlocks. store(bits, pitch) writes the pixels.
+template <typename Lock, typename Unlock, typename Store>
+HRESULT StoreLocked(Lock lock, Unlock unlock, const SurfaceDesc& desc, Store store) {
   LockedRect locked;
   const HRESULT hr = lock(locked);
   if (Failed(hr)) return hr;
-  const bool stored = StoreDithered(scaled, format, locked.bits, locked.pitch);
+  const bool fits = RowFits(desc.format, desc.width, locked.pitch);
+  try {
+    if (fits) store(locked.bits, locked.pitch);
+  } catch (const std::bad_alloc&) {
+    unlock();
+    return E_OUTOFMEMORY;
+  }
   const HRESULT unlocked = unlock();
-  return stored ? unlocked : E_INVALIDCALL;
+  return fits ? unlocked : E_INVALIDCALL;
 }
 
+// The sky goes straight from the filter into the locked surface, row by row.
 HRESULT FillSurface(Surface& surface, const PictureRgba8& picture, const SurfaceDesc& desc) {
   return StoreLocked([&](LockedRect& locked) { return surface.LockRect(locked, nullptr, 0); },
-                     [&] { return surface.UnlockRect(); }, ScalePicture(picture, desc.width, desc.height),
-                     desc.format);
+                     [&] { return surface.UnlockRect(); }, desc, [&](std::uint8_t* bits, std::int32_t pitch) {
+                       ScalePictureRows(picture, desc.width, desc.height, [&](std::uint32_t y, const float* row) {
+                         StoreDitheredRow(row, desc.width, y, desc.format, bits + std::size_t{y} * std::size_t(pitch));
+                       });
+                     });
 }
 
-HRESULT FillLevel(Texture& texture, std::uint32_t level, const PicturePremul& scaled, PixelFormat format) {
+HRESULT FillLevel(Texture& texture, std::uint32_t level, const PicturePremul& scaled, const SurfaceDesc& desc) {
   return StoreLocked([&](LockedRect& locked) { return texture.LockRect(level, locked, nullptr, 0); },
-                     [&] { return texture.UnlockRect(level); }, scaled, format);
+                     [&] { return texture.UnlockRect(level); }, desc,
+                     [&](std::uint8_t* bits, std::int32_t pitch) { StoreDithered(scaled, desc.format, bits, pitch); });
 }
 
 HRESULT FillTexture(Texture& texture, const PictureRgba8& picture) {
@@ -47,7 +59,7 @@ HRESULT FillTexture(Texture& texture, const PictureRgba8& picture) {
     if (desc.width == 0 || desc.height == 0 || !Storable(desc.format)) return E_INVALIDCALL;
     PicturePremul scaled =
         level == 0 ? ScalePicture(picture, desc.width, desc.height) : ScalePicture(above, desc.width, desc.height);
-    hr = FillLevel(texture, level, scaled, desc.format);
+    hr = FillLevel(texture, level, scaled, desc);
     if (Failed(hr)) return hr;
     above = std::move(scaled);
   }

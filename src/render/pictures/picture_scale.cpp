@@ -52,8 +52,9 @@ std::vector<Taps> MakeTaps(std::uint32_t sourceSize, std::uint32_t targetSize) {
 // Adds weight x the premultiplied source row y to the accumulator row.
 void AccumulateRow(const PictureRgba8& source, std::uint32_t y, float weight, std::vector<float>& row) {
   const std::uint8_t* p = source.pixels.data() + std::size_t{y} * source.width * 4;
+  const float perAlpha = weight / 255.0f;
   for (std::uint32_t x = 0; x < source.width; ++x, p += 4) {
-    const float a = weight * p[3] / 255.0f;
+    const float a = perAlpha * p[3];
     float* r = row.data() + std::size_t{x} * 4;
     r[0] += a * p[0];
     r[1] += a * p[1];
@@ -69,21 +70,22 @@ void AccumulateRow(const PicturePremul& source, std::uint32_t y, float weight, s
 }
 
 template <typename Source>
-PicturePremul Scale(const Source& source, std::uint32_t width, std::uint32_t height) {
+void Scale(const Source& source, std::uint32_t width, std::uint32_t height, const ScaledRowSink& emit) {
   const std::vector<Taps> columns = MakeTaps(source.width, width);
   const std::vector<Taps> rows = MakeTaps(source.height, height);
-  PicturePremul target{width, height, std::vector<float>(std::size_t{width} * height * 4)};
-  std::vector<float> row(std::size_t{source.width} * 4);
+  std::vector<float> gathered(std::size_t{source.width} * 4);
+  std::vector<float> scaled(std::size_t{width} * 4);
   for (std::uint32_t y = 0; y < height; ++y) {
-    std::fill(row.begin(), row.end(), 0.0f);
+    std::fill(gathered.begin(), gathered.end(), 0.0f);
     const Taps& vertical = rows[y];
     for (std::size_t k = 0; k < vertical.weights.size(); ++k) {
-      AccumulateRow(source, vertical.first + std::uint32_t(k), vertical.weights[k], row);
+      AccumulateRow(source, vertical.first + std::uint32_t(k), vertical.weights[k], gathered);
     }
-    float* out = target.pixels.data() + std::size_t{y} * width * 4;
+    float* out = scaled.data();
     for (std::uint32_t x = 0; x < width; ++x, out += 4) {
       const Taps& horizontal = columns[x];
-      const float* in = row.data() + std::size_t{horizontal.first} * 4;
+      const float* in = gathered.data() + std::size_t{horizontal.first} * 4;
+      out[0] = out[1] = out[2] = out[3] = 0.0f;
       for (std::size_t k = 0; k < horizontal.weights.size(); ++k, in += 4) {
         const float w = horizontal.weights[k];
         out[0] += w * in[0];
@@ -92,18 +94,37 @@ PicturePremul Scale(const Source& source, std::uint32_t width, std::uint32_t hei
         out[3] += w * in[3];
       }
     }
+    emit(y, scaled.data());
   }
+}
+
+template <typename Source>
+PicturePremul Gather(const Source& source, std::uint32_t width, std::uint32_t height) {
+  PicturePremul target{width, height, std::vector<float>(std::size_t{width} * height * 4)};
+  Scale(source, width, height, [&](std::uint32_t y, const float* row) {
+    std::copy(row, row + std::size_t{width} * 4, target.pixels.begin() + std::ptrdiff_t{y} * width * 4);
+  });
   return target;
 }
 
 }  // namespace
 
+void ScalePictureRows(const PictureRgba8& source, std::uint32_t width, std::uint32_t height,
+                      const ScaledRowSink& emit) {
+  Scale(source, width, height, emit);
+}
+
+void ScalePictureRows(const PicturePremul& source, std::uint32_t width, std::uint32_t height,
+                      const ScaledRowSink& emit) {
+  Scale(source, width, height, emit);
+}
+
 PicturePremul ScalePicture(const PictureRgba8& source, std::uint32_t width, std::uint32_t height) {
-  return Scale(source, width, height);
+  return Gather(source, width, height);
 }
 
 PicturePremul ScalePicture(const PicturePremul& source, std::uint32_t width, std::uint32_t height) {
-  return Scale(source, width, height);
+  return Gather(source, width, height);
 }
 
 }  // namespace halvarn
