@@ -14,7 +14,11 @@ bool IsWindowIdSwitch(std::string_view arg) { return arg == "-window-id" || arg 
 // X11 resource ids leave their top three bits clear.
 constexpr std::uint32_t kResourceIdMask = 0x1FFFFFFFu;
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '"');
+  quoted.append(text).push_back('"');
+  return quoted;
+}
 
 }  // namespace
 
