@@ -1,0 +1,109 @@
+// The setup dialog's preview control in this process: scene set-up on a paint, drawing only while its dialog is active, release with the control.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+#include <memory>
+
+#include "app/user_messages.h"
+#include "render/gl/gl_graphics_system.h"
+#include "render/scene_resources.h"
+#include "settings/saver_params.h"
+#include "view/preview_static.h"
+
+namespace halvarn {
+namespace {
+
+class CountedMessages : public UserMessages {
+ public:
+  void ShowMessage(const std::string&) override { ++shown; }
+  void EndProcess(int) override { ADD_FAILURE() << "the process was ended"; }
+  int shown = 0;
+};
+
+std::int32_t FrameCounter() { return Params().frameCounter; }
+
+// True when frames are drawn: the counter moves within the time.
+bool FramesAdvance(int timeoutMs = 20000) {
+  const std::int32_t before = FrameCounter();
+  return QTest::qWaitFor([&] { return FrameCounter() != before; }, timeoutMs);
+}
+
+// The scene is one per process and set up once, so this follows one control through its life.
+TEST(PreviewStatic, SetsTheSceneUpOnAPaintAndDrawsOnlyWhileItsDialogIsActive) {
+  int argc = 1;
+  char name[] = "preview_static_test";
+  char* argv[] = {name, nullptr};
+  QApplication application(argc, argv);
+  CountedMessages messages;
+  SetUserMessages(&messages);
+  SetGraphicsSystemFactory([] { return std::make_unique<GlGraphicsSystem>(); });
+
+  QTemporaryDir emptyDir;
+  Params().dataDir = emptyDir.path().toStdString() + "/";
+  QWidget dialog;
+  dialog.resize(400, 300);
+  auto* preview = new CPreviewStatic(&dialog);
+  preview->setGeometry(20, 20, 240, 120);
+  dialog.show();
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+
+  {
+    SCOPED_TRACE("set-up fails without the pictures: no frames, no timer");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.shown > 0; }, 20000));
+    EXPECT_FALSE(FramesAdvance(1000));
+  }
+  {
+    SCOPED_TRACE("a later paint sets the scene up and frames follow");
+    Params().dataDir = qEnvironmentVariable("HALVARN_BIN_DIR").toStdString() + "/";
+    dialog.hide();
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(FramesAdvance());
+    EXPECT_EQ(Params().viewWidth, 240 * preview->devicePixelRatio());
+    EXPECT_EQ(Params().viewHeight, 120 * preview->devicePixelRatio());
+  }
+  std::int32_t stoppedAt = 0;
+  {
+    SCOPED_TRACE("another window active: the scene stands still");
+    QWindow other;
+    other.resize(100, 100);
+    other.show();
+    other.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QTest::qWait(100);
+    stoppedAt = FrameCounter();
+    EXPECT_FALSE(FramesAdvance(1000));
+  }
+  {
+    SCOPED_TRACE("the dialog active again: it moves on from the same state");
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(FramesAdvance());
+    const std::int32_t framesSince = (FrameCounter() - stoppedAt + 1001) % 1001;
+    EXPECT_GE(framesSince, 1);
+    EXPECT_LE(framesSince, 20);
+  }
+  {
+    SCOPED_TRACE("resizing changes nothing in the scene");
+    preview->resize(300, 200);
+    dialog.resize(500, 400);
+    ASSERT_TRUE(FramesAdvance());
+    EXPECT_EQ(Params().viewWidth, 240 * preview->devicePixelRatio());
+  }
+  {
+    SCOPED_TRACE("destroying the control releases the scene");
+    ASSERT_NE(Scene().device, nullptr);
+    delete preview;
+    EXPECT_EQ(Scene().device, nullptr);
+  }
+  SetUserMessages(nullptr);
+}
+
+}  // namespace
+}  // namespace halvarn
