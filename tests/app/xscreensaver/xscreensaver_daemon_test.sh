@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real XScreenSaver daemon runs the installed Halvarn: with a programs list of Halvarn
-# alone, `xscreensaver-command -activate` starts it on the daemon's window, where it draws sky
-# and cloud, and `-deactivate` ends it. XScreenSaver runs savers only for an unprivileged
+# alone, `xscreensaver-command -activate` starts one on the daemon's window of each of two
+# screens, where each draws sky and cloud, and `-deactivate` ends them. XScreenSaver runs savers only for an unprivileged
 # user, so as root this creates one for the test (and removes it again), with its own Xvfb.
 # Usage: xscreensaver_daemon_test.sh CMAKE BUILD_DIR HOST_PROBE
 set -euo pipefail
@@ -17,7 +17,7 @@ user=$(id -un)
 created_user=false
 display=
 xvfb_pid=
-saver_pid=
+saver_pids=()
 
 as_user() {
   local run=()
@@ -30,7 +30,7 @@ cleanup() {
   set +e
   [[ -n "$display" ]] && as_user xscreensaver-command -exit >/dev/null 2>&1
   [[ -s "$home/daemon.pid" ]] && kill "$(cat "$home/daemon.pid")" 2>/dev/null
-  [[ -n "$saver_pid" ]] && kill -KILL "$saver_pid" 2>/dev/null
+  for pid in "${saver_pids[@]}"; do kill -KILL "$pid" 2>/dev/null; done
   [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
   $created_user && userdel "$user"
   rm -rf "$work"
@@ -63,7 +63,7 @@ done
 [[ -n "$display" ]] || { echo "no free display number"; exit 1; }
 : >"$home/.Xauthority"
 xauth -q -f "$home/.Xauthority" add "$display" . "$(mcookie)"
-Xvfb "$display" -screen 0 800x600x24 +extension GLX -nolisten tcp -auth "$home/.Xauthority" >"$work/xvfb.log" 2>&1 &
+Xvfb "$display" -screen 0 800x600x24 -screen 1 640x480x24 +extension GLX -nolisten tcp -auth "$home/.Xauthority" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 export DISPLAY="$display" XAUTHORITY="$home/.Xauthority"
 wait_for 10 xdpyinfo >/dev/null 2>&1 || { cat "$work/xvfb.log"; exit 1; }
@@ -88,19 +88,26 @@ daemon_ready() { as_user xscreensaver-command -time >/dev/null 2>&1; }
 wait_for 20 daemon_ready || { echo "the daemon did not start"; cat "$home/xscreensaver.log"; exit 1; }
 
 as_user xscreensaver-command -activate
-find_saver() { saver_pid=$(pgrep -u "$user" -x halvarn | head -n 1); [[ -n "$saver_pid" ]]; }
-wait_for 30 find_saver || { echo "no halvarn after -activate"; tail -20 "$home/xscreensaver.log"; exit 1; }
-window=$(tr '\0' '\n' <"/proc/$saver_pid/environ" | sed -n 's/^XSCREENSAVER_WINDOW=//p')
-echo "halvarn pid $saver_pid: $(tr '\0' ' ' <"/proc/$saver_pid/cmdline"), nice $(ps -o ni= -p "$saver_pid"), XSCREENSAVER_WINDOW=$window"
-[[ $window == 0x* ]] || { echo "XSCREENSAVER_WINDOW is not hexadecimal: \"$window\""; exit 1; }
+find_savers() { mapfile -t saver_pids < <(pgrep -u "$user" -x halvarn); ((${#saver_pids[@]} == 2)); }
+wait_for 30 find_savers || { echo "not two halvarn after -activate: ${saver_pids[*]}"; tail -20 "$home/xscreensaver.log"; exit 1; }
+windows=()
+for pid in "${saver_pids[@]}"; do
+  window=$(tr '\0' '\n' <"/proc/$pid/environ" | sed -n 's/^XSCREENSAVER_WINDOW=//p')
+  echo "halvarn pid $pid: $(tr '\0' ' ' <"/proc/$pid/cmdline"), nice $(ps -o ni= -p "$pid"), XSCREENSAVER_WINDOW=$window"
+  [[ $window == 0x* ]] || { echo "XSCREENSAVER_WINDOW is not hexadecimal: \"$window\""; exit 1; }
+  windows+=("$window")
+done
+[[ ${windows[0]} != "${windows[1]}" ]] || { echo "both savers were given one window"; exit 1; }
 
-wait_for 30 "$probe" drawn "$window" >/dev/null || { "$probe" drawn "$window"; echo "the daemon's window shows no sky"; exit 1; }
-"$probe" drawn "$window"
-"$probe" animating "$window" >/dev/null || { echo "the saver does not animate"; exit 1; }
+for window in "${windows[@]}"; do
+  wait_for 30 "$probe" drawn "$window" >/dev/null || { "$probe" drawn "$window"; echo "window $window shows no sky"; exit 1; }
+  "$probe" drawn "$window"
+  "$probe" animating "$window" >/dev/null || { echo "the saver on $window does not animate"; exit 1; }
+done
 
 as_user xscreensaver-command -deactivate
-# Orphaned when the daemon's helper went first, it may linger as a zombie nobody reaps.
-saver_gone() { [[ -z $(ps -o stat= -p "$saver_pid" | grep -v Z) ]]; }
-wait_for 2 saver_gone || { echo "halvarn still runs after -deactivate"; exit 1; }
-saver_pid=
-echo "XScreenSaver ran halvarn on its window and stopped it"
+# Orphaned when the daemon's helper went first, a saver may linger as a zombie nobody reaps.
+savers_gone() { [[ -z $(ps -o stat= -p "$(IFS=,; echo "${saver_pids[*]}")" | grep -v Z) ]]; }
+wait_for 2 savers_gone || { echo "halvarn still runs after -deactivate"; exit 1; }
+saver_pids=()
+echo "XScreenSaver ran one halvarn on the window of each screen and stopped both"
