@@ -12,7 +12,7 @@ namespace {
 // The source pixels one target pixel gathers along one axis, with normalised weights.
 struct Taps {
   std::uint32_t first = 0;
-  std::vector<float> weights;  // for first, first + 1, ... (indices clamped to the edge)
+  std::vector<float> weights;  // for the source pixels first, first + 1, ...
 };
 
 std::vector<Taps> MakeTaps(std::uint32_t sourceSize, std::uint32_t targetSize) {
@@ -23,28 +23,18 @@ std::vector<Taps> MakeTaps(std::uint32_t sourceSize, std::uint32_t targetSize) {
     const double centre = (i + 0.5) * scale - 0.5;  // in source pixel-centre coordinates
     const auto low = static_cast<std::int64_t>(std::floor(centre - radius)) + 1;
     const auto high = static_cast<std::int64_t>(std::ceil(centre + radius)) - 1;
-    std::vector<double> weights;
+    auto weightOf = [&](std::int64_t s) { return std::max(0.0, 1.0 - std::abs(double(s) - centre) / radius); };
     double sum = 0.0;
-    for (std::int64_t s = low; s <= high; ++s) {
-      const double w = std::max(0.0, 1.0 - std::abs(double(s) - centre) / radius);
-      weights.push_back(w);
-      sum += w;
-    }
+    for (std::int64_t s = low; s <= high; ++s) sum += weightOf(s);
+    // Taps outside the picture repeat its edge pixel, so their weight goes to that pixel.
+    const std::int64_t first = std::clamp<std::int64_t>(low, 0, sourceSize - 1);
+    const std::int64_t last = std::clamp<std::int64_t>(high, 0, sourceSize - 1);
     Taps& t = taps[i];
-    t.weights.reserve(weights.size());
-    for (double w : weights) t.weights.push_back(float(w / sum));
-    // Taps outside the picture repeat its edge pixel; fold them onto it.
-    std::int64_t first = low;
-    while (first < 0 && t.weights.size() > 1) {
-      t.weights[1] += t.weights[0];
-      t.weights.erase(t.weights.begin());
-      ++first;
-    }
-    while (first + std::int64_t(t.weights.size()) > std::int64_t(sourceSize) && t.weights.size() > 1) {
-      t.weights[t.weights.size() - 2] += t.weights.back();
-      t.weights.pop_back();
-    }
     t.first = static_cast<std::uint32_t>(first);
+    t.weights.assign(static_cast<std::size_t>(last - first + 1), 0.0f);
+    for (std::int64_t s = low; s <= high; ++s) {
+      t.weights[static_cast<std::size_t>(std::clamp(s, first, last) - first)] += float(weightOf(s) / sum);
+    }
   }
   return taps;
 }
