@@ -48,7 +48,8 @@ int RunHostSaver(int& argc, char** argv) {
   // The host's window is an X11 window even in a session that would give Qt another platform,
   // and Qt aborts when its platform cannot start: look at the display first.
   if (!DisplayReachable()) {
-    ShowUserMessage("cannot open the X display \"" + std::string(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "") + "\"");
+    const char* display = std::getenv("DISPLAY");
+    ShowUserMessage(std::string("cannot open the X display \"") + (display ? display : "") + "\"");
     return 1;
   }
   qputenv("QT_QPA_PLATFORM", "xcb");

@@ -37,13 +37,19 @@ desktop-file-validate "$desktop" || fail "$desktop does not validate"
 grep -qx 'Name=Halvarn settings' "$desktop" || fail "menu entry not named \"Halvarn settings\""
 grep -qxF "Exec=\"$saver\"" "$desktop" || fail "Exec does not name $saver: $(grep ^Exec= "$desktop")"
 
-# The installed saver runs (nothing missing at run time) and answers a host form without a
-# window with a reason, without needing a display.
-set +e
-message=$(env -u XSCREENSAVER_WINDOW -u DISPLAY "$saver" --root 2>&1 >/dev/null)
-status=$?
-set -e
-[[ $status -eq 1 && $message == *XSCREENSAVER_WINDOW* ]] || fail "installed saver: status $status, \"$message\""
+# The installed saver runs (nothing missing at run time) and answers a host's command line
+# without a window, or without a display, with a reason and status 1.
+expect_refusal() {
+  local reason=$1 message status
+  shift
+  set +e
+  message=$(env -u XSCREENSAVER_WINDOW -u DISPLAY "$@" 2>&1 >/dev/null)
+  status=$?
+  set -e
+  [[ $status -eq 1 && $message == *"$reason"* ]] || fail "installed saver, $*: status $status, \"$message\""
+}
+expect_refusal XSCREENSAVER_WINDOW "$saver" --root
+expect_refusal "X display" XSCREENSAVER_WINDOW=0x400001 "$saver" --root
 
 ((failures == 0)) && echo "install holds what the hosts need"
 exit $((failures > 0))
