@@ -1,0 +1,118 @@
+// Whole-frame cost on the off-screen OpenGL device at 1920x1080: the median and the worst frame,
+// each split into the processor's part and the graphics layer's part.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <algorithm>
+#include <chrono>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/data_dir.h"
+#include "app/user_messages.h"
+#include "cloud/cloud_field.h"
+#include "cloud/shading_state.h"
+#include "cloud/shared_random.h"
+#include "render/frame.h"
+#include "render/gl/gl_graphics_system.h"
+#include "render/scene_resources.h"
+#include "render/scene_state.h"
+#include "settings/memory_settings_store.h"
+#include "settings/saver_params.h"
+#include "timed_graphics.h"
+
+namespace halvarn {
+namespace {
+
+using Milliseconds = std::chrono::duration<double, std::milli>;
+constexpr double kBudgetMs = 30.0;  // the view's timer period
+
+class OffscreenWindow : public RenderWindow {
+ public:
+  Size ClientSize() const override { return {1920, 1080}; }
+};
+
+struct FrameSample {
+  double totalMs;
+  double graphicsMs;   // inside graphics-layer calls: uploads, draws, read-backs
+  double processorMs;  // the rest: wind, cloud texture shading, sun cover sum
+  bool newField;       // the crossfade completed and a field was generated
+};
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// A fresh scene with the texture size of the benchmark's argument and default settings otherwise.
+void Frames(benchmark::State& state) {
+  ResetParams();
+  ResetSharedRandom();
+  ResetShadingState();
+  ResetSceneState();
+  MemorySettingsStore settings;
+  settings.WriteProfileString(kConfigSection, kKeyTextureSize, std::to_string(state.range(0)));
+  SetAppSettings(&settings);
+  ResolveDataDir();
+  auto clock = std::make_shared<GraphicsClock>();
+  SetGraphicsSystemFactory([clock] { return MakeTimedGraphicsSystem(std::make_unique<GlGraphicsSystem>(), clock); });
+  OffscreenWindow window;
+  if (!InitScene(window)) {
+    state.SkipWithError("the scene could not be set up: pictures beside the benchmark, and an X display for OpenGL");
+    return;
+  }
+  for (int i = 0; i < 5; ++i) RenderFrame();  // shaders, first uploads
+
+  std::vector<FrameSample> samples;
+  for (auto _ : state) {
+    const auto graphicsBefore = clock->spent;
+    const auto start = std::chrono::steady_clock::now();
+    const bool presented = RenderFrame();
+    const Milliseconds total = std::chrono::steady_clock::now() - start;
+    const Milliseconds graphics = clock->spent - graphicsBefore;
+    if (!presented) state.SkipWithError("a frame failed");
+    samples.push_back({total.count(), graphics.count(), total.count() - graphics.count(), CloudField()->fadePos == 0});
+  }
+  ReleaseScene();
+  SetGraphicsSystemFactory(nullptr);
+  SetAppSettings(nullptr);
+  if (samples.empty()) return;
+
+  // Medians over all frames and over the frames that generated a new field; the worst frame as it came.
+  const auto report = [&state](const std::string& name, const std::vector<FrameSample>& frames) {
+    if (frames.empty()) return;
+    std::vector<double> totals, processor, graphics;
+    for (const FrameSample& sample : frames) {
+      totals.push_back(sample.totalMs);
+      processor.push_back(sample.processorMs);
+      graphics.push_back(sample.graphicsMs);
+    }
+    state.counters[name + "_ms"] = Median(totals);
+    state.counters[name + "_cpu_ms"] = Median(processor);
+    state.counters[name + "_gfx_ms"] = Median(graphics);
+    state.counters[name + "_cpu_budget_pct"] = 100.0 * Median(processor) / kBudgetMs;
+  };
+  std::vector<FrameSample> newFields;
+  std::copy_if(samples.begin(), samples.end(), std::back_inserter(newFields),
+               [](const FrameSample& sample) { return sample.newField; });
+  report("median", samples);
+  report("new_field", newFields);
+  report("worst", {*std::max_element(samples.begin(), samples.end(), [](const FrameSample& a, const FrameSample& b) {
+    return a.totalMs < b.totalMs;
+  })});
+}
+// Four crossfade cycles of the default change speed (a new field every 86 frames).
+BENCHMARK(Frames)->Arg(128)->Arg(1024)->Iterations(344)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace halvarn
+
+int main(int argc, char** argv) {
+  QGuiApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
