@@ -18,6 +18,8 @@ void CPreviewStatic::paintEvent(QPaintEvent*) {
   if (viewCreated) return;
   viewCreated = true;
   if (QWindow* control = windowHandle()) {
+    // Native siblings (a group box framing the preview, say) would otherwise cover it.
+    raise();
     view = new CSaverWnd();
     view->CreateView(rect(), control);
   }

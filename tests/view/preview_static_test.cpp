@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGroupBox>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -48,6 +50,10 @@ TEST(PreviewStatic, SetsTheSceneUpOnAPaintAndDrawsOnlyWhileItsDialogIsActive) {
   dialog.resize(400, 300);
   auto* preview = new CPreviewStatic(&dialog);
   preview->setGeometry(20, 20, 240, 120);
+  // A frame around the preview, above it in the dialog's stacking order and, once the preview
+  // is native, native too.
+  auto* frame = new QGroupBox(QStringLiteral("Preview"), &dialog);
+  frame->setGeometry(10, 5, 260, 145);
   dialog.show();
   dialog.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
@@ -67,6 +73,9 @@ TEST(PreviewStatic, SetsTheSceneUpOnAPaintAndDrawsOnlyWhileItsDialogIsActive) {
     ASSERT_TRUE(FramesAdvance());
     EXPECT_EQ(Params().viewWidth, 240 * preview->devicePixelRatio());
     EXPECT_EQ(Params().viewHeight, 120 * preview->devicePixelRatio());
+    const auto grabPreview = [&] { return dialog.screen()->grabWindow(dialog.winId(), 20, 20, 240, 120).toImage(); };
+    const QImage before = grabPreview();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grabPreview() != before; }, 20000)) << "the frames are not seen";
   }
   std::int32_t stoppedAt = 0;
   {
