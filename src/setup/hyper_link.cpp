@@ -29,6 +29,7 @@ void CHyperLink::MarkVisited(bool isVisited) {
 }
 
 void CHyperLink::Prepare() {
+  if (prepared) return;
   if (url.isEmpty()) url = text();
   if (text().isEmpty()) setText(url);
   QFont linkFont = font();

@@ -19,7 +19,7 @@ class CHyperLink : public QLabel {
   void MarkVisited(bool isVisited);
   // Makes the label a link; the dialog calls it when it first binds the label. The address
   // defaults to the text and an empty text shows the address; the font becomes underlined,
-  // the label takes the size of its text and shows the hand cursor.
+  // the label takes the size of its text and shows the hand cursor. Later calls do nothing.
   void Prepare();
   // Sizes the label to its text as one line: the top-left corner stays for a left-aligned
   // label, the right edge for a right-aligned one, the centre for a centred one; a
