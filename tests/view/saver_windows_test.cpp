@@ -218,6 +218,20 @@ TEST_F(Preview, EndsWhenTheHostIsDestroyed) {
   EXPECT_EQ(saver_->ExitCode(), 0);
 }
 
+// ---------------------------------------------------------------- messages
+
+TEST(SaverMessage, NoGraphicsDeviceShowsAWarningBoxAndEndsWithStatusZero) {
+  // An OpenGL that claims too old a version refuses the device the saver asks for.
+  SaverProcess saver({"/s"}, {"MESA_GL_VERSION_OVERRIDE=2.1", "MESA_GLSL_VERSION_OVERRIDE=120"});
+  const std::uint32_t box = saver.WaitForVisibleWindow(kAppearMs, "^Halvarn$");
+  ASSERT_NE(box, 0u) << "no message box titled Halvarn";
+  QThread::msleep(kSettleMs);
+  EXPECT_TRUE(saver.Running()) << "it ended before the user saw the message";
+  Xdotool({"key", "--window", QString::number(box), "Return"});
+  ASSERT_TRUE(saver.WaitForExit(kExitMs)) << "the saver did not end";
+  EXPECT_EQ(saver.ExitCode(), 0);
+}
+
 // ---------------------------------------------------------------- commands that show nothing
 
 std::uint32_t DestroyedWindowId() {

@@ -46,10 +46,11 @@ void SetActiveWindow(std::uint32_t window) {
                                     QString::number(window)});
 }
 
-SaverProcess::SaverProcess(const QStringList& arguments) {
+SaverProcess::SaverProcess(const QStringList& arguments, const QStringList& extraEnvironment) {
   // Settings of its own: nothing the user stored may change what the saver does here.
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config_.path());
+  for (const QString& entry : extraEnvironment) environment.insert(entry.section('=', 0, 0), entry.section('=', 1));
   process_.setProcessEnvironment(environment);
   process_.setProcessChannelMode(QProcess::ForwardedChannels);
   process_.start(BinDir() + QStringLiteral("/halvarn"), arguments);
@@ -69,12 +70,13 @@ bool SaverProcess::WaitForExit(int timeoutMs) {
   return !Running() && process_.exitStatus() == QProcess::NormalExit;
 }
 
-std::uint32_t SaverProcess::WaitForVisibleWindow(int timeoutMs) {
+std::uint32_t SaverProcess::WaitForVisibleWindow(int timeoutMs, const QString& titlePattern) {
+  QStringList search = {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                        QStringLiteral("--pid"), QString::number(process_.processId())};
+  if (!titlePattern.isEmpty()) search << QStringLiteral("--name") << titlePattern;
   const QDeadlineTimer deadline(timeoutMs);
   while (!deadline.hasExpired() && Running()) {
-    const QString found = RunTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                              QStringLiteral("--pid"),
-                                                              QString::number(process_.processId())});
+    const QString found = RunTool(QStringLiteral("xdotool"), search);
     const std::uint32_t window = found.section(QLatin1Char('\n'), 0, 0).toUInt();
     if (window != 0) return window;
     QThread::msleep(100);

@@ -24,7 +24,8 @@ void SetActiveWindow(std::uint32_t window);
 // The halvarn executable of this build, started with the arguments and settings of its own.
 class SaverProcess {
  public:
-  explicit SaverProcess(const QStringList& arguments);
+  // extraEnvironment: NAME=value entries added to the test's own environment.
+  explicit SaverProcess(const QStringList& arguments, const QStringList& extraEnvironment = {});
   ~SaverProcess();  // kills it when it still runs
   SaverProcess(const SaverProcess&) = delete;
   SaverProcess& operator=(const SaverProcess&) = delete;
@@ -33,8 +34,9 @@ class SaverProcess {
   // True when the process ended (normally) within the time.
   bool WaitForExit(int timeoutMs);
   int ExitCode() const { return process_.exitCode(); }
-  // The first visible window of the process to appear within the time, 0 when none did.
-  std::uint32_t WaitForVisibleWindow(int timeoutMs);
+  // The first visible window of the process to appear within the time, 0 when none did;
+  // with a title pattern (a regular expression), only a window whose title matches.
+  std::uint32_t WaitForVisibleWindow(int timeoutMs, const QString& titlePattern = {});
 
  private:
   QTemporaryDir config_;
