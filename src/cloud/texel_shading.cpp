@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 #include "cloud/shading_state.h"
 
@@ -18,12 +19,10 @@ constexpr std::int32_t kMaxLight = 600;
 // Opacity up to which a texel brightens the running light; above it the light is pulled down.
 constexpr std::int32_t kThinAlpha = 225;
 
-// L * L / 1800 for L = 128..600: the light's share of a texel's grey, 9..200.
+// L * L / 1800, the light's share of a texel's grey, indexed by L (128..600 are used: 9..200).
 constexpr auto kLightShare = [] {
-  std::array<std::uint8_t, kMaxLight - kMinLight + 1> share{};
-  for (std::int32_t l = kMinLight; l <= kMaxLight; ++l) {
-    share[l - kMinLight] = static_cast<std::uint8_t>(l * l / 1800);
-  }
+  std::array<std::uint8_t, kMaxLight + 1> share{};
+  for (std::int32_t l = 0; l <= kMaxLight; ++l) share[l] = static_cast<std::uint8_t>(l * l / 1800);
   return share;
 }();
 
@@ -40,7 +39,7 @@ constexpr auto kGreyOfSum = [] {
 struct ShadeEntry {
   std::uint32_t alphaPart;  // the entry's alpha as the writer stores it
   std::int16_t alpha;       // 0..255
-  std::int16_t twoGrey;     // 2 * the entry's grey
+  std::uint16_t twoGrey;    // 2 * the entry's grey
 };
 
 // Stores through any packer: a texel is the colour, built from its alpha and grey parts.
@@ -52,17 +51,20 @@ struct IndirectWriter {
 
 // Stores for one of the three packers. Each picks bits channel by channel, so the texel of
 // alpha | grey is the texel of the alpha OR the texel of the grey: the parts are packed once
-// per frame and the loop only combines and stores them.
-template <TexelPacker Pack, std::int32_t kBytes>
+// per frame and the loop only combines and stores them. A part holds the packer's bytes in
+// memory order, so the round trip through it is the same on any byte order.
+template <TexelPacker Pack, std::size_t kBytes>
 struct BoundWriter {
   std::uint32_t Part(std::uint32_t colour) const {
     std::array<std::uint8_t, 4> bytes{};
     std::uint8_t* cursor = bytes.data();
     Pack(cursor, colour);
-    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+    std::uint32_t part;
+    std::memcpy(&part, bytes.data(), sizeof part);
+    return part;
   }
   void Write(std::uint8_t*& cursor, std::uint32_t texel) const {
-    for (std::int32_t i = 0; i < kBytes; ++i) cursor[i] = static_cast<std::uint8_t>(texel >> (8 * i));
+    std::memcpy(cursor, &texel, kBytes);
     cursor += kBytes;
   }
 };
@@ -105,7 +107,7 @@ void ShadeRows(const ShadeJob& job, Writer writer) {
   for (std::size_t n = 0; n < entries.size(); ++n) {
     const std::uint32_t colour = job.colorTable[n];
     entries[n] = {writer.Part(colour & 0xFF000000u), static_cast<std::int16_t>(colour >> 24),
-                  static_cast<std::int16_t>(2 * ((colour >> 8) & 0xFFu))};
+                  static_cast<std::uint16_t>(2 * ((colour >> 8) & 0xFFu))};
   }
   // The grey part of a texel by light share + 2 * grey.
   std::array<std::uint32_t, kGreyOfSum.size()> greyPart;
@@ -132,7 +134,8 @@ void ShadeRows(const ShadeJob& job, Writer writer) {
         // 0 marks a column without a value yet; both terms are positive, so the shift divides.
         const std::int32_t lit = column != 0 ? (7 * column + texelLight) >> 3 : texelLight;
         chunkColumns[i] = lit;
-        writer.Write(cursor, entry.alphaPart | greyPart[kLightShare[lit - kMinLight] + entry.twoGrey]);
+        const std::uint32_t sum = kLightShare[static_cast<std::uint32_t>(lit)] + std::uint32_t{entry.twoGrey};
+        writer.Write(cursor, entry.alphaPart | greyPart[sum]);
       };
 
       std::int32_t i = 0;
@@ -161,7 +164,7 @@ void ShadeRows(const ShadeJob& job, Writer writer) {
   Shading().lightLevel = light;
 }
 
-template <TexelPacker Pack, std::int32_t kBytes>
+template <TexelPacker Pack, std::size_t kBytes>
 void ShadeBound(const ShadeJob& job) {
   ShadeRows(job, BoundWriter<Pack, kBytes>{});
 }
