@@ -19,8 +19,8 @@ class CCloudField {
   CCloudField(const CCloudField&) = delete;
   CCloudField& operator=(const CCloudField&) = delete;
 
-  // Fills the width x height field in dst (one of the field buffers) with a fresh fractal
-  // field of values 0..255, using workField as scratch.
+  // Fills the width x height field in dst (fromField or toField) with a fresh fractal field of
+  // values 0..255, using workField as scratch.
   void GenerateField(std::int16_t* dst);
 
   // One frame: PrepareFrame, then ShadeTexels. bits is the first byte of the locked texture

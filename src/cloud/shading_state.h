@@ -10,6 +10,7 @@ struct ShadingState {
   // Running light along the scan, 128..600 once the first texel is shaded; 0 before.
   std::int32_t lightLevel = 0;
   // One smoothed light value per texel column, 128..600; 0 means the column has none yet.
+  // Only the shading writes them: it looks the values up in tables sized for that range.
   std::vector<std::int32_t> lightColumns;
 };
 
