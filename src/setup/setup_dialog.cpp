@@ -54,6 +54,9 @@ Control* CSetupDlg::Item(int id) const {
 CSetupDlg::CSetupDlg(QWidget* parent) : QDialog(parent) {
   const res::DialogTemplate& layout = res::SetupDialogTemplate();
   setWindowTitle(QString::fromUtf8(layout.caption));
+  // A modal frame with a caption and a close box: no minimise, maximise or help buttons.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
   // The dialog font is the application's default font.
   const DialogBaseUnits units = BaseUnitsOf(font());
   const PixelRect client = MapDialogRect(0, 0, layout.width, layout.height, units);

@@ -12,7 +12,6 @@ namespace halvarn::testing {
 
 void SetupDialogTest::SetUp() {
   ResetParams();
-  Params().dataDir = qEnvironmentVariable("HALVARN_BIN_DIR").toStdString() + "/";
   SetAppSettings(&store);
 }
 
@@ -32,8 +31,6 @@ CSetupDlg& SetupDialogTest::Open() {
   // Without a window manager nothing else makes the new window the active one.
   dialog->activateWindow();
   EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
-  // The preview reads the stored settings into the live parameters on its first paint.
-  QTest::qWait(100);
   return *dialog;
 }
 

@@ -15,14 +15,14 @@ namespace halvarn::testing {
 
 class SetupDialogTest : public ::testing::Test {
  protected:
-  // Fresh live parameters, the data directory of the build (the preview's pictures) and the
-  // in-memory store as the application's.
+  // Fresh live parameters and the in-memory store as the application's. No graphics system
+  // is installed, so the preview stays empty and draws no frames unless a test installs one.
   void SetUp() override;
   void TearDown() override;
 
   // Constructs (and so initialises) the dialog without showing it.
   CSetupDlg& Create();
-  // Creates, shows and activates the dialog and lets its preview start.
+  // Creates, shows and activates the dialog.
   CSetupDlg& Open();
 
   template <class Control>
