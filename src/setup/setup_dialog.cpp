@@ -63,7 +63,7 @@ CSetupDlg::CSetupDlg(QWidget* parent) : QDialog(parent) {
   setFixedSize(client.width, client.height);
 
   const auto widgets = BuildDialogControls(*this, layout, units, [this](const res::DialogControl& control) -> QWidget* {
-    if (control.id == res::kIdPreviewFrame) return previewFrame = new CPreviewStatic(this);
+    if (control.id == res::kIdPreviewFrame) return new CPreviewStatic(this);
     if (control.id == res::kIdLinkLabel) return linkLabel = new CHyperLink(this);
     return nullptr;
   });

@@ -13,7 +13,6 @@ namespace halvarn {
 
 class CDropDownList;
 class CHyperLink;
-class CPreviewStatic;
 struct DataExchange;
 
 // Where the link label leads: the product page under productPageSite.
@@ -57,7 +56,6 @@ class CSetupDlg : public QDialog {
   Control* Item(int id) const;
 
   std::map<int, QWidget*> controls;
-  CPreviewStatic* previewFrame = nullptr;
   CHyperLink* linkLabel = nullptr;
   QLineEdit* changeSpeedField = nullptr;
   QLineEdit* moveSpeedField = nullptr;
