@@ -36,6 +36,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'echo "FAILED at line $LINENO: $BASH_COMMAND"' ERR
 
 # wait_for SECONDS COMMAND...: polls every 0.2 s.
 wait_for() {
@@ -108,6 +109,8 @@ done
 as_user xscreensaver-command -deactivate
 # Orphaned when the daemon's helper went first, a saver may linger as a zombie nobody reaps.
 savers_gone() { [[ -z $(ps -o stat= -p "$(IFS=,; echo "${saver_pids[*]}")" | grep -v Z) ]]; }
-wait_for 2 savers_gone || { echo "halvarn still runs after -deactivate"; exit 1; }
+# The daemon's own way to SIGTERM takes its time on a busy machine; how fast the saver ends
+# on the signal is the stand-in host test's to measure.
+wait_for 10 savers_gone || { echo "halvarn still runs 10 s after -deactivate"; exit 1; }
 saver_pids=()
 echo "XScreenSaver ran one halvarn on the window of each screen and stopped both"
