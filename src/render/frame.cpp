@@ -38,13 +38,40 @@ bool CheckRender(HRESULT result) {
   return false;
 }
 
+namespace {
+// A frame that leaves early, or skips its EndScene after a failure, still closes the scene it
+// began: a device refuses BeginScene while a scene is open, so one failure would otherwise
+// fail every later frame. The scene is ended without being presented.
+class OpenSceneCloser {
+ public:
+  explicit OpenSceneCloser(Device& device) : device_(device) {}
+  ~OpenSceneCloser() {
+    if (open_) device_.EndScene();
+  }
+  HRESULT Begin() {
+    const HRESULT result = device_.BeginScene();
+    open_ = Succeeded(result);
+    return result;
+  }
+  HRESULT End() {
+    open_ = false;
+    return device_.EndScene();
+  }
+
+ private:
+  Device& device_;
+  bool open_ = false;
+};
+}  // namespace
+
 bool RenderFrame() {
   SceneResources& scene = Scene();
   Device& device = *scene.device;
   FrameChain chain;
+  OpenSceneCloser sceneBracket(device);
 
   chain.Set(device.TestCooperativeLevel());
-  chain.Guarded([&] { return device.BeginScene(); });
+  chain.Guarded([&] { return sceneBracket.Begin(); });
   if (!chain.Check()) return false;
 
   if (!CopySkyToBackBuffer(device, *scene.skyImage)) return false;
@@ -76,7 +103,7 @@ bool RenderFrame() {
   chain.Guarded([&] { return device.SetStreamSource(0, scene.glareQuad.get(), sizeof(GlareVertex)); });
   chain.Guarded([&] { return device.SetVertexShader(kGlareVertexFvf); });
   chain.Guarded([&] { return device.DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2); });
-  chain.Guarded([&] { return device.EndScene(); });
+  chain.Guarded([&] { return sceneBracket.End(); });
   chain.Guarded([&] { return device.Present(); });
   return chain.Check();
 }

@@ -1,6 +1,8 @@
 // Wind drift: target picks, easing, wrapping offsets and the grid positions they give.
 #include "render/wind.h"
 
+#include <cmath>
+
 #include "cloud/shared_random.h"
 #include "render/cloud_grid.h"
 #include "render/scene_resources.h"
@@ -19,9 +21,11 @@ float ScaledDraw(std::int32_t draw, std::int32_t moveSpeed) {
   return static_cast<float>(static_cast<std::int64_t>(draw) * moveSpeed / 32767);
 }
 
+// Back into [0, 1) cells. Within one cell of the range this is the single step of one cell;
+// a wind faster than a cell per frame (move speeds in the tens of thousands) still lands inside.
 void Wrap(float& offset) {
-  if (offset >= 1.0f) offset -= 1.0f;
-  if (offset < 0.0f) offset += 1.0f;
+  offset -= std::floor(offset);
+  if (offset >= 1.0f) offset -= 1.0f;  // a tiny negative offset rounds up to exactly 1
 }
 }  // namespace
 

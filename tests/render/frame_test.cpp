@@ -90,7 +90,7 @@ struct FrameFailure {
   std::size_t reports;  // "Rendering failed" messages
   bool result;
   bool windStepped;
-  bool presented;  // EndScene and Present ran
+  bool presented;  // Present ran
 };
 
 class FrameFailures : public FrameTest, public ::testing::WithParamInterface<FrameFailure> {};
@@ -101,7 +101,9 @@ TEST_P(FrameFailures, AreReportedAtEveryLaterCheckAndSkipWhatTheyGuard) {
   EXPECT_EQ(RenderFrame(), failure.result);
   EXPECT_EQ(messages.messages, std::vector<std::string>(failure.reports, "Rendering failed"));
   EXPECT_EQ(Params().frameCounter, failure.windStepped ? 0 : 1000);
-  EXPECT_EQ(graphics.recorder().Count("EndScene"), failure.presented ? 1 : 0);
+  // A begun scene is always ended, presented or not, so the next frame can begin its own.
+  const bool begun = graphics.recorder().Count("BeginScene") == 1 && std::string(failure.call) != "BeginScene";
+  EXPECT_EQ(graphics.recorder().Count("EndScene"), begun ? 1 : 0);
   EXPECT_EQ(graphics.recorder().Count("Present"), failure.presented ? 1 : 0);
   // Every back buffer reference and sun image the frame obtained is let go within it.
   int obtained = 0;
@@ -130,6 +132,16 @@ INSTANTIATE_TEST_SUITE_P(
         FrameFailure{"GlareDraw", "DrawPrimitive", 1, 3, false, true, false},
         FrameFailure{"Present", "Present", 1, 1, false, true, true}),
     [](const ::testing::TestParamInfo<FrameFailure>& info) { return std::string(info.param.name); });
+
+TEST_F(FrameTest, AFrameEndedByAFailureLeavesTheNextFrameWhole) {
+  for (const char* call : {"CopyRects", "Texture::LockRect", "DrawIndexedPrimitive", "Present"}) {
+    graphics.recorder().FailCall(call);
+    RenderFrame();
+    messages.messages.clear();
+    EXPECT_TRUE(RenderFrame()) << "after a failed " << call;
+    EXPECT_TRUE(messages.messages.empty()) << "after a failed " << call;
+  }
+}
 
 TEST_F(FrameTest, GridStreamFailureStillDrawsTheGrid) {
   graphics.recorder().FailCall("SetStreamSource");

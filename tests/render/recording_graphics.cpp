@@ -206,8 +206,21 @@ RecordingDevice::RecordingDevice(std::shared_ptr<RecordingShared> shared, Size b
       shared_(std::move(shared)) {}
 
 HRESULT RecordingDevice::TestCooperativeLevel() { return shared_->recorder.Record("TestCooperativeLevel", this, ""); }
-HRESULT RecordingDevice::BeginScene() { return shared_->recorder.Record("BeginScene", this, ""); }
-HRESULT RecordingDevice::EndScene() { return shared_->recorder.Record("EndScene", this, ""); }
+HRESULT RecordingDevice::BeginScene() {
+  const HRESULT result = shared_->recorder.Record("BeginScene", this, "");
+  if (Failed(result)) return result;
+  if (inScene) return E_INVALIDCALL;
+  inScene = true;
+  return result;
+}
+
+HRESULT RecordingDevice::EndScene() {
+  const HRESULT result = shared_->recorder.Record("EndScene", this, "");
+  if (Failed(result)) return result;
+  if (!inScene) return E_INVALIDCALL;
+  inScene = false;
+  return result;
+}
 
 HRESULT RecordingDevice::Present() {
   const HRESULT result = shared_->recorder.Record("Present", this, "");

@@ -154,6 +154,7 @@ class RecordingDevice : public Device {
   std::map<TextureStageState, std::uint32_t> stageStates;  // stage 0
   std::map<TransformType, Matrix> transforms;
   int presents = 0;
+  bool inScene = false;  // a begun scene refuses another BeginScene until it is ended
 
  private:
   std::shared_ptr<RecordingShared> shared_;

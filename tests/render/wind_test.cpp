@@ -151,7 +151,10 @@ INSTANTIATE_TEST_SUITE_P(Offsets, WindWrap,
                                            WrapCase{0.001f, 0.5f, -0.002f, 0.0f, 0.999f, 0.5f},
                                            WrapCase{0.5f, 0.999f, 0.0f, 0.002f, 0.5f, 0.001f},
                                            // a negative move speed blows z backwards: it wraps as x does
-                                           WrapCase{0.5f, 0.001f, 0.0f, -0.002f, 0.5f, 0.999f}));
+                                           WrapCase{0.5f, 0.001f, 0.0f, -0.002f, 0.5f, 0.999f},
+                                           // a wind of several cells a frame still lands inside the cell
+                                           WrapCase{0.5f, 0.25f, 3.25f, -2.5f, 0.75f, 0.75f},
+                                           WrapCase{0.0f, 0.0f, -1e-9f, 0.0f, 0.0f, 0.0f}));
 
 TEST_F(WindTest, RewritesEveryPositionAndKeepsTextureCoordinates) {
   Steady(0.5f - 0.001f, 0.25f - 0.002f, 0.001f, 0.002f);
