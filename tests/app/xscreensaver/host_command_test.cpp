@@ -1,5 +1,5 @@
 // The host's command line: window ids in both notations, what is refused, and how the
-// host forms stay clear of the Windows-style command line.
+// host forms stay clear of the saver's own command line (/c, /p, /s).
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -93,16 +93,16 @@ TEST(ParseHostCommand, ErrorsNameWhatWasWrong) {
 }
 
 // The host forms are recognised by the first argument alone, and each of them means "end at
-// once" to the Windows-style table, so claiming them takes no behaviour from that table.
-TEST(IsHostCommandLine, ClaimsOnlyFormsTheWindowsTableWouldEnd) {
+// once" to ParseCommandLine, so claiming them takes no behaviour from it.
+TEST(IsHostCommandLine, ClaimsOnlyFormsTheOwnCommandLineWouldEnd) {
   for (const std::string host : {"-root", "--root", "-window-id", "--window-id"}) {
     const Argv argv({host, "0x400001"});
     EXPECT_TRUE(IsHostCommandLine(argv.count(), argv.data())) << host;
     EXPECT_EQ(ParseCommandLine(argv.count(), argv.data()).mode, RunMode::None) << host;
   }
-  const std::vector<std::vector<std::string>> windowsForms = {
+  const std::vector<std::vector<std::string>> ownForms = {
       {}, {"/c"}, {"/p", "456"}, {"/s"}, {"/c:12"}, {"/s", "--root"}, {"-ROOT"}, {"/root"}, {"root"}, {""}};
-  for (const auto& args : windowsForms) {
+  for (const auto& args : ownForms) {
     const Argv argv(args);
     EXPECT_FALSE(IsHostCommandLine(argv.count(), argv.data())) << (args.empty() ? "" : args[0]);
   }
