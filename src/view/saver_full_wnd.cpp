@@ -12,11 +12,12 @@ namespace halvarn {
 
 namespace {
 
-constexpr QPoint kNoMousePos(-1, -1);
+constexpr QPointF kNoMousePos(-1, -1);
 
 // The first mouse position seen over the full-screen window, in its own coordinates;
-// kept for the rest of the process.
-QPoint firstMousePos = kNoMousePos;
+// kept for the rest of the process. Unrounded: on a scaled screen a move of one device
+// pixel is a fraction of a logical one.
+QPointF firstMousePos = kNoMousePos;
 
 }  // namespace
 
@@ -43,7 +44,7 @@ void CSaverFullWnd::CreateFullScreen() {
 void CSaverFullWnd::closeEvent(QCloseEvent* event) { event->ignore(); }
 
 void CSaverFullWnd::mouseMoveEvent(QMouseEvent* event) {
-  const QPoint position = event->position().toPoint();
+  const QPointF position = event->position();
   if (firstMousePos == kNoMousePos) {
     firstMousePos = position;
   } else if (position != firstMousePos) {

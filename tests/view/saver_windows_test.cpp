@@ -48,8 +48,8 @@ class FullScreenSaver : public ::testing::Test {
 
   // Starts `halvarn /s` and waits for its window and its first frames: by then it handles
   // input as it comes (while it sets the scene up, moves pile up and reach it as one).
-  void Start() {
-    saver_ = std::make_unique<SaverProcess>(QStringList{"/s"});
+  void Start(const QStringList& extraEnvironment = {}) {
+    saver_ = std::make_unique<SaverProcess>(QStringList{"/s"}, extraEnvironment);
     window_ = saver_->WaitForVisibleWindow(kAppearMs);
     ASSERT_NE(window_, 0u) << "no saver window appeared";
     ASSERT_TRUE(PictureChanges(window_, kAppearMs)) << "the saver does not draw";
@@ -87,6 +87,15 @@ TEST_F(FullScreenSaver, KeepsTheFirstMousePositionAndClosesOnAMoveAwayFromIt) {
   Xdotool({"mousemove", "--sync", "100", "100"});
   ExpectStillRunning();
   Xdotool({"mousemove", "--sync", "101", "100"});
+  ExpectExit();
+}
+
+TEST_F(FullScreenSaver, ClosesOnAOnePixelMoveOnAScaledScreen) {
+  // At scale 2 the device pixels 101 and 102 are the logical 50.5 and 51, which round alike.
+  ASSERT_NO_FATAL_FAILURE(Start({"QT_SCALE_FACTOR=2"}));
+  Xdotool({"mousemove", "--sync", "101", "100"});
+  ExpectStillRunning();
+  Xdotool({"mousemove", "--sync", "102", "100"});
   ExpectExit();
 }
 
