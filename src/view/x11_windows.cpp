@@ -38,6 +38,13 @@ xcb_atom_t ActiveWindowAtom(xcb_connection_t* connection) {
 
 bool Available() { return Connection() != nullptr; }
 
+bool DisplayReachable() {
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  const bool reachable = xcb_connection_has_error(connection) == 0;
+  xcb_disconnect(connection);
+  return reachable;
+}
+
 bool WatchStructure(WindowId window) {
   xcb_connection_t* connection = Connection();
   if (!connection || window == 0) return false;

@@ -12,6 +12,10 @@ using WindowId = std::uint32_t;
 // False when the application does not run on an X11 display.
 bool Available();
 
+// Whether an X11 display ($DISPLAY) accepts a connection; asked before Qt starts, since Qt
+// aborts when its platform cannot start.
+bool DisplayReachable();
+
 // Asks for the window's structure events (size changes, destruction) in addition to what
 // this client already selects on it. False when no such window exists (0 never does).
 bool WatchStructure(WindowId window);

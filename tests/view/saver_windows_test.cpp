@@ -270,5 +270,14 @@ TEST(NothingToShow, EndsAtOnceWithoutAWindow) {
   }
 }
 
+TEST(NothingToShow, WithoutAReachableDisplayEndsWithAReason) {
+  for (const QStringList& command : std::vector<QStringList>{{"/s"}, {}, {"/c"}}) {
+    SCOPED_TRACE(command.join(' ').toStdString());
+    SaverProcess saver(command, {"DISPLAY=:987", "WAYLAND_DISPLAY="});
+    ASSERT_TRUE(saver.WaitForExit(kExitMs)) << "it did not end (or Qt aborted it)";
+    EXPECT_EQ(saver.ExitCode(), 1);
+  }
+}
+
 }  // namespace
 }  // namespace halvarn::test

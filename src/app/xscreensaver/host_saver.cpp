@@ -1,8 +1,6 @@
 // Start-up and event loop of the saver inside a host's window.
 #include "app/xscreensaver/host_saver.h"
 
-#include <xcb/xcb.h>
-
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +13,7 @@
 #include "render/gl/gl_graphics_system.h"
 #include "settings/qsettings_store.h"
 #include "view/hosted_view.h"
+#include "view/x11_windows.h"
 
 namespace halvarn {
 
@@ -24,13 +23,6 @@ std::string HexId(std::uint32_t window) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%X", window);
   return text;
-}
-
-bool DisplayReachable() {
-  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-  const bool reachable = xcb_connection_has_error(connection) == 0;
-  xcb_disconnect(connection);
-  return reachable;
 }
 
 }  // namespace
@@ -47,7 +39,7 @@ int RunHostSaver(int& argc, char** argv) {
 
   // The host's window is an X11 window even in a session that would give Qt another platform,
   // and Qt aborts when its platform cannot start: look at the display first.
-  if (!DisplayReachable()) {
+  if (!x11::DisplayReachable()) {
     const char* display = std::getenv("DISPLAY");
     ShowUserMessage(std::string("cannot open the X display \"") + (display ? display : "") + "\"");
     return 1;
