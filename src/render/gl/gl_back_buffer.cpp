@@ -53,6 +53,13 @@ HRESULT GlBackBuffer::UnlockRect() { return E_INVALIDCALL; }
 
 HRESULT GlBackBuffer::Upload(const PixelStore& source, const Rect& sourceRect, Point at) {
   if (!gl_->MakeCurrent()) return E_DEVICELOST;
+  // A picture that changes between uploads goes straight in: keeping it would cost a
+  // whole-image upload plus a blit each time instead of one sub-rectangle upload.
+  const std::uint64_t stamp = source.ContentStamp();
+  if (imageCopy_.Holds(source) || (stamp == lastDirectStamp_ && imageCopy_.Refresh(source))) {
+    return CopyFromImageCopy(sourceRect, at);
+  }
+  lastDirectStamp_ = stamp;
   QOpenGLExtraFunctions& f = gl_->Gl();
   f.glBindTexture(GL_TEXTURE_2D, colour_);
   SetPixelStore(f, source.Desc().width);
@@ -60,6 +67,23 @@ HRESULT GlBackBuffer::Upload(const PixelStore& source, const Rect& sourceRect, P
                     GL_BGRA, GL_UNSIGNED_BYTE, source.PixelAt(sourceRect.left, sourceRect.top));
   ResetPixelStore(f);
   f.glBindTexture(GL_TEXTURE_2D, 0);
+  return gl_->TakeErrors() ? S_OK : E_FAIL;
+}
+
+HRESULT GlBackBuffer::CopyFromImageCopy(const Rect& sourceRect, Point at) {
+  QOpenGLExtraFunctions& f = gl_->Gl();
+  gl_->TakeErrors();
+  f.glBindFramebuffer(GL_READ_FRAMEBUFFER, imageCopy_.Framebuffer());
+  f.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
+  // Drawing leaves the fourth byte masked; an upload writes all four, and so must this,
+  // also on a driver that carries blits out as draws.
+  f.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  // Same size, same internal format, nearest: every byte lands unchanged, no flip needed
+  // as both keep the picture's top row at OpenGL row 0.
+  const GLint width = sourceRect.right - sourceRect.left, height = sourceRect.bottom - sourceRect.top;
+  f.glBlitFramebuffer(sourceRect.left, sourceRect.top, sourceRect.right, sourceRect.bottom, at.x, at.y, at.x + width,
+                      at.y + height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  f.glBindFramebuffer(GL_FRAMEBUFFER, 0);
   return gl_->TakeErrors() ? S_OK : E_FAIL;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "render/gl/gl_context.h"
+#include "render/gl/gl_image_copy.h"
 #include "render/gl/pixel_store.h"
 #include "render/graphics.h"
 
@@ -22,7 +23,8 @@ class GlBackBuffer final : public Surface {
   HRESULT UnlockRect() override;
 
   // Byte-exact copies between a rectangle of memory pixels and the same-sized rectangle of
-  // the back buffer at `at`. The caller has checked formats and bounds.
+  // the back buffer at `at`. The caller has checked formats and bounds. An image uploaded
+  // again unchanged (the sky, every frame) is kept on the GPU from then on and copied there.
   HRESULT Upload(const PixelStore& source, const Rect& sourceRect, Point at);
   HRESULT ReadBack(const Rect& sourceRect, PixelStore& destination, Point at);
 
@@ -30,10 +32,15 @@ class GlBackBuffer final : public Surface {
   GLuint Framebuffer() const { return framebuffer_; }
   Size Dimensions() const { return size_; }
 
-  explicit GlBackBuffer(std::shared_ptr<GlContext> gl) : gl_(std::move(gl)) {}
+  explicit GlBackBuffer(std::shared_ptr<GlContext> gl) : gl_(std::move(gl)), imageCopy_(*gl_) {}
 
  private:
+  HRESULT CopyFromImageCopy(const Rect& sourceRect, Point at);
+
   std::shared_ptr<GlContext> gl_;
+  GlImageCopy imageCopy_;
+  // Content stamp of the last image uploaded directly: seeing it again means it is reused.
+  std::uint64_t lastDirectStamp_ = 0;
   Size size_;
   GLuint colour_ = 0;
   GLuint framebuffer_ = 0;

@@ -70,6 +70,8 @@ HRESULT CopySurfaceRects(const GlContext* device, Surface* source, const Rect* s
     }
   }
 
+  // Before any byte moves, so that a copy that fails halfway still counts as a change.
+  if (to.image) to.image->Pixels().MarkChanged();
   for (const Copy& copy : copies) {
     HRESULT hr = S_OK;
     if (to.backBuffer) {

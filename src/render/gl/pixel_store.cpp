@@ -1,6 +1,7 @@
 // Processor-side pixels: allocation, locking and addressing.
 #include "render/gl/pixel_store.h"
 
+#include <atomic>
 #include <new>
 
 namespace halvarn {
@@ -8,6 +9,11 @@ namespace halvarn {
 bool RectInside(const Rect& rect, std::uint32_t width, std::uint32_t height) {
   return rect.left >= 0 && rect.top >= 0 && rect.left < rect.right && rect.top < rect.bottom &&
          static_cast<std::int64_t>(rect.right) <= width && static_cast<std::int64_t>(rect.bottom) <= height;
+}
+
+void PixelStore::MarkChanged() {
+  static std::atomic<std::uint64_t> lastStamp{0};
+  contentStamp_ = ++lastStamp;
 }
 
 HRESULT PixelStore::Allocate(std::uint32_t width, std::uint32_t height, PixelFormat format) {
@@ -22,6 +28,7 @@ HRESULT PixelStore::Allocate(std::uint32_t width, std::uint32_t height, PixelFor
   pitch_ = static_cast<std::int32_t>(pitch);
   desc_ = {format, width, height};
   lockedRect_.reset();
+  MarkChanged();
   return S_OK;
 }
 
@@ -41,6 +48,7 @@ HRESULT PixelStore::Unlock(Rect* lockedRect, bool* readOnly) {
   if (!IsLocked()) return E_INVALIDCALL;
   if (lockedRect) *lockedRect = *lockedRect_;
   if (readOnly) *readOnly = (lockFlags_ & kLockReadOnly) != 0;
+  if ((lockFlags_ & kLockReadOnly) == 0) MarkChanged();
   lockedRect_.reset();
   return S_OK;
 }

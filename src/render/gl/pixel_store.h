@@ -23,8 +23,15 @@ class PixelStore {
   // rect null locks everything. One lock at a time.
   HRESULT Lock(LockedRect& locked, const Rect* rect, std::uint32_t flags);
   // Reports the rectangle that was locked and whether the lock was read-only, so the owner
-  // knows what to upload.
+  // knows what to upload. Ending a writable lock counts as a change of content.
   HRESULT Unlock(Rect* lockedRect = nullptr, bool* readOnly = nullptr);
+
+  // Identifies this store's present content: a fresh number from one process-wide counter
+  // at allocation and at every change, so no two stores or versions ever share one and a
+  // copy of the pixels kept elsewhere is current exactly while its stamp still matches.
+  std::uint64_t ContentStamp() const { return contentStamp_; }
+  // Called by whoever writes the pixels outside a lock (copies and read-backs into them).
+  void MarkChanged();
 
   const SurfaceDesc& Desc() const { return desc_; }
   bool IsLocked() const { return lockedRect_.has_value(); }
@@ -38,6 +45,7 @@ class PixelStore {
   std::unique_ptr<std::uint8_t[]> bytes_;
   std::optional<Rect> lockedRect_;
   std::uint32_t lockFlags_ = 0;
+  std::uint64_t contentStamp_ = 0;  // 0 until allocated
 };
 
 }  // namespace halvarn

@@ -76,6 +76,75 @@ TEST_F(SkyCopyTest, BlendedDrawKeepsTheFourthByte) {
   EXPECT_GT(changed, kWidth * kHeight / 2);
 }
 
+// A different picture for the same pixels, fourth byte included.
+Bgrx Other(int x, int y) {
+  const Bgrx p = Pattern(x, y);
+  return {static_cast<std::uint8_t>(p.r ^ 0x5A), p.b, static_cast<std::uint8_t>(p.g + 40), static_cast<std::uint8_t>(~p.x)};
+}
+
+template <class PixelFn>
+void ExpectBackBuffer(Device& device, PixelFn expected) {
+  const std::vector<Bgrx> back = ReadBack(device, {0, 0, kWidth, kHeight});
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) ASSERT_EQ(back[y * kWidth + x], expected(x, y)) << x << "," << y;
+  }
+}
+
+// An unchanged image copied again is served from a copy kept on the GPU; every way of
+// changing the image (a writable lock, a copy into it) must reach the back buffer, with all
+// four bytes although the blended draw in between leaves the fourth one masked.
+TEST_F(SkyCopyTest, RepeatedCopiesFollowEveryChangeOfTheImage) {
+  auto veil = MakeTexture(*device_, 1, 1, PixelFormat::A8R8G8B8, {255, 255, 255, 128});
+  const Rect changed{11, 4, 37, 23};
+  const auto inChanged = [&](int x, int y) {
+    return x >= changed.left && x < changed.right && y >= changed.top && y < changed.bottom;
+  };
+  const auto recopy = [&](auto expected) {
+    DrawQuad(*device_, veil.get(), {0, 0, kWidth, kHeight}, 0xFFFFFFFF, kFilterPoint, true);
+    CopyToBackBuffer(*device_, *sky_);
+    ExpectBackBuffer(*device_, expected);
+  };
+  for (int round = 0; round < 2; ++round) recopy(Pattern);
+
+  LockedRect locked;
+  ASSERT_EQ(sky_->LockRect(locked, &changed, 0), S_OK);
+  for (int y = changed.top; y < changed.bottom; ++y) {
+    for (int x = changed.left; x < changed.right; ++x) {
+      const Bgrx p = Other(x, y);
+      std::memcpy(locked.bits + (y - changed.top) * locked.pitch + 4 * (x - changed.left), &p, 4);
+    }
+  }
+  ASSERT_EQ(sky_->UnlockRect(), S_OK);
+  const auto locked1 = [&](int x, int y) { return inChanged(x, y) ? Other(x, y) : Pattern(x, y); };
+  for (int round = 0; round < 3; ++round) recopy(locked1);
+
+  auto other = MakeImage(*device_, kWidth, kHeight, Other);
+  ASSERT_EQ(device_->CopyRects(other.get(), nullptr, 0, sky_.get(), nullptr), S_OK);
+  for (int round = 0; round < 2; ++round) recopy(Other);
+}
+
+// Several rectangles of one image to other places on the back buffer, first uploaded, then
+// from the GPU copy; the rest of the back buffer keeps the sky.
+TEST_F(SkyCopyTest, SubRectanglesOntoTheBackBufferLandAtTheirPoints) {
+  auto other = MakeImage(*device_, kWidth, kHeight, Other);
+  std::shared_ptr<Surface> backBuffer;
+  ASSERT_EQ(device_->GetRenderTarget(backBuffer), S_OK);
+  const Rect rects[] = {{7, 5, 20, 17}, {0, 21, 50, 30}};
+  const Point points[] = {{30, 1}, {0, 18}};
+  const auto expected = [&](int x, int y) {
+    for (int i = 0; i < 2; ++i) {
+      const int sx = x - points[i].x + rects[i].left, sy = y - points[i].y + rects[i].top;
+      if (sx >= rects[i].left && sx < rects[i].right && sy >= rects[i].top && sy < rects[i].bottom) return Other(sx, sy);
+    }
+    return Pattern(x, y);
+  };
+  for (int round = 0; round < 3; ++round) {
+    CopyToBackBuffer(*device_, *sky_);
+    ASSERT_EQ(device_->CopyRects(other.get(), rects, 2, backBuffer.get(), points), S_OK);
+    ExpectBackBuffer(*device_, expected);
+  }
+}
+
 TEST(ImageSurfaces, MemoryCopyAndLockedSubRectangle) {
   auto device = MakeDevice({8, 8});
   auto source = MakeImage(*device, 10, 6, Pattern);
