@@ -12,34 +12,19 @@ std::shared_ptr<GlBackBuffer> GlBackBuffer::Create(std::shared_ptr<GlContext> gl
   if (!gl->MakeCurrent()) return nullptr;
   auto buffer = std::make_shared<GlBackBuffer>(gl);
   buffer->size_ = size;
-  QOpenGLExtraFunctions& f = gl->Gl();
-  gl->TakeErrors();
   // A texture rather than a renderbuffer so that memory pixels go in with one upload.
-  f.glGenTextures(1, &buffer->colour_);
-  f.glBindTexture(GL_TEXTURE_2D, buffer->colour_);
-  f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-  f.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.width, size.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-  f.glBindTexture(GL_TEXTURE_2D, 0);
-  f.glGenFramebuffers(1, &buffer->framebuffer_);
-  f.glBindFramebuffer(GL_FRAMEBUFFER, buffer->framebuffer_);
-  f.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, buffer->colour_, 0);
-  const bool complete = f.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  if (complete) {
-    f.glClearColor(0, 0, 0, 0);
-    f.glClear(GL_COLOR_BUFFER_BIT);
-  }
+  if (!buffer->target_.Create(*gl, size)) return nullptr;
+  QOpenGLExtraFunctions& f = gl->Gl();
+  f.glBindFramebuffer(GL_FRAMEBUFFER, buffer->target_.framebuffer);
+  f.glClearColor(0, 0, 0, 0);
+  f.glClear(GL_COLOR_BUFFER_BIT);
   f.glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (!gl->TakeErrors() || !complete) return nullptr;
+  if (!gl->TakeErrors()) return nullptr;
   return buffer;
 }
 
 GlBackBuffer::~GlBackBuffer() {
-  if (!gl_->MakeCurrent()) return;
-  QOpenGLExtraFunctions& f = gl_->Gl();
-  if (framebuffer_ != 0) f.glDeleteFramebuffers(1, &framebuffer_);
-  if (colour_ != 0) f.glDeleteTextures(1, &colour_);
+  if (gl_->MakeCurrent()) target_.Destroy(*gl_);
 }
 
 HRESULT GlBackBuffer::GetDesc(SurfaceDesc& desc) {
@@ -61,7 +46,7 @@ HRESULT GlBackBuffer::Upload(const PixelStore& source, const Rect& sourceRect, P
   }
   lastDirectStamp_ = stamp;
   QOpenGLExtraFunctions& f = gl_->Gl();
-  f.glBindTexture(GL_TEXTURE_2D, colour_);
+  f.glBindTexture(GL_TEXTURE_2D, target_.texture);
   SetPixelStore(f, source.Desc().width);
   f.glTexSubImage2D(GL_TEXTURE_2D, 0, at.x, at.y, sourceRect.right - sourceRect.left, sourceRect.bottom - sourceRect.top,
                     GL_BGRA, GL_UNSIGNED_BYTE, source.PixelAt(sourceRect.left, sourceRect.top));
@@ -74,7 +59,7 @@ HRESULT GlBackBuffer::CopyFromImageCopy(const Rect& sourceRect, Point at) {
   QOpenGLExtraFunctions& f = gl_->Gl();
   gl_->TakeErrors();
   f.glBindFramebuffer(GL_READ_FRAMEBUFFER, imageCopy_.Framebuffer());
-  f.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
+  f.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target_.framebuffer);
   // Drawing leaves the fourth byte masked; an upload writes all four, and so must this,
   // also on a driver that carries blits out as draws.
   f.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -90,7 +75,7 @@ HRESULT GlBackBuffer::CopyFromImageCopy(const Rect& sourceRect, Point at) {
 HRESULT GlBackBuffer::ReadBack(const Rect& sourceRect, PixelStore& destination, Point at) {
   if (!gl_->MakeCurrent()) return E_DEVICELOST;
   QOpenGLExtraFunctions& f = gl_->Gl();
-  f.glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+  f.glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.framebuffer);
   SetPixelStore(f, destination.Desc().width);
   f.glReadPixels(sourceRect.left, sourceRect.top, sourceRect.right - sourceRect.left, sourceRect.bottom - sourceRect.top,
                  GL_BGRA, GL_UNSIGNED_BYTE, destination.PixelAt(at.x, at.y));

@@ -4,6 +4,7 @@
 #pragma once
 #include <memory>
 
+#include "render/gl/gl_colour_target.h"
 #include "render/gl/gl_context.h"
 #include "render/gl/gl_image_copy.h"
 #include "render/gl/pixel_store.h"
@@ -29,7 +30,7 @@ class GlBackBuffer final : public Surface {
   HRESULT ReadBack(const Rect& sourceRect, PixelStore& destination, Point at);
 
   const GlContext* Context() const { return gl_.get(); }
-  GLuint Framebuffer() const { return framebuffer_; }
+  GLuint Framebuffer() const { return target_.framebuffer; }
   Size Dimensions() const { return size_; }
 
   explicit GlBackBuffer(std::shared_ptr<GlContext> gl) : gl_(std::move(gl)), imageCopy_(*gl_) {}
@@ -42,8 +43,7 @@ class GlBackBuffer final : public Surface {
   // Content stamp of the last image uploaded directly: seeing it again means it is reused.
   std::uint64_t lastDirectStamp_ = 0;
   Size size_;
-  GLuint colour_ = 0;
-  GLuint framebuffer_ = 0;
+  GlColourTarget target_;
 };
 
 }  // namespace halvarn

@@ -59,4 +59,14 @@ bool GlContext::TakeErrors() {
 
 GLuint GlContext::DefaultFramebuffer() const { return context_->defaultFramebufferObject(); }
 
+GLuint NewPointSampledTexture(QOpenGLExtraFunctions& f) {
+  GLuint texture = 0;
+  f.glGenTextures(1, &texture);
+  f.glBindTexture(GL_TEXTURE_2D, texture);
+  f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  return texture;
+}
+
 }  // namespace halvarn

@@ -41,4 +41,8 @@ class GlContext {
   int maxTextureSize_ = 0;
 };
 
+// Generates a texture, binds it to GL_TEXTURE_2D and sets it to sample level 0 alone, by
+// point; magnification may be changed per draw afterwards.
+GLuint NewPointSampledTexture(QOpenGLExtraFunctions& f);
+
 }  // namespace halvarn

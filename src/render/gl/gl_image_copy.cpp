@@ -10,34 +10,15 @@ GlImageCopy::~GlImageCopy() {
 }
 
 void GlImageCopy::Release() {
-  QOpenGLExtraFunctions& f = gl_.Gl();
-  if (framebuffer_ != 0) f.glDeleteFramebuffers(1, &framebuffer_);
-  if (texture_ != 0) f.glDeleteTextures(1, &texture_);
-  framebuffer_ = texture_ = 0;
+  target_.Destroy(gl_);
   size_ = {};
   stamp_ = 0;
 }
 
 bool GlImageCopy::Allocate(Size size) {
   Release();
-  QOpenGLExtraFunctions& f = gl_.Gl();
-  f.glGenTextures(1, &texture_);
-  f.glBindTexture(GL_TEXTURE_2D, texture_);
-  f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-  // The back buffer's own internal format, so a blit between them moves bytes unchanged.
-  f.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.width, size.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-  f.glBindTexture(GL_TEXTURE_2D, 0);
-  f.glGenFramebuffers(1, &framebuffer_);
-  f.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-  f.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
-  const bool complete = f.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  f.glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (!gl_.TakeErrors() || !complete) {
-    Release();
-    return false;
-  }
+  // The back buffer's own storage, so a blit between them moves bytes unchanged.
+  if (!target_.Create(gl_, size)) return false;
   size_ = size;
   return true;
 }
@@ -52,7 +33,7 @@ bool GlImageCopy::Refresh(const PixelStore& source) {
   gl_.TakeErrors();
   if ((size.width != size_.width || size.height != size_.height) && !Allocate(size)) return false;
   QOpenGLExtraFunctions& f = gl_.Gl();
-  f.glBindTexture(GL_TEXTURE_2D, texture_);
+  f.glBindTexture(GL_TEXTURE_2D, target_.texture);
   SetPixelStore(f, desc.width);
   f.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size.width, size.height, GL_BGRA, GL_UNSIGNED_BYTE, source.PixelAt(0, 0));
   ResetPixelStore(f);

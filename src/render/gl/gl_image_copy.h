@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "render/gl/gl_colour_target.h"
 #include "render/gl/gl_context.h"
 #include "render/gl/pixel_store.h"
 #include "render/graphics.h"
@@ -24,15 +25,14 @@ class GlImageCopy {
   // size exceeds the texture limit or OpenGL fails.
   bool Refresh(const PixelStore& source);
 
-  GLuint Framebuffer() const { return framebuffer_; }
+  GLuint Framebuffer() const { return target_.framebuffer; }
 
  private:
   bool Allocate(Size size);
   void Release();
 
   GlContext& gl_;
-  GLuint texture_ = 0;
-  GLuint framebuffer_ = 0;
+  GlColourTarget target_;
   Size size_;
   std::uint64_t stamp_ = 0;  // the source's content stamp when uploaded; 0 holds nothing
 };

@@ -38,12 +38,8 @@ HRESULT GlTexture::Create(std::shared_ptr<GlContext> gl, std::uint32_t width, st
   if (!gl->MakeCurrent()) return E_DEVICELOST;
   QOpenGLExtraFunctions& f = gl->Gl();
   gl->TakeErrors();
-  f.glGenTextures(1, &created->name_);
-  f.glBindTexture(GL_TEXTURE_2D, created->name_);
   // Point sampling of level 0 alone; magnification is set per draw.
-  f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  created->name_ = NewPointSampledTexture(f);
   if (layout->luminanceAlpha) {
     const GLint swizzle[] = {GL_RED, GL_RED, GL_RED, GL_GREEN};
     f.glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
