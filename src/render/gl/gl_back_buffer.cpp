@@ -6,9 +6,6 @@
 namespace halvarn {
 
 std::shared_ptr<GlBackBuffer> GlBackBuffer::Create(std::shared_ptr<GlContext> gl, Size size) {
-  if (size.width <= 0 || size.height <= 0 || size.width > gl->MaxTextureSize() || size.height > gl->MaxTextureSize()) {
-    return nullptr;
-  }
   if (!gl->MakeCurrent()) return nullptr;
   auto buffer = std::make_shared<GlBackBuffer>(gl);
   buffer->size_ = size;

@@ -14,7 +14,8 @@ namespace halvarn {
 
 class GlBackBuffer final : public Surface {
  public:
-  // Null when the framebuffer cannot be made. The size must be within the texture limit.
+  // Null when the framebuffer cannot be made. The device has checked that the size is
+  // positive and within the texture limit.
   static std::shared_ptr<GlBackBuffer> Create(std::shared_ptr<GlContext> gl, Size size);
   ~GlBackBuffer() override;
 

@@ -104,11 +104,6 @@ void ScalePictureRows(const PictureRgba8& source, std::uint32_t width, std::uint
   Scale(source, width, height, emit);
 }
 
-void ScalePictureRows(const PicturePremul& source, std::uint32_t width, std::uint32_t height,
-                      const ScaledRowSink& emit) {
-  Scale(source, width, height, emit);
-}
-
 PicturePremul ScalePicture(const PictureRgba8& source, std::uint32_t width, std::uint32_t height) {
   return Gather(source, width, height);
 }

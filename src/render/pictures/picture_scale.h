@@ -17,8 +17,6 @@ namespace halvarn {
 using ScaledRowSink = std::function<void(std::uint32_t y, const float* row)>;
 void ScalePictureRows(const PictureRgba8& source, std::uint32_t width, std::uint32_t height,
                       const ScaledRowSink& emit);
-void ScalePictureRows(const PicturePremul& source, std::uint32_t width, std::uint32_t height,
-                      const ScaledRowSink& emit);
 
 // The same, gathered into a picture (for mip chains, which filter each level from the last).
 PicturePremul ScalePicture(const PictureRgba8& source, std::uint32_t width, std::uint32_t height);
