@@ -14,6 +14,7 @@
 #include "cloud/cloud_field.h"
 #include "cloud/shading_state.h"
 #include "cloud/shared_random.h"
+#include "render/fixed_size_window.h"
 #include "render/frame.h"
 #include "render/gl/gl_graphics_system.h"
 #include "render/scene_resources.h"
@@ -27,11 +28,6 @@ namespace {
 
 using Milliseconds = std::chrono::duration<double, std::milli>;
 constexpr double kBudgetMs = 30.0;  // the view's timer period
-
-class OffscreenWindow : public RenderWindow {
- public:
-  Size ClientSize() const override { return {1920, 1080}; }
-};
 
 struct FrameSample {
   double totalMs;
@@ -57,7 +53,7 @@ void Frames(benchmark::State& state) {
   ResolveDataDir();
   auto clock = std::make_shared<GraphicsClock>();
   SetGraphicsSystemFactory([clock] { return MakeTimedGraphicsSystem(std::make_unique<GlGraphicsSystem>(), clock); });
-  OffscreenWindow window;
+  FixedSizeWindow window({1920, 1080});
   if (!InitScene(window)) {
     state.SkipWithError("the scene could not be set up: pictures beside the benchmark, and an X display for OpenGL");
     return;

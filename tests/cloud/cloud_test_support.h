@@ -14,15 +14,18 @@
 
 namespace halvarn {
 
-// Every test starts as a fresh process would: default parameters, the random sequence at its
-// start, no light values.
+// The state a fresh process starts from: default parameters, the random sequence at its start,
+// no light values.
+inline void StartFreshProcess() {
+  ResetParams();
+  ResetSharedRandom();
+  ResetShadingState();
+}
+
+// Every test starts as a fresh process would.
 class CloudTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetParams();
-    ResetSharedRandom();
-    ResetShadingState();
-  }
+  void SetUp() override { StartFreshProcess(); }
 };
 
 // CRC-32 of raw bytes: any single changed bit changes it.

@@ -30,9 +30,7 @@ void RealUpdate(CCloudField& field, std::uint8_t* bits, std::int32_t pitch) { fi
 // Runs frames from a fresh process state, each preceded by the wind's frame counter step, and
 // returns the CRC of every frame's texture bytes (gaps between rows included).
 std::vector<std::uint32_t> RunFrames(const RunSettings& run, std::int32_t frames, Update update) {
-  ResetParams();
-  ResetSharedRandom();
-  ResetShadingState();
+  StartFreshProcess();
   Params().cloudiness = run.cloudiness;
   Params().changeSpeed = run.changeSpeed;
   CCloudField field(run.edge, run.packer);

@@ -229,9 +229,7 @@ TEST_F(TextureUpdateTest, RowsStartAtThePitchAndGapsStayUntouched) {
     const std::int32_t rowBytes = edge * format.bytesPerTexel;
 
     auto render = [&](std::int32_t pitch) {
-      ResetParams();
-      ResetSharedRandom();
-      ResetShadingState();
+      StartFreshProcess();
       CCloudField field(edge, format.packer);
       std::vector<std::uint8_t> bytes(static_cast<std::size_t>(pitch) * edge, 0xCD);
       for (int frame = 0; frame < 3; ++frame) {

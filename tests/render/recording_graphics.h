@@ -197,14 +197,4 @@ class RecordingGraphics {
   std::shared_ptr<RecordingShared> shared_;
 };
 
-// A render window of a fixed client size.
-class FixedSizeWindow : public RenderWindow {
- public:
-  explicit FixedSizeWindow(Size size) : size_(size) {}
-  Size ClientSize() const override { return size_; }
-
- private:
-  Size size_;
-};
-
 }  // namespace halvarn::testing

@@ -8,6 +8,7 @@
 #include "cloud/shading_state.h"
 #include "cloud/shared_random.h"
 #include "picture_writer.h"
+#include "render/fixed_size_window.h"
 #include "render/scene_resources.h"
 #include "render/scene_state.h"
 #include "settings/saver_params.h"

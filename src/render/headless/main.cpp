@@ -9,6 +9,7 @@
 #include "app/data_dir.h"
 #include "app/user_messages.h"
 #include "render/back_buffer_capture.h"
+#include "render/fixed_size_window.h"
 #include "render/frame.h"
 #include "render/gl/gl_graphics_system.h"
 #include "render/headless/render_options.h"
@@ -20,18 +21,8 @@
 namespace halvarn {
 namespace {
 
-// Nowhere on screen: the OpenGL device draws into its own back buffer of this size.
-class OffscreenWindow : public RenderWindow {
- public:
-  explicit OffscreenWindow(Size size) : size_(size) {}
-  Size ClientSize() const override { return size_; }
-
- private:
-  Size size_;
-};
-
-// Messages go to standard error; the request to end the process is remembered so that the
-// renderer can end with a failure status of its own.
+// Messages go to standard error. A request to end the process is not followed: it comes with
+// a failed scene set-up, after which the renderer ends with a failure status of its own.
 class ConsoleMessages : public UserMessages {
  public:
   void ShowMessage(const std::string& text) override { std::fprintf(stderr, "halvarn-render: %s\n", text.c_str()); }
@@ -76,7 +67,8 @@ int Render(const RenderOptions& options) {
   }
 
   int status = 0;
-  OffscreenWindow window({options.width, options.height});
+  // Nowhere on screen: the OpenGL device draws into its own back buffer of this size.
+  FixedSizeWindow window({options.width, options.height});
   if (!InitScene(window)) {
     std::fprintf(stderr,
                  "halvarn-render: the scene could not be set up (pictures looked for in %s; OpenGL needs an X "
