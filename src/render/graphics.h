@@ -63,6 +63,9 @@ inline constexpr std::uint32_t kFvfXyz = 0x002;
 inline constexpr std::uint32_t kFvfXyzRhw = 0x004;
 inline constexpr std::uint32_t kFvfDiffuse = 0x040;
 inline constexpr std::uint32_t kFvfTex1 = 0x100;
+// The two vertex layouts the scene draws with.
+inline constexpr std::uint32_t kGridVertexFvf = kFvfXyz | kFvfTex1;                  // 0x102: x, y, z, u, v
+inline constexpr std::uint32_t kGlareVertexFvf = kFvfXyzRhw | kFvfDiffuse | kFvfTex1;  // 0x144: x, y, z, rhw, ARGB, u, v
 
 enum class RenderState : std::uint32_t { CullMode, Lighting, AlphaBlendEnable, SrcBlend, DestBlend, ZEnable };
 inline constexpr std::uint32_t kCullNone = 1;

@@ -16,7 +16,6 @@ struct GridVertex {
   float u, v;
 };
 static_assert(sizeof(GridVertex) == 20);
-inline constexpr std::uint32_t kGridVertexFvf = kFvfXyz | kFvfTex1;  // 0x102
 
 // A glare quad vertex: pixel position with y down, then colour and texture coordinates.
 struct GlareVertex {
@@ -26,7 +25,6 @@ struct GlareVertex {
   float u, v;
 };
 static_assert(sizeof(GlareVertex) == 28);
-inline constexpr std::uint32_t kGlareVertexFvf = kFvfXyzRhw | kFvfDiffuse | kFvfTex1;  // 0x144
 
 // The one set of scene objects of the process; every reference starts out null.
 struct SceneResources {

@@ -90,7 +90,7 @@ bool GlDevice::PrepareDraw(std::uint32_t baseVertex) {
 
   QOpenGLShaderProgram* program = programs_.For(fvf_);
   program->bind();
-  const bool transformed = fvf_ == kFvfGridVertex;
+  const bool transformed = fvf_ == kGridVertexFvf;
   if (transformed) {
     const Matrix product = Multiply(Multiply(transforms_[0], transforms_[1]), transforms_[2]);
     program->setUniformValue("uWorldViewProjection", product.m);

@@ -7,8 +7,8 @@ namespace halvarn {
 
 std::uint32_t VertexSize(std::uint32_t fvf) {
   switch (fvf) {
-    case kFvfGridVertex: return 20;
-    case kFvfGlareVertex: return 28;
+    case kGridVertexFvf: return 20;
+    case kGlareVertexFvf: return 28;
     default: return 0;
   }
 }
@@ -27,7 +27,6 @@ std::unique_ptr<QOpenGLShaderProgram> Build(const char* vertexShader) {
 }  // namespace
 
 bool GlPrograms::Load() {
-  static_assert(kFvfGridVertex == (kFvfXyz | kFvfTex1) && kFvfGlareVertex == (kFvfXyzRhw | kFvfDiffuse | kFvfTex1));
   transformed_ = Build(":/halvarn/gl/transformed.vert");
   pretransformed_ = Build(":/halvarn/gl/pretransformed.vert");
   return transformed_ && pretransformed_;
@@ -35,8 +34,8 @@ bool GlPrograms::Load() {
 
 QOpenGLShaderProgram* GlPrograms::For(std::uint32_t fvf) {
   switch (fvf) {
-    case kFvfGridVertex: return transformed_.get();
-    case kFvfGlareVertex: return pretransformed_.get();
+    case kGridVertexFvf: return transformed_.get();
+    case kGlareVertexFvf: return pretransformed_.get();
     default: return nullptr;
   }
 }

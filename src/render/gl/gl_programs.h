@@ -5,9 +5,6 @@
 
 namespace halvarn {
 
-inline constexpr std::uint32_t kFvfGridVertex = 0x102;   // x, y, z, u, v: 20 bytes
-inline constexpr std::uint32_t kFvfGlareVertex = 0x144;  // x, y, z, rhw, diffuse, u, v: 28 bytes
-
 // The byte size of one vertex of a supported layout, 0 for any other.
 std::uint32_t VertexSize(std::uint32_t fvf);
 

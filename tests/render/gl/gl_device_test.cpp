@@ -45,7 +45,7 @@ class NullGlWindow final : public GlRenderWindow {
 TEST(GlGraphicsSystem, RefusesWhatItCannotMake) {
   GlGraphicsSystem system;
   std::shared_ptr<Device> device;
-  SizedWindow window({64, 64}), empty({0, 64}), huge({100000, 64});
+  FixedSizeWindow window({64, 64}), empty({0, 64}), huge({100000, 64});
   PresentParameters windowed;
   PresentParameters fullScreen, withDepth, alphaFormat, sized;
   fullScreen.windowed = false;
@@ -127,7 +127,7 @@ TEST(GlDevice, OnlyTheSceneStatesAreAccepted) {
 TEST(WithoutOpenGl, CreateDeviceFails) {
   if (QGuiApplication::platformName() != "minimal") GTEST_SKIP() << "only on the minimal platform";
   GlGraphicsSystem system;
-  SizedWindow window({64, 64});
+  FixedSizeWindow window({64, 64});
   std::shared_ptr<Device> device;
   EXPECT_LT(system.CreateDevice(0, &window, PresentParameters{}, device), 0);
   EXPECT_EQ(device, nullptr);

@@ -11,7 +11,7 @@ namespace halvarn::test {
 
 std::shared_ptr<Device> MakeDevice(Size size, GlGraphicsOptions options) {
   GlGraphicsSystem system(std::move(options));
-  SizedWindow window(size);
+  FixedSizeWindow window(size);
   std::shared_ptr<Device> device;
   if (Failed(system.CreateDevice(0, &window, PresentParameters{}, device))) {
     // Every test here needs one; going on would only crash.

@@ -6,19 +6,10 @@
 #include <vector>
 
 #include "render/gl/gl_graphics_system.h"
+#include "render/fixed_size_window.h"
 #include "render/graphics.h"
 
 namespace halvarn::test {
-
-// A render window that is not an OpenGL window: devices on it draw off screen.
-class SizedWindow final : public RenderWindow {
- public:
-  explicit SizedWindow(Size size) : size_(size) {}
-  Size ClientSize() const override { return size_; }
-
- private:
-  Size size_;
-};
 
 std::shared_ptr<Device> MakeDevice(Size size, GlGraphicsOptions options = {});
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "render/fixed_size_window.h"
 #include "render/gl/gl_graphics_system.h"
 #include "render/pictures/picture_loader.h"
 
@@ -12,11 +13,6 @@ namespace halvarn::test {
 namespace {
 
 constexpr std::int32_t kWidth = 320, kHeight = 240;  // a preview's size
-
-class FixedWindow final : public RenderWindow {
- public:
-  Size ClientSize() const override { return {kWidth, kHeight}; }
-};
 
 std::string DataFile(const std::string& name) {
   const char* bin = std::getenv("HALVARN_BIN_DIR");
@@ -27,7 +23,7 @@ class PictureGlTest : public testing::Test {
  protected:
   void SetUp() override {
     GlGraphicsSystem system;
-    FixedWindow window;
+    FixedSizeWindow window({kWidth, kHeight});
     ASSERT_EQ(system.CreateDevice(0, &window, PresentParameters{}, device_), S_OK);
   }
   std::shared_ptr<Device> device_;
