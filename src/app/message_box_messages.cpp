@@ -3,8 +3,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <cstdio>
-#include <cstdlib>
 
 #include "res/string_table.h"
 
@@ -16,11 +14,6 @@ void MessageBoxMessages::ShowMessage(const std::string& text) {
                   QString::fromStdString(text), QMessageBox::Ok, QApplication::activeWindow());
   box.setWindowFlag(Qt::WindowStaysOnTopHint);
   box.exec();
-}
-
-void MessageBoxMessages::EndProcess(int exitCode) {
-  std::fflush(nullptr);
-  std::exit(exitCode);
 }
 
 }  // namespace halvarn

@@ -9,8 +9,6 @@ class MessageBoxMessages : public UserMessages {
   // A modal box with the warning icon and an OK button, above every other window so that it
   // shows over the full-screen saver too. Needs a QApplication.
   void ShowMessage(const std::string& text) override;
-  // Exits the process with the code, without returning.
-  void EndProcess(int exitCode) override;
 };
 
 }  // namespace halvarn

@@ -10,15 +10,16 @@ namespace {
 class StandardErrorMessages : public UserMessages {
  public:
   void ShowMessage(const std::string& text) override { std::fprintf(stderr, "Halvarn: %s\n", text.c_str()); }
-  void EndProcess(int exitCode) override {
-    std::fflush(nullptr);
-    std::exit(exitCode);
-  }
 };
 
 StandardErrorMessages standardError;
 UserMessages* current = &standardError;
 }  // namespace
+
+void UserMessages::EndProcess(int exitCode) {
+  std::fflush(nullptr);
+  std::exit(exitCode);
+}
 
 void SetUserMessages(UserMessages* messages) { current = messages ? messages : &standardError; }
 void ShowUserMessage(const std::string& text) { current->ShowMessage(text); }

@@ -11,8 +11,8 @@ class UserMessages {
   virtual ~UserMessages() = default;
   // A modal message titled with the application title, exclamation icon, OK button.
   virtual void ShowMessage(const std::string& text) = 0;
-  // Ends the process normally with the exit code. A test implementation may return.
-  virtual void EndProcess(int exitCode) = 0;
+  // Ends the process normally with the exit code, output flushed. A test implementation may return.
+  virtual void EndProcess(int exitCode);
 };
 
 // Until one is installed, messages go to standard error and EndProcess exits.

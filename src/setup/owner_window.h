@@ -1,16 +1,10 @@
 // Giving a dialog a foreign X11 window as its owner.
 #pragma once
-#include <QRect>
 #include <cstdint>
-#include <optional>
 
 class QWidget;
 
 namespace halvarn {
-
-// The window's rectangle in root-window coordinates; none when no such window exists or
-// the display is not X11.
-std::optional<QRect> ForeignWindowRect(std::uint32_t windowId);
 
 // Makes the existing X11 window the dialog's transient parent and centres the dialog over
 // it, kept on the owner's screen. False, and the dialog left alone (to be centred on the

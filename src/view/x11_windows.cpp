@@ -66,6 +66,17 @@ std::optional<QSize> WindowSize(WindowId window) {
   return QSize(geometry->width, geometry->height);
 }
 
+std::optional<QRect> RootRect(WindowId window) {
+  xcb_connection_t* connection = Connection();
+  if (!connection || window == 0) return std::nullopt;
+  auto geometry = Own(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
+  if (!geometry) return std::nullopt;
+  auto origin = Own(xcb_translate_coordinates_reply(
+      connection, xcb_translate_coordinates(connection, window, geometry->root, 0, 0), nullptr));
+  if (!origin) return std::nullopt;
+  return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+}
+
 std::optional<TreePosition> PositionInTree(WindowId window) {
   xcb_connection_t* connection = Connection();
   if (!connection || window == 0) return std::nullopt;

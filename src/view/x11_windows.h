@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include <QRect>
 #include <QSize>
 
 namespace halvarn::x11 {
@@ -22,6 +23,9 @@ bool WatchStructure(WindowId window);
 
 // The window's size in pixels, or nothing when the window does not exist.
 std::optional<QSize> WindowSize(WindowId window);
+
+// The window's rectangle in root-window coordinates, or nothing when it does not exist.
+std::optional<QRect> RootRect(WindowId window);
 
 struct TreePosition {
   WindowId root = 0;

@@ -6,9 +6,9 @@
 #include <QWindow>
 
 #include "res/setup_dialog_template.h"
-#include "setup/owner_window.h"
 #include "setup/setup_dlg.h"
 #include "setup/setup_fixture.h"
+#include "view/x11_windows.h"
 
 namespace halvarn::testing {
 namespace {
@@ -51,8 +51,8 @@ TEST_F(SetupDialogTest, AnExistingWindowOwnsTheDialogWhichOpensCentredOverIt) {
   owner.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
   const auto id = static_cast<std::uint32_t>(owner.winId());
-  EXPECT_EQ(ForeignWindowRect(id), owner.geometry());
-  EXPECT_EQ(ForeignWindowRect(kNoSuchWindow), std::nullopt);
+  EXPECT_EQ(x11::RootRect(id), owner.geometry());
+  EXPECT_EQ(x11::RootRect(kNoSuchWindow), std::nullopt);
 
   const auto [geometry, ownerWindow] = RunAndCancel(id);
   EXPECT_EQ(ownerWindow, owner.winId());
