@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/data_dir.h"
-#include "app/user_messages.h"
+#include "base/data_dir.h"
+#include "base/user_messages.h"
 #include "cloud/cloud_field.h"
 #include "cloud/shading_state.h"
 #include "cloud/shared_random.h"

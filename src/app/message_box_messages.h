@@ -1,6 +1,6 @@
 // The product's user messages: modal warning boxes titled "Halvarn".
 #pragma once
-#include "app/user_messages.h"
+#include "base/user_messages.h"
 
 namespace halvarn {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/data_dir.h"
+#include "base/data_dir.h"
 #include "app/start_up.h"
 #include "render/gl/gl_graphics_system.h"
 #include "setup/setup_dlg.h"

@@ -1,7 +1,7 @@
 // Start-up steps that need no window system.
 #include "app/start_up.h"
 
-#include "app/data_dir.h"
+#include "base/data_dir.h"
 
 namespace halvarn {
 

@@ -1,7 +1,7 @@
 // One frame: sky, wind, cloud texture, cloud grid, sun cover, glare, present, and the check of each step.
 #include "render/frame.h"
 
-#include "app/user_messages.h"
+#include "base/user_messages.h"
 #include "cloud/cloud_field.h"
 #include "render/frame_chain.h"
 #include "render/scene_resources.h"

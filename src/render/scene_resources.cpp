@@ -1,8 +1,8 @@
 // Creating the device, the cloud and glare textures, the sky image, the cloud grid and the glare quad, and releasing them.
 #include "render/scene_resources.h"
 
-#include "app/data_dir.h"
-#include "app/user_messages.h"
+#include "base/data_dir.h"
+#include "base/user_messages.h"
 #include "cloud/cloud_field.h"
 #include "cloud/texel_packers.h"
 #include "render/cloud_grid.h"

@@ -4,7 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "app/user_messages.h"
+#include "base/user_messages.h"
 #include "res/string_table.h"
 #include "setup/dialog_int.h"
 

@@ -3,8 +3,8 @@
 #include <QUrl>
 #include <string>
 
-#include "app/data_dir.h"
-#include "app/user_messages.h"
+#include "base/data_dir.h"
+#include "base/user_messages.h"
 #include "res/string_table.h"
 #include "setup/mail_layer.h"
 #include "setup/mail_result.h"

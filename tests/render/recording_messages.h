@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/user_messages.h"
+#include "base/user_messages.h"
 
 namespace halvarn::testing {
 

@@ -10,7 +10,7 @@
 #include <QWindow>
 #include <memory>
 
-#include "app/user_messages.h"
+#include "base/user_messages.h"
 #include "render/gl/gl_graphics_system.h"
 #include "render/scene_resources.h"
 #include "settings/saver_params.h"

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/data_dir.h"
-#include "app/user_messages.h"
+#include "base/data_dir.h"
+#include "base/user_messages.h"
 #include "app/xscreensaver/host_command.h"
 #include "app/xscreensaver/stop_signals.h"
 #include "render/gl/gl_graphics_system.h"

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/user_messages.h"
+#include "base/user_messages.h"
 
 namespace halvarn {
 

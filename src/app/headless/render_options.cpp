@@ -1,5 +1,5 @@
 // Parsing and checking the off-screen renderer's options.
-#include "render/headless/render_options.h"
+#include "app/headless/render_options.h"
 
 #include <QCommandLineParser>
 

@@ -1,5 +1,5 @@
 // The installed user-message channel, standard error by default.
-#include "app/user_messages.h"
+#include "base/user_messages.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // Resolving the data directory and joining data file names onto it.
-#include "app/data_dir.h"
+#include "base/data_dir.h"
 
 #include <unistd.h>
 

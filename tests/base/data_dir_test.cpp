@@ -1,7 +1,7 @@
 // The data directory: from the store verbatim, else the executable's directory; joins that never overrun.
 #include <gtest/gtest.h>
 
-#include "app/data_dir.h"
+#include "base/data_dir.h"
 #include "app/start_up.h"
 #include "settings/memory_settings_store.h"
 #include "settings/saver_params.h"

@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/data_dir.h"
-#include "app/user_messages.h"
+#include "base/data_dir.h"
+#include "base/user_messages.h"
 #include "render/back_buffer_capture.h"
 #include "render/fixed_size_window.h"
 #include "render/frame.h"
 #include "render/gl/gl_graphics_system.h"
-#include "render/headless/render_options.h"
+#include "app/headless/render_options.h"
 #include "render/scene_resources.h"
 #include "render/sun_glare.h"
 #include "settings/qsettings_store.h"
