@@ -41,8 +41,10 @@ bool HostedView::nativeEventFilter(const QByteArray& eventType, void* message, q
     case XCB_DESTROY_NOTIFY: {
       const auto* destroy = static_cast<const xcb_destroy_notify_event_t*>(message);
       if (destroy->window == hostId_ && view_) {
-        delete view_;
-        emit hostDestroyed();
+        // The view's own window went with the host; the view object goes once any frame
+        // that is drawing (or showing a message) has returned.
+        connect(view_, &QObject::destroyed, this, &HostedView::hostDestroyed);
+        view_->End();
       }
       break;
     }

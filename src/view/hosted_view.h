@@ -17,7 +17,8 @@ struct HostedViewOptions {
 };
 
 // Keeps a view as a child filling the host window and following its size. When the host
-// is destroyed the view goes with it (the scene is released) and hostDestroyed is emitted.
+// is destroyed the view ends (CSaverWnd::End: after a frame in progress has returned), and
+// hostDestroyed is emitted once it is gone and the scene released.
 class HostedView : public QObject, public QAbstractNativeEventFilter {
   Q_OBJECT
 
@@ -27,7 +28,7 @@ class HostedView : public QObject, public QAbstractNativeEventFilter {
   static std::unique_ptr<HostedView> Create(std::uint32_t host, const HostedViewOptions& options);
   ~HostedView() override;
 
-  // Null once the host is gone.
+  // Null once the view has ended after its host was destroyed.
   CSaverWnd* View() const { return view_; }
 
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;

@@ -66,6 +66,6 @@ void CSaverFullWnd::mousePressEvent(QMouseEvent* event) {
 
 void CSaverFullWnd::keyPressEvent(QKeyEvent*) { Close(); }
 
-void CSaverFullWnd::Close() { deleteLater(); }
+void CSaverFullWnd::Close() { End(); }
 
 }  // namespace halvarn

@@ -3,7 +3,10 @@
 
 #include <QCursor>
 #include <QExposeEvent>
+#include <QPointer>
 #include <QTimerEvent>
+#include <utility>
+#include <vector>
 
 #include "render/frame.h"
 #include "render/scene_resources.h"
@@ -22,10 +25,20 @@ bool sceneReady = false;
 // into the half-done frame.
 bool sceneBusy = false;
 
+// Views whose end came while the scene was busy. Destroying one releases the scene, which
+// the set-up or frame on the stack below the message box still uses: they go once it has
+// returned.
+std::vector<QPointer<CSaverWnd>> endsAfterScene;
+
 class SceneBusy {
  public:
   SceneBusy() { sceneBusy = true; }
-  ~SceneBusy() { sceneBusy = false; }
+  ~SceneBusy() {
+    sceneBusy = false;
+    for (const QPointer<CSaverWnd>& view : std::exchange(endsAfterScene, {})) {
+      if (view) view->deleteLater();
+    }
+  }
   SceneBusy(const SceneBusy&) = delete;
   SceneBusy& operator=(const SceneBusy&) = delete;
 };
@@ -44,6 +57,17 @@ void CSaverWnd::CreateView(const QRect& rect, QWindow* parent) {
   setParent(parent);
   setGeometry(rect);
   setVisible(true);
+}
+
+void CSaverWnd::End() {
+  if (ending_) return;
+  ending_ = true;
+  frameTimer_.stop();
+  if (sceneBusy) {
+    endsAfterScene.emplace_back(this);
+  } else {
+    deleteLater();
+  }
 }
 
 Size CSaverWnd::ClientSize() const {
@@ -66,7 +90,7 @@ void CSaverWnd::timerEvent(QTimerEvent* event) {
 }
 
 void CSaverWnd::Paint() {
-  if (sceneBusy) return;
+  if (sceneBusy || ending_) return;
   if (!sceneReady) {
     bool ready;
     {
@@ -82,7 +106,7 @@ void CSaverWnd::Paint() {
 }
 
 void CSaverWnd::DrawIfAllowed(DrawOccasion occasion) {
-  if (sceneBusy) return;
+  if (sceneBusy || ending_) return;
   if (drawPolicy_ == DrawPolicy::WhenActive && !ViewIsActive(*this, occasion)) return;
   SceneBusy busy;
   RenderFrame();

@@ -28,6 +28,11 @@ class CSaverWnd : public QWindow, public GlRenderWindow {
   // Places the window at rect inside parent (none: a top-level window) and shows it.
   void CreateView(const QRect& rect, QWindow* parent);
 
+  // Stops drawing and destroys the view from the event loop, and not before a scene set-up
+  // or frame that is running (a message box inside one runs an event loop of its own) has
+  // returned. The way every view ends while events are being handled.
+  void End();
+
   Size ClientSize() const override;
   QWindow* GlWindow() const override;
 
@@ -41,6 +46,7 @@ class CSaverWnd : public QWindow, public GlRenderWindow {
 
   DrawPolicy drawPolicy_;
   QBasicTimer frameTimer_;
+  bool ending_ = false;
 };
 
 }  // namespace halvarn

@@ -1,0 +1,109 @@
+// A view inside a foreign host window, in this process on the recording graphics system: how it ends when the host is destroyed.
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <QAbstractNativeEventFilter>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/xscreensaver/stand_in_host.h"
+#include "base/user_messages.h"
+#include "render/scene_resources.h"
+#include "scene_fixture.h"
+#include "view/hosted_view.h"
+
+namespace halvarn {
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+// Notes a window's destruction after every native event filter installed later has seen it
+// (the most recently installed filter is called first).
+class DestructionSeen : public QAbstractNativeEventFilter {
+ public:
+  explicit DestructionSeen(xcb_window_t window) : window_(window) {}
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if (eventType == "xcb_generic_event_t" && (event->response_type & ~0x80) == XCB_DESTROY_NOTIFY &&
+        static_cast<const xcb_destroy_notify_event_t*>(message)->window == window_) {
+      seen = true;
+    }
+    return false;
+  }
+  bool seen = false;
+
+ private:
+  xcb_window_t window_;
+};
+
+// On the first message, destroys the host and runs the event loop until that has been
+// handled, as the user's message box would while it is open.
+class HostDestroyingMessages : public UserMessages {
+ public:
+  HostDestroyingMessages(test::HostDisplay& display, xcb_window_t host, DestructionSeen& seen, const HostedView& view)
+      : display_(display), host_(host), seen_(seen), view_(view) {}
+
+  void ShowMessage(const std::string& text) override {
+    shown.push_back(text);
+    if (shown.size() > 1) return;
+    display_.DestroyHost(host_);
+    destructionHandled = QTest::qWaitFor([&] { return seen_.seen; }, kWaitMs);
+    viewAliveAfterBox = view_.View() != nullptr;
+    deviceAliveAfterBox = Scene().device != nullptr;
+  }
+  void EndProcess(int) override { ADD_FAILURE() << "the process was ended"; }
+
+  std::vector<std::string> shown;
+  bool destructionHandled = false;
+  bool viewAliveAfterBox = false;
+  bool deviceAliveAfterBox = false;
+
+ private:
+  test::HostDisplay& display_;
+  xcb_window_t host_;
+  DestructionSeen& seen_;
+  const HostedView& view_;
+};
+
+using HostedViewTest = testing::SceneTest;
+
+TEST_F(HostedViewTest, HostDestroyedWhileAFrameShowsAMessageEndsTheViewAfterTheFrame) {
+  int argc = 1;
+  char name[] = "hosted_view_test";
+  char* argv[] = {name, nullptr};
+  QGuiApplication application(argc, argv);
+  test::HostDisplay display;
+  ASSERT_TRUE(display.Connected());
+  const xcb_window_t host = display.CreateHost(0, 0, 200, 150);
+  ASSERT_NE(host, 0u);
+  WritePictures();
+  // The grid's draw fails, so the frame's later checks report it while it goes on.
+  graphics.recorder().FailCall("DrawIndexedPrimitive");
+
+  DestructionSeen seen(host);
+  application.installNativeEventFilter(&seen);
+  std::unique_ptr<HostedView> hosted = HostedView::Create(host, HostedViewOptions{DrawPolicy::Always});
+  ASSERT_NE(hosted, nullptr);
+  QSignalSpy hostDestroyed(hosted.get(), &HostedView::hostDestroyed);
+  HostDestroyingMessages sink(display, host, seen, *hosted);
+  SetUserMessages(&sink);
+
+  EXPECT_TRUE(hostDestroyed.wait(kWaitMs)) << "the view did not end";
+  ASSERT_FALSE(sink.shown.empty()) << "the failed draw was not reported";
+  EXPECT_TRUE(sink.destructionHandled);
+  EXPECT_TRUE(sink.viewAliveAfterBox) << "the view went while its frame was still running";
+  EXPECT_TRUE(sink.deviceAliveAfterBox) << "the scene was released under the running frame";
+  EXPECT_EQ(hosted->View(), nullptr);
+  EXPECT_EQ(Scene().device, nullptr);
+  EXPECT_EQ(hostDestroyed.count(), 1);
+
+  SetUserMessages(&messages);
+  application.removeNativeEventFilter(&seen);
+}
+
+}  // namespace
+}  // namespace halvarn
