@@ -1,21 +1,20 @@
 // Start-up on Qt and the action for each run mode.
 #include "app/saver_app.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 #include "base/data_dir.h"
+#include "app/qt_start.h"
 #include "app/start_up.h"
 #include "render/gl/gl_graphics_system.h"
 #include "setup/setup_dlg.h"
 #include "view/hosted_view.h"
 #include "view/saver_full_wnd.h"
-#include "view/x11_windows.h"
 
 namespace halvarn {
 
-CSaverApp::CSaverApp(int& argc, char** argv) : argc_(argc), argv_(argv), arguments_(argv, argv + argc) {}
+CSaverApp::CSaverApp(int argc, char** argv)
+    : arguments_(argv, argv + argc), qtArguments_(argc > 0 ? argv[0] : nullptr) {}
 
 CSaverApp::~CSaverApp() {
   delete m_pMainWnd.data();
@@ -23,24 +22,8 @@ CSaverApp::~CSaverApp() {
   SetAppSettings(nullptr);
 }
 
-namespace {
-// Qt aborts when its platform cannot start. On X11 (the saver's home: host windows are X11
-// windows) an unreachable display ends the saver with a reason and status 1 instead.
-void EndUnlessDisplayReachable() {
-  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-  const bool x11 = platform.startsWith("xcb") || (platform.isEmpty() && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
-  if (!x11 || x11::DisplayReachable()) return;
-  const QByteArray display = qgetenv("DISPLAY");
-  std::fprintf(stderr, "Halvarn: cannot open the X display \"%s\"\n", display.constData());
-  std::exit(1);
-}
-}  // namespace
-
 QApplication& CSaverApp::Application() {
-  if (!application_) {
-    EndUnlessDisplayReachable();
-    application_.emplace(argc_, argv_);
-  }
+  if (!application_) application_ = StartQtApplication<QApplication>(qtArguments_);
   return *application_;
 }
 

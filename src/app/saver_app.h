@@ -2,21 +2,22 @@
 #pragma once
 #include <QApplication>
 #include <QPointer>
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/message_box_messages.h"
+#include "app/qt_start.h"
 #include "settings/qsettings_store.h"
 
 namespace halvarn {
 
 class CSaverApp {
  public:
-  // The arguments are kept as given: Qt takes its own options out of argv, and the command
-  // line is parsed as the process received it.
-  CSaverApp(int& argc, char** argv);
+  // The command line is parsed as the process received it; Qt is given the program name
+  // alone (QtArguments).
+  CSaverApp(int argc, char** argv);
   // Destroys the main window first (releasing the scene), then the QApplication.
   ~CSaverApp();
   CSaverApp(const CSaverApp&) = delete;
@@ -36,17 +37,17 @@ class CSaverApp {
 
  private:
   // QApplication is made only for the modes that show something, so that an unknown
-  // command ends at once even without a display.
+  // command ends at once even without a display. A display platform that cannot start ends
+  // the process with a reason and status 1 (PlatformStartGuard).
   QApplication& Application();
   bool CreatePreview(std::uint32_t host);
   void CreateFullScreenSaver();
 
-  int& argc_;
-  char** argv_;
   std::vector<std::string> arguments_;
+  QtArguments qtArguments_;
   QSettingsStore settings_;
   MessageBoxMessages messages_;
-  std::optional<QApplication> application_;
+  std::unique_ptr<QApplication> application_;
   QPointer<QObject> m_pMainWnd;
 };
 

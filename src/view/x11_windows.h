@@ -13,8 +13,9 @@ using WindowId = std::uint32_t;
 // False when the application does not run on an X11 display.
 bool Available();
 
-// Whether an X11 display ($DISPLAY) accepts a connection; asked before Qt starts, since Qt
-// aborts when its platform cannot start.
+// Whether an X11 display ($DISPLAY) accepts a connection of its own, which is closed again.
+// Asked only after Qt's platform failed to start: on a server with no other client, that
+// close resets the server.
 bool DisplayReachable();
 
 // Asks for the window's structure events (size changes, destruction) in addition to what

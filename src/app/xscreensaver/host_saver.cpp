@@ -8,12 +8,12 @@
 
 #include "base/data_dir.h"
 #include "base/user_messages.h"
+#include "app/qt_start.h"
 #include "app/xscreensaver/host_command.h"
 #include "app/xscreensaver/stop_signals.h"
 #include "render/gl/gl_graphics_system.h"
 #include "settings/qsettings_store.h"
 #include "view/hosted_view.h"
-#include "view/x11_windows.h"
 
 namespace halvarn {
 
@@ -37,15 +37,11 @@ int RunHostSaver(int& argc, char** argv) {
     return 1;
   }
 
-  // The host's window is an X11 window even in a session that would give Qt another platform,
-  // and Qt aborts when its platform cannot start: look at the display first.
-  if (!x11::DisplayReachable()) {
-    const char* display = std::getenv("DISPLAY");
-    ShowUserMessage(std::string("cannot open the X display \"") + (display ? display : "") + "\"");
-    return 1;
-  }
+  // The host's window is an X11 window even in a session that would give Qt another platform.
   qputenv("QT_QPA_PLATFORM", "xcb");
-  QGuiApplication application(argc, argv);
+  QtArguments qtArguments(argv[0]);
+  const std::unique_ptr<QGuiApplication> started = StartQtApplication<QGuiApplication>(qtArguments);
+  QGuiApplication& application = *started;
   stopSignals.QuitEventLoopOnSignal();
 
   QSettingsStore settings;

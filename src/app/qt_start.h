@@ -1,0 +1,47 @@
+// Starting Qt's application object: the arguments it sees, and a platform that cannot start ending the process with a reason.
+#pragma once
+#include <memory>
+#include <string>
+
+namespace halvarn {
+
+// The command line Qt's application object is given: the program name alone. The saver reads
+// its own command line apart from Qt, so nothing after the arguments it names (-platform,
+// -display, -reverse ...) changes how Qt starts. Must outlive the application object.
+class QtArguments {
+ public:
+  // programName may be null (a process started with an empty argv).
+  explicit QtArguments(const char* programName);
+  QtArguments(const QtArguments&) = delete;
+  QtArguments& operator=(const QtArguments&) = delete;
+
+  int& Argc() { return argc_; }
+  char** Argv() { return argv_; }
+
+ private:
+  std::string programName_;
+  int argc_ = 1;
+  char* argv_[2] = {nullptr, nullptr};
+};
+
+// While it lives, a display platform that Qt cannot start (no reachable X display, an unknown
+// or unusable QT_QPA_PLATFORM) ends the process with one line on standard error and status 1
+// instead of Qt's abort. Qt reports that failure only as a fatal message, so the guard holds
+// Qt's messages back: the fatal one becomes the reason, and the others are passed on unchanged
+// when the guard ends. Meant to span the application object's construction, on one thread.
+class PlatformStartGuard {
+ public:
+  PlatformStartGuard();
+  ~PlatformStartGuard();
+  PlatformStartGuard(const PlatformStartGuard&) = delete;
+  PlatformStartGuard& operator=(const PlatformStartGuard&) = delete;
+};
+
+// Constructs the application object (QApplication, QGuiApplication) under a PlatformStartGuard.
+template <typename Application>
+std::unique_ptr<Application> StartQtApplication(QtArguments& arguments) {
+  const PlatformStartGuard guard;
+  return std::make_unique<Application>(arguments.Argc(), arguments.Argv());
+}
+
+}  // namespace halvarn
