@@ -227,6 +227,23 @@ TEST_F(Preview, EndsWhenTheHostIsDestroyed) {
   EXPECT_EQ(saver_->ExitCode(), 0);
 }
 
+// ---------------------------------------------------------------- Qt's own options
+
+TEST(ExtraArguments, QtOptionsAfterTheCommandChangeNothing) {
+  // Each would, given to Qt, hide the window (offscreen), abort (bogus) or look elsewhere.
+  const std::vector<QStringList> commands = {
+      {"/s", "-platform", "offscreen"},
+      {"/s", "-platform", "bogus"},
+      {"/c", "-display", ":987"},
+      {"/c", "-platform", "offscreen"},
+  };
+  for (const QStringList& command : commands) {
+    SCOPED_TRACE(command.join(' ').toStdString());
+    SaverProcess saver(command);
+    EXPECT_NE(saver.WaitForVisibleWindow(kAppearMs), 0u) << "no window on this display";
+  }
+}
+
 // ---------------------------------------------------------------- messages
 
 TEST(SaverMessage, NoGraphicsDeviceShowsAWarningBoxAndEndsWithStatusZero) {
