@@ -108,4 +108,9 @@ bool RenderFrame() {
   return chain.Check();
 }
 
+bool PresentLastFrame() {
+  Device* device = Scene().device.get();
+  return device && Succeeded(device->Present());
+}
+
 }  // namespace halvarn

@@ -30,6 +30,9 @@ bool sceneBusy = false;
 // returned.
 std::vector<QPointer<CSaverWnd>> endsAfterScene;
 
+// Whether the last frame drawn was presented; the device's back buffer then still holds it.
+bool lastFramePresented = false;
+
 class SceneBusy {
  public:
   SceneBusy() { sceneBusy = true; }
@@ -54,6 +57,8 @@ CSaverWnd::CSaverWnd(DrawPolicy drawPolicy) : drawPolicy_(drawPolicy) {
 CSaverWnd::~CSaverWnd() { ReleaseScene(); }
 
 void CSaverWnd::CreateView(const QRect& rect, QWindow* parent) {
+  // Qt hands the keyboard to a window that is clicked unless it refuses focus.
+  if (parent) setFlag(Qt::WindowDoesNotAcceptFocus);
   setParent(parent);
   setGeometry(rect);
   setVisible(true);
@@ -86,7 +91,7 @@ void CSaverWnd::timerEvent(QTimerEvent* event) {
     QWindow::timerEvent(event);
     return;
   }
-  DrawIfAllowed(DrawOccasion::Tick);
+  if (!sceneBusy && !ending_ && MayDraw(DrawOccasion::Tick)) DrawFrame();
 }
 
 void CSaverWnd::Paint() {
@@ -95,21 +100,32 @@ void CSaverWnd::Paint() {
     bool ready;
     {
       SceneBusy busy;
+      lastFramePresented = false;
       ready = InitScene(*this);
     }
     // No scene, no timer: the next paint tries again from the start.
     if (!ready) return;
     sceneReady = true;
+    // The set-up's message boxes may have seen the view's end.
+    if (ending_) return;
     frameTimer_.start(kFramePeriodMs, Qt::PreciseTimer, this);
   }
-  DrawIfAllowed(DrawOccasion::Paint);
+  if (MayDraw(DrawOccasion::Paint)) {
+    DrawFrame();
+  } else if (lastFramePresented) {
+    // Uncovered while it may not draw: without this the window keeps the pixels of whatever
+    // covered it. The last frame is shown again and the scene does not move.
+    PresentLastFrame();
+  }
 }
 
-void CSaverWnd::DrawIfAllowed(DrawOccasion occasion) {
-  if (sceneBusy || ending_) return;
-  if (drawPolicy_ == DrawPolicy::WhenActive && !ViewIsActive(*this, occasion)) return;
+bool CSaverWnd::MayDraw(DrawOccasion occasion) const {
+  return drawPolicy_ == DrawPolicy::Always || ViewIsActive(*this, occasion);
+}
+
+void CSaverWnd::DrawFrame() {
   SceneBusy busy;
-  RenderFrame();
+  lastFramePresented = RenderFrame();
 }
 
 }  // namespace halvarn

@@ -16,7 +16,9 @@ enum class DrawPolicy {
 // The scene is one per process and set up on the first paint of any view; from then on a
 // 30 ms timer draws one frame per tick while the draw policy allows. Every animated
 // quantity advances once per drawn frame, so an inactive view's scene stands still and
-// moves on from the same state later. The pointer is invisible over every view.
+// moves on from the same state later; a paint it may not draw on shows the last frame
+// again. The pointer is invisible over every view. A view inside another window never
+// takes the keyboard: it is a picture, and the controls around it keep the focus.
 class CSaverWnd : public QWindow, public GlRenderWindow {
   Q_OBJECT
 
@@ -42,7 +44,8 @@ class CSaverWnd : public QWindow, public GlRenderWindow {
 
  private:
   void Paint();
-  void DrawIfAllowed(DrawOccasion occasion);
+  bool MayDraw(DrawOccasion occasion) const;
+  void DrawFrame();
 
   DrawPolicy drawPolicy_;
   QBasicTimer frameTimer_;

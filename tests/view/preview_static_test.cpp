@@ -1,8 +1,11 @@
-// The setup dialog's preview control in this process: scene set-up on a paint, drawing only while its dialog is active, release with the control.
+// The setup dialog's preview control in this process: scene set-up on a paint, drawing only while its dialog is active, never the keyboard, release with the control.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QPalette>
+#include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,6 +32,8 @@ class CountedMessages : public UserMessages {
 std::int32_t FrameCounter() { return Params().frameCounter; }
 
 // True when frames are drawn: the counter moves within the time.
+void Xdotool(const QStringList& arguments) { QProcess::execute(QStringLiteral("xdotool"), arguments); }
+
 bool FramesAdvance(int timeoutMs = 20000) {
   const std::int32_t before = FrameCounter();
   return QTest::qWaitFor([&] { return FrameCounter() != before; }, timeoutMs);
@@ -54,9 +59,14 @@ TEST(PreviewStatic, SetsTheSceneUpOnAPaintAndDrawsOnlyWhileItsDialogIsActive) {
   // is native, native too.
   auto* frame = new QGroupBox(QStringLiteral("Preview"), &dialog);
   frame->setGeometry(10, 5, 260, 145);
+  auto* field = new QLineEdit(&dialog);
+  field->setGeometry(20, 200, 240, 30);
+  auto* nextField = new QLineEdit(&dialog);
+  nextField->setGeometry(20, 240, 240, 30);
   dialog.show();
   dialog.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  const auto grabPreview = [&] { return dialog.screen()->grabWindow(dialog.winId(), 20, 20, 240, 120).toImage(); };
 
   {
     SCOPED_TRACE("set-up fails without the pictures: no frames, no timer");
@@ -73,7 +83,6 @@ TEST(PreviewStatic, SetsTheSceneUpOnAPaintAndDrawsOnlyWhileItsDialogIsActive) {
     ASSERT_TRUE(FramesAdvance());
     EXPECT_EQ(Params().viewWidth, 240 * preview->devicePixelRatio());
     EXPECT_EQ(Params().viewHeight, 120 * preview->devicePixelRatio());
-    const auto grabPreview = [&] { return dialog.screen()->grabWindow(dialog.winId(), 20, 20, 240, 120).toImage(); };
     const QImage before = grabPreview();
     EXPECT_TRUE(QTest::qWaitFor([&] { return grabPreview() != before; }, 20000)) << "the frames are not seen";
   }
@@ -81,13 +90,27 @@ TEST(PreviewStatic, SetsTheSceneUpOnAPaintAndDrawsOnlyWhileItsDialogIsActive) {
   {
     SCOPED_TRACE("another window active: the scene stands still");
     QWindow other;
-    other.resize(100, 100);
+    other.setGeometry(600, 600, 100, 100);  // clear of the dialog
     other.show();
     other.requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     QTest::qWait(100);
     stoppedAt = FrameCounter();
     EXPECT_FALSE(FramesAdvance(1000));
+
+    SCOPED_TRACE("covered and uncovered meanwhile: the last frame again, the scene still");
+    const QImage lastFrame = grabPreview();
+    QWidget cover(nullptr, Qt::ToolTip);  // takes no activation
+    QPalette magenta;
+    magenta.setColor(QPalette::Window, Qt::magenta);
+    cover.setPalette(magenta);
+    cover.setAutoFillBackground(true);
+    cover.setGeometry(QRect(preview->mapToGlobal(QPoint(0, 0)), preview->size()));
+    cover.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grabPreview() != lastFrame; }, 5000)) << "the cover is not seen";
+    cover.hide();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grabPreview() == lastFrame; }, 5000)) << "the cover's pixels stay";
+    EXPECT_EQ(FrameCounter(), stoppedAt);
   }
   {
     SCOPED_TRACE("the dialog active again: it moves on from the same state");
@@ -97,6 +120,17 @@ TEST(PreviewStatic, SetsTheSceneUpOnAPaintAndDrawsOnlyWhileItsDialogIsActive) {
     const std::int32_t framesSince = (FrameCounter() - stoppedAt + 1001) % 1001;
     EXPECT_GE(framesSince, 1);
     EXPECT_LE(framesSince, 20);
+  }
+  {
+    SCOPED_TRACE("a click on the preview leaves the keyboard with the dialog's controls");
+    ASSERT_EQ(QApplication::activeWindow(), &dialog);
+    field->setFocus();
+    const QPoint centre = preview->mapToGlobal(preview->rect().center());
+    Xdotool({"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y())});
+    Xdotool({"click", "1"});
+    EXPECT_FALSE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() != dialog.windowHandle(); }, 1000));
+    Xdotool({"key", "Tab"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return nextField->hasFocus(); }, 5000)) << "Tab did not move the focus on";
   }
   {
     SCOPED_TRACE("resizing changes nothing in the scene");
