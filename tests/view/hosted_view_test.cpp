@@ -5,16 +5,13 @@
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QSignalSpy>
-#include <QTest>
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "app/xscreensaver/stand_in_host.h"
-#include "base/user_messages.h"
 #include "render/scene_resources.h"
 #include "scene_fixture.h"
 #include "view/hosted_view.h"
+#include "view/message_box_stand_in.h"
 
 namespace halvarn {
 namespace {
@@ -40,35 +37,6 @@ class DestructionSeen : public QAbstractNativeEventFilter {
   xcb_window_t window_;
 };
 
-// On the first message, destroys the host and runs the event loop until that has been
-// handled, as the user's message box would while it is open.
-class HostDestroyingMessages : public UserMessages {
- public:
-  HostDestroyingMessages(test::HostDisplay& display, xcb_window_t host, DestructionSeen& seen, const HostedView& view)
-      : display_(display), host_(host), seen_(seen), view_(view) {}
-
-  void ShowMessage(const std::string& text) override {
-    shown.push_back(text);
-    if (shown.size() > 1) return;
-    display_.DestroyHost(host_);
-    destructionHandled = QTest::qWaitFor([&] { return seen_.seen; }, kWaitMs);
-    viewAliveAfterBox = view_.View() != nullptr;
-    deviceAliveAfterBox = Scene().device != nullptr;
-  }
-  void EndProcess(int) override { ADD_FAILURE() << "the process was ended"; }
-
-  std::vector<std::string> shown;
-  bool destructionHandled = false;
-  bool viewAliveAfterBox = false;
-  bool deviceAliveAfterBox = false;
-
- private:
-  test::HostDisplay& display_;
-  xcb_window_t host_;
-  DestructionSeen& seen_;
-  const HostedView& view_;
-};
-
 using HostedViewTest = testing::SceneTest;
 
 TEST_F(HostedViewTest, HostDestroyedWhileAFrameShowsAMessageEndsTheViewAfterTheFrame) {
@@ -89,14 +57,15 @@ TEST_F(HostedViewTest, HostDestroyedWhileAFrameShowsAMessageEndsTheViewAfterTheF
   std::unique_ptr<HostedView> hosted = HostedView::Create(host, HostedViewOptions{DrawPolicy::Always});
   ASSERT_NE(hosted, nullptr);
   QSignalSpy hostDestroyed(hosted.get(), &HostedView::hostDestroyed);
-  HostDestroyingMessages sink(display, host, seen, *hosted);
-  SetUserMessages(&sink);
+  MessageBoxStandIn box([&] { display.DestroyHost(host); }, [&] { return seen.seen; },
+                        [&] { return hosted->View() != nullptr; });
+  SetUserMessages(&box);
 
   EXPECT_TRUE(hostDestroyed.wait(kWaitMs)) << "the view did not end";
-  ASSERT_FALSE(sink.shown.empty()) << "the failed draw was not reported";
-  EXPECT_TRUE(sink.destructionHandled);
-  EXPECT_TRUE(sink.viewAliveAfterBox) << "the view went while its frame was still running";
-  EXPECT_TRUE(sink.deviceAliveAfterBox) << "the scene was released under the running frame";
+  ASSERT_FALSE(box.shown.empty()) << "the failed draw was not reported";
+  EXPECT_TRUE(box.actionHandled);
+  EXPECT_TRUE(box.viewAliveAfterBox) << "the view went while its frame was still running";
+  EXPECT_TRUE(box.deviceAliveAfterBox) << "the scene was released under the running frame";
   EXPECT_EQ(hosted->View(), nullptr);
   EXPECT_EQ(Scene().device, nullptr);
   EXPECT_EQ(hostDestroyed.count(), 1);
