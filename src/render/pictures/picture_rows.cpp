@@ -6,7 +6,9 @@
 namespace halvarn {
 
 namespace {
-constexpr std::size_t kFirstCapacity = std::size_t{1} << 20;  // bytes
+// A screen-sized picture (up to 4 megapixels as RGBA) gets its room in one allocation; pages
+// of it not yet written take no memory on Linux, so a file cut short still costs little.
+constexpr std::size_t kFirstCapacity = std::size_t{16} << 20;  // bytes
 }  // namespace
 
 std::uint8_t* AppendRow(std::vector<std::uint8_t>& bytes, std::size_t rowBytes, std::size_t totalBytes) {
