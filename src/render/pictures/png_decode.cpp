@@ -26,8 +26,14 @@ struct Reader {
 };
 
 // Whatever the file's colour type and depth: 8 bits a channel, R, G, B, A, transparency
-// chunks as alpha, colours corrected to sRGB when the file states another gamma.
-void RequestRgba8(png_structp png) {
+// chunks as alpha, colours corrected to sRGB when the file states another gamma. A 16-bit
+// file that states none is taken as linear light, as libpng's simplified reader (which
+// this saver used before) takes it.
+void RequestRgba8(png_structp png, png_infop info) {
+  const png_uint_32 colourChunks = PNG_INFO_gAMA | PNG_INFO_sRGB | PNG_INFO_iCCP;
+  if (png_get_bit_depth(png, info) == 16 && png_get_valid(png, info, colourChunks) == 0) {
+    png_set_gamma_fixed(png, PNG_GAMMA_sRGB, PNG_GAMMA_LINEAR);  // the screen's, then the file's
+  }
   png_set_expand(png);
   png_set_scale_16(png);
   png_set_gray_to_rgb(png);
@@ -83,7 +89,7 @@ HRESULT DecodePng(std::FILE* file, PictureRgba8& picture) {
       std::uint64_t{width} * height > kMaxDecodedPixels) {
     return E_FAIL;
   }
-  RequestRgba8(png);
+  RequestRgba8(png, info);
   png_read_update_info(png, info);
   const std::size_t rowBytes = std::size_t{width} * 4;
   if (png_get_rowbytes(png, info) != rowBytes) return E_FAIL;

@@ -148,7 +148,8 @@ TEST_F(DecodeTest, PngColourTypesDepthsAndInterlacingComeOutAsRgba8) {
       {"grey", {2, 1, 8, 0, false, {0, 200}, {}, {}}, {0, 0, 0, 255, 200, 200, 200, 255}},
       {"grey and alpha", {2, 1, 8, 4, false, {10, 20, 30, 40}, {}, {}}, {10, 10, 10, 20, 30, 30, 30, 40}},
       {"one-bit grey", {3, 1, 1, 0, false, {0xA0}, {}, {}}, {255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255}},
-      {"16-bit RGB", {1, 1, 16, 2, false, Wide({255, 128, 3}), {}, {}}, {255, 128, 3, 255}},
+      // Without a gamma chunk 16-bit samples are taken as linear light, and brightened to sRGB.
+      {"16-bit RGB", {1, 1, 16, 2, false, Wide({255, 128, 3}), {}, {}}, {255, 186, 33, 255}},
       {"palette with transparency", {2, 1, 8, 3, false, {1, 0}, {9, 8, 7, 250, 251, 252}, {100}},
        {250, 251, 252, 255, 9, 8, 7, 100}},
       {"interlaced RGBA", {13, 11, 8, 6, true, interlacedRgba, {}, {}}, interlacedRgba},
