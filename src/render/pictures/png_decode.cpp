@@ -101,7 +101,8 @@ HRESULT DecodePng(std::FILE* file, PictureRgba8& picture) {
       png_read_row(png, AppendRow(picture.pixels, rowBytes, rowBytes * height), nullptr);
     }
   }
-  png_read_end(png, nullptr);
+  // The chunks after the pixels (text, time, the end marker) are not read: a file cut short
+  // after its last row still shows all of its picture, as it did with the simplified reader.
   picture.width = width;
   picture.height = height;
   return S_OK;
