@@ -58,25 +58,24 @@ struct Decompressor {
   ~Decompressor() { jpeg_destroy_decompress(&info); }
 };
 
-// Sets the smallest scale whose output covers target on both sides (full size for a zero target).
+// Sets the smallest scale whose output covers target on both sides (the full size for a
+// zero target) and the output size that follows from it.
 void ChooseScale(jpeg_decompress_struct& info, DecodeTarget target) {
   info.scale_denom = kScaleSteps;
-  info.scale_num = kScaleSteps;
-  if (target.width == 0 || target.height == 0) return;
-  for (unsigned n = 1; n < kScaleSteps; ++n) {
+  const bool reducible = target.width != 0 && target.height != 0;
+  for (unsigned n = reducible ? 1 : kScaleSteps;; ++n) {
     info.scale_num = n;
     jpeg_calc_output_dimensions(&info);
-    if (info.output_width >= target.width && info.output_height >= target.height) return;
+    if (n == kScaleSteps || (info.output_width >= target.width && info.output_height >= target.height)) return;
   }
-  info.scale_num = kScaleSteps;
 }
 
 // CMYK rows to RGBA in place. Adobe's writers, which a file with an Adobe marker comes from,
 // store each ink inverted (255 for none); other files store the ink itself. YCCK arrives
 // here already converted to CMYK, in Adobe's convention.
 void CmykToRgba(std::uint8_t* row, std::uint32_t width, bool inverted) {
+  const unsigned flip = inverted ? 0 : 255;
   for (std::uint32_t x = 0; x < width; ++x, row += 4) {
-    const unsigned flip = inverted ? 0 : 255;
     const unsigned key = row[3] ^ flip;  // 255 - ink
     for (int c = 0; c < 3; ++c) row[c] = std::uint8_t(((row[c] ^ flip) * key + 127) / 255);
     row[3] = 255;
@@ -111,7 +110,6 @@ HRESULT DecodeJpeg(std::FILE* file, DecodeTarget target, PictureRgba8& picture) 
   // libjpeg-turbo fills the alpha byte with 255; it has no CMYK to RGB conversion of its own.
   info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
   ChooseScale(info, target);
-  jpeg_calc_output_dimensions(&info);
   if (std::uint64_t{info.output_width} * info.output_height > kMaxDecodedPixels) return E_FAIL;
   jpeg_start_decompress(&info);
 
