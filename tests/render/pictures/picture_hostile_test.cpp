@@ -84,7 +84,7 @@ long StatusKib(const char* key) {
 
 struct Cost {
   HRESULT result = S_OK;
-  long peakGrowthKib = -1;  // the resident memory's peak above where it stood before decoding
+  long peakGrowthKib = -1;  // the resident memory's peak above where it stood before decoding; -1: unknown
 };
 
 // Decodes in a child process, so the parent's memory is not what is measured nor what suffers.
@@ -94,12 +94,14 @@ Cost DecodeInChild(const std::string& path, DecodeTarget target) {
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(channel[0]);
-    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
     Cost cost;
-    const long before = StatusKib("VmRSS:");
-    PictureRgba8 picture;
-    cost.result = DecodePictureFile(path, picture, target);
-    cost.peakGrowthKib = StatusKib("VmHWM:") - before;
+    std::ofstream peak("/proc/self/clear_refs");
+    if (peak << "5" << std::flush) {  // the peak starts again from here
+      const long before = StatusKib("VmRSS:");
+      PictureRgba8 picture;
+      cost.result = DecodePictureFile(path, picture, target);
+      cost.peakGrowthKib = StatusKib("VmHWM:") - before;
+    }
     (void)!::write(channel[1], &cost, sizeof cost);
     ::_exit(0);
   }
@@ -132,8 +134,8 @@ TEST_F(HostilePictureTest, FilesClaimingHugeSizesFailWithinModestMemory) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Cost cost = DecodeInChild(Write("sky.jpg", c.bytes), c.target);
+    if (cost.peakGrowthKib < 0) GTEST_SKIP() << "the peak resident size cannot be reset and read here";
     EXPECT_EQ(cost.result, E_FAIL);
-    EXPECT_GE(cost.peakGrowthKib, 0);
     EXPECT_LT(cost.peakGrowthKib, 32 * 1024);
   }
 }
