@@ -17,10 +17,11 @@ struct DecodeTarget {
 };
 
 // S_OK with picture filled; E_FAIL when the file is missing, not a regular file, unreadable,
-// neither JPEG nor PNG, damaged, cut short, larger than kMaxPictureSide on a side, more than
-// kMaxDecodedPixels once decoded, or a JPEG that needs more scans or decoder memory than
-// any real photograph; E_OUTOFMEMORY when its pixels do not fit in memory. On failure
-// picture is left empty.
+// neither JPEG nor PNG, damaged (for a JPEG: any warning of libjpeg's about its data), cut
+// short, larger than kMaxPictureSide on a side, more than kMaxDecodedPixels once decoded, or
+// a JPEG of more than 100 scans or one whose decoding needs more than 256 MiB of libjpeg's
+// memory; E_OUTOFMEMORY when its pixels do not fit in memory. On failure picture is left
+// empty.
 HRESULT DecodePictureFile(const std::string& path, PictureRgba8& picture, DecodeTarget target = {});
 
 }  // namespace halvarn
