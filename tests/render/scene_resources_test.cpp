@@ -1,7 +1,12 @@
 // Scene set-up on the recording device: device and states, texture formats, pictures, grid and glare quad, failures.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <set>
 #include <vector>
 
@@ -252,6 +257,20 @@ TEST_F(SceneResourcesTest, ReleaseSceneReleasesEverythingInOrderAndKeepsTheCloud
   EXPECT_TRUE(!scene.d3d && !scene.device && !scene.cloudTexture && !scene.glareTexture && !scene.skyImage &&
               !scene.gridVertices && !scene.gridIndices && !scene.glareQuad);
   EXPECT_NE(CloudField(), nullptr);
+}
+
+// A FIFO would block a plain open() until some writer came: the saver would stop answering.
+TEST_F(SceneResourcesTest, ASkyThatIsAFifoGetsTheSkyMessageAtOnce) {
+  WriteFlare();
+  const std::string sky = (dataDir / "sky.jpg").string();
+  ASSERT_EQ(::mkfifo(sky.c_str(), 0600), 0);
+  auto initialised = std::async(std::launch::async, [&] { return Init(); });
+  if (initialised.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+    ADD_FAILURE() << "still setting up after 10 s";
+    ::close(::open(sky.c_str(), O_WRONLY | O_NONBLOCK));  // a writer lets the blocked open return
+  }
+  EXPECT_FALSE(initialised.get());
+  EXPECT_EQ(messages.messages, std::vector<std::string>{kSkyMessage});
 }
 
 TEST_F(SceneResourcesTest, LoadSkyImageReturnsNullWhenTheDeviceRefuses) {

@@ -1,10 +1,15 @@
-// Picks the decoder by the file's signature bytes, whatever its name says.
+// Opens a picture file safely and picks the decoder by its signature bytes, whatever its name says.
 #include "render/pictures/picture_decode.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "render/pictures/picture_codecs.h"
 
@@ -18,28 +23,50 @@ constexpr std::array<unsigned char, 8> kPngSignature = {0x89, 'P', 'N', 'G', '\r
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// Null unless path names a regular file (after symbolic links). Opening never waits: a FIFO
+// without a writer would block open() for good, and a device or socket is no picture either.
+File OpenRegularFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat status{};
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || flags < 0 ||
+      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  File file(::fdopen(fd, "rb"));
+  if (!file) ::close(fd);
+  return file;
+}
 
 template <std::size_t N>
 bool StartsWith(const unsigned char* head, std::size_t length, const std::array<unsigned char, N>& signature) {
   return length >= N && std::memcmp(head, signature.data(), N) == 0;
 }
 
+HRESULT Decode(std::FILE* file, DecodeTarget target, PictureRgba8& picture) {
+  unsigned char head[kPngSignature.size()] = {};
+  const std::size_t length = std::fread(head, 1, sizeof head, file);
+  if (std::fseek(file, 0, SEEK_SET) != 0) return E_FAIL;
+  if (StartsWith(head, length, kJpegSignature)) return DecodeJpeg(file, target, picture);
+  if (StartsWith(head, length, kPngSignature)) return DecodePng(file, picture);
+  return E_FAIL;
+}
+
 }  // namespace
 
-HRESULT DecodePictureFile(const std::string& path, PictureRgba8& picture) {
+HRESULT DecodePictureFile(const std::string& path, PictureRgba8& picture, DecodeTarget target) {
   picture = PictureRgba8{};
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  const File file = OpenRegularFile(path);
   if (!file) return E_FAIL;
-
-  unsigned char head[kPngSignature.size()] = {};
-  const std::size_t length = std::fread(head, 1, sizeof head, file.get());
-  if (std::fseek(file.get(), 0, SEEK_SET) != 0) return E_FAIL;
-
   HRESULT hr = E_FAIL;
-  if (StartsWith(head, length, kJpegSignature)) {
-    hr = DecodeJpeg(file.get(), picture);
-  } else if (StartsWith(head, length, kPngSignature)) {
-    hr = DecodePng(file.get(), picture);
+  try {
+    hr = Decode(file.get(), target, picture);
+  } catch (const std::bad_alloc&) {
+    hr = E_OUTOFMEMORY;
   }
   if (Failed(hr)) picture = PictureRgba8{};
   return hr;

@@ -5,8 +5,13 @@
 
 namespace halvarn {
 
-// Larger sides are refused before any pixel memory is taken: 16384 x 16384 RGBA is 1 GiB.
+// Larger sides are refused before any pixel memory is taken.
 inline constexpr std::uint32_t kMaxPictureSide = 16384;
+
+// The most pixels a picture may have once decoded (after a JPEG's reduced-scale decoding):
+// 8192 x 8192, 256 MiB as RGBA. A sky is drawn at screen size, so this leaves room for an
+// 8K screen while a small file claiming 16384 x 16384 (1 GiB) is refused before decoding.
+inline constexpr std::uint64_t kMaxDecodedPixels = std::uint64_t{1} << 26;
 
 // A decoded picture: rows top to bottom, 4 bytes a pixel in the order R, G, B, A,
 // alpha not premultiplied (255 for pictures without alpha).

@@ -75,7 +75,7 @@ HRESULT LoadPictureIntoSurface(Surface& surface, const std::string& path) {
     if (Failed(hr)) return hr;
     if (desc.width == 0 || desc.height == 0 || !Storable(desc.format)) return E_INVALIDCALL;
     PictureRgba8 picture;
-    const HRESULT decoded = DecodePictureFile(path, picture);
+    const HRESULT decoded = DecodePictureFile(path, picture, {desc.width, desc.height});
     if (Failed(decoded)) return decoded;
     return FillSurface(surface, picture, desc);
   } catch (const std::bad_alloc&) {
@@ -89,7 +89,9 @@ HRESULT LoadPictureTexture(Device& device, const std::string& path, std::uint32_
   if (width == 0 || height == 0 || !Storable(format)) return E_INVALIDCALL;
   try {
     PictureRgba8 picture;
-    HRESULT hr = DecodePictureFile(path, picture);
+    // Level 0 is the size asked for unless a device enlarges it, and the levels below are
+    // filtered from it, so the requested size is the one the picture must cover.
+    HRESULT hr = DecodePictureFile(path, picture, {width, height});
     if (Failed(hr)) return hr;
     std::shared_ptr<Texture> created;
     hr = device.CreateTexture(width, height, 0, 0, format, Pool::Managed, created);

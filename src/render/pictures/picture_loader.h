@@ -8,7 +8,8 @@
 
 namespace halvarn {
 
-// Decodes the picture at path, scales the whole of it onto the whole surface (linear
+// Decodes the picture at path (a large JPEG at a reduced scale that still covers the
+// surface, see DecodeTarget), scales the whole of it onto the whole surface (linear
 // filter, aspect ratio not kept) and stores it dithered into the surface's format through
 // one LockRect of the whole surface (flags 0) and its UnlockRect. Bytes past a row's end
 // in the pitch are not written. In X8R8G8B8 the fourth byte of every pixel is 0xFF.

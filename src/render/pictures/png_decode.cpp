@@ -1,6 +1,8 @@
-// PNG decoding over libpng's simplified reading interface, always to 8-bit sRGB RGBA.
+// PNG decoding over libpng's row interface, always to 8-bit sRGB RGBA, memory taken as rows arrive.
+#include <csetjmp>
 #include <cstdio>
-#include <new>
+#include <cstring>
+#include <vector>
 
 #include <png.h>
 
@@ -10,31 +12,99 @@ namespace halvarn {
 
 namespace {
 
-// png_image_free is safe to call again after libpng has freed the image itself.
-struct ImageReader {
-  png_image image{};
-  ImageReader() { image.version = PNG_IMAGE_VERSION; }
-  ~ImageReader() { png_image_free(&image); }
+[[noreturn]] void ExitToCaller(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void IgnoreWarning(png_structp, png_const_charp) {}  // the saver has no console
+
+// Owns libpng's structures and the buffers of an interlaced file for every way out of
+// DecodePng, the long jump included.
+struct Reader {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, ExitToCaller, IgnoreWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  std::vector<std::uint8_t> fullRow;  // libpng writes a full-width row even for a pass's narrower one
+  std::vector<std::uint8_t> passes;   // the passes' rows as they arrived
+  ~Reader() { png_destroy_read_struct(&png, &info, nullptr); }
 };
+
+// Whatever the file's colour type and depth: 8 bits a channel, R, G, B, A, transparency
+// chunks as alpha, colours corrected to sRGB when the file states another gamma. A 16-bit
+// file that states none is taken as linear light, as libpng's simplified reader (which
+// this saver used before) takes it.
+void RequestRgba8(png_structp png, png_infop info) {
+  const png_uint_32 colourChunks = PNG_INFO_gAMA | PNG_INFO_sRGB | PNG_INFO_iCCP;
+  if (png_get_bit_depth(png, info) == 16 && png_get_valid(png, info, colourChunks) == 0) {
+    png_set_gamma_fixed(png, PNG_GAMMA_sRGB, PNG_GAMMA_LINEAR);  // the screen's, then the file's
+  }
+  png_set_expand(png);
+  png_set_scale_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  png_set_alpha_mode(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
+}
+
+// The seven Adam7 passes arrive one after the other as small pictures of their own (every
+// 8th pixel of every 8th row first, and so on); they are kept as they arrive and only put
+// together once all are in.
+void ReadInterlaced(Reader& reader, std::uint32_t width, std::uint32_t height, PictureRgba8& picture) {
+  std::vector<std::uint8_t>& passes = reader.passes;
+  reader.fullRow.resize(std::size_t{width} * 4);
+  const std::size_t totalBytes = std::size_t{width} * height * 4;
+  for (int pass = 0; pass < PNG_INTERLACE_ADAM7_PASSES; ++pass) {
+    const std::size_t passRowBytes = std::size_t{PNG_PASS_COLS(width, pass)} * 4;
+    if (passRowBytes == 0) continue;
+    for (std::uint32_t r = 0; r < PNG_PASS_ROWS(height, pass); ++r) {
+      png_read_row(reader.png, reader.fullRow.data(), nullptr);
+      std::memcpy(AppendRow(passes, passRowBytes, totalBytes), reader.fullRow.data(), passRowBytes);
+    }
+  }
+  picture.pixels.resize(totalBytes);
+  const std::uint8_t* from = passes.data();
+  for (int pass = 0; pass < PNG_INTERLACE_ADAM7_PASSES; ++pass) {
+    const std::uint32_t columns = PNG_PASS_COLS(width, pass);
+    if (columns == 0) continue;
+    for (std::uint32_t r = 0; r < PNG_PASS_ROWS(height, pass); ++r) {
+      std::uint8_t* row = picture.pixels.data() + std::size_t{PNG_ROW_FROM_PASS_ROW(r, pass)} * width * 4;
+      for (std::uint32_t c = 0; c < columns; ++c, from += 4) {
+        std::memcpy(row + std::size_t{PNG_COL_FROM_PASS_COL(c, pass)} * 4, from, 4);
+      }
+    }
+  }
+}
 
 }  // namespace
 
 HRESULT DecodePng(std::FILE* file, PictureRgba8& picture) {
-  ImageReader reader;
-  png_image& image = reader.image;
-  if (!png_image_begin_read_from_stdio(&image, file)) return E_FAIL;
-  if (image.width == 0 || image.height == 0 || image.width > kMaxPictureSide || image.height > kMaxPictureSide) {
+  // No object with a destructor may be created between setjmp and the last libpng call
+  // (the long jump would skip it): the buffers live in the reader.
+  Reader reader;
+  png_structp png = reader.png;
+  png_infop info = reader.info;
+  if (png == nullptr || info == nullptr) return E_OUTOFMEMORY;
+  if (setjmp(png_jmpbuf(png)) != 0) return E_FAIL;
+
+  png_init_io(png, file);
+  png_read_info(png, info);
+  const std::uint32_t width = png_get_image_width(png, info);
+  const std::uint32_t height = png_get_image_height(png, info);
+  if (width == 0 || height == 0 || width > kMaxPictureSide || height > kMaxPictureSide ||
+      std::uint64_t{width} * height > kMaxDecodedPixels) {
     return E_FAIL;
   }
-  image.format = PNG_FORMAT_RGBA;
-  try {
-    picture.pixels.resize(PNG_IMAGE_SIZE(image));
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
+  RequestRgba8(png, info);
+  png_read_update_info(png, info);
+  const std::size_t rowBytes = std::size_t{width} * 4;
+  if (png_get_rowbytes(png, info) != rowBytes) return E_FAIL;
+
+  if (png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7) {
+    ReadInterlaced(reader, width, height, picture);
+  } else {
+    for (std::uint32_t y = 0; y < height; ++y) {
+      png_read_row(png, AppendRow(picture.pixels, rowBytes, rowBytes * height), nullptr);
+    }
   }
-  if (!png_image_finish_read(&image, nullptr, picture.pixels.data(), 0, nullptr)) return E_FAIL;
-  picture.width = image.width;
-  picture.height = image.height;
+  // The chunks after the pixels (text, time, the end marker) are not read: a file cut short
+  // after its last row still shows all of its picture, as it did with the simplified reader.
+  picture.width = width;
+  picture.height = height;
   return S_OK;
 }
 

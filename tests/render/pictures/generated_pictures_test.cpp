@@ -1,13 +1,17 @@
 // The generated sky.jpg and flare.png beside the executables: they load, and the sun sits where the saver watches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "memory_graphics.h"
 #include "render/pictures/picture_decode.h"
+#include "render/pictures/picture_dither.h"
 #include "render/pictures/picture_loader.h"
+#include "render/pictures/picture_scale.h"
 
 namespace halvarn::test {
 namespace {
@@ -41,6 +45,25 @@ TEST(GeneratedPicturesTest, SkysBrightestPixelIsInTheSunAreaAtEveryViewSize) {
     }
     EXPECT_TRUE(Inside(SunRect(w, h), bestX, bestY)) << bestX << ", " << bestY;
     EXPECT_GE(best, 3u * 250u);
+  }
+}
+
+// Below the sky's own size the JPEG is decoded at a reduced scale before the filter: what
+// reaches the screen may differ from the full decode's by a dither step, never visibly.
+TEST(GeneratedPicturesTest, ReducedScaleDecodingKeepsTheSkyThatReachesTheScreen) {
+  PictureRgba8 full;
+  ASSERT_EQ(DecodePictureFile(DataFile("sky.jpg"), full), S_OK);
+  for (const auto& [w, h] : {std::pair{320u, 240u}, {1024u, 768u}, {1920u, 1080u}}) {
+    SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+    MemorySurface loaded(w, h, PixelFormat::X8R8G8B8);
+    ASSERT_EQ(LoadPictureIntoSurface(loaded, DataFile("sky.jpg")), S_OK);
+    std::vector<std::uint8_t> fromFull(loaded.bytes.size());
+    ScalePictureRows(full, w, h, [&](std::uint32_t y, const float* row) {
+      StoreDitheredRow(row, w, y, PixelFormat::X8R8G8B8, fromFull.data() + std::size_t{y} * w * 4);
+    });
+    int worst = 0;
+    for (std::size_t i = 0; i < fromFull.size(); ++i) worst = std::max(worst, std::abs(fromFull[i] - loaded.bytes[i]));
+    EXPECT_LE(worst, w < full.width ? 4 : 0);  // at the sky's own size the decode is the full one
   }
 }
 

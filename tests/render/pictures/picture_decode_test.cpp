@@ -1,81 +1,26 @@
 // Decoding JPEG and PNG files by their content, and refusing every kind of broken file cleanly.
-#include <zlib.h>
-
 #include <algorithm>
+#include <cstdlib>
+#include <initializer_list>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "picture_files.h"
+#include "picture_fixtures.h"
 #include "render/pictures/picture_decode.h"
 
 namespace halvarn::test {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
 class DecodeTest : public PictureFilesTest {};
 
-// A picture with detail everywhere, so a cut anywhere lands in compressed data.
-Bytes Speckled(std::uint32_t width, std::uint32_t height) {
-  Bytes rgb(std::size_t{width} * height * 3);
-  std::uint32_t state = 12345;
-  for (auto& byte : rgb) {
-    state = state * 1103515245u + 12345u;
-    byte = std::uint8_t(state >> 24);
-  }
-  return rgb;
-}
-
-Bytes SpeckledJpeg() { return EncodeJpeg(Speckled(64, 64), 64, 64, 90); }
-Bytes SpeckledPng() {
-  const Bytes rgb = Speckled(64, 64);
-  Bytes rgba;
-  for (std::size_t i = 0; i < rgb.size(); i += 3) rgba.insert(rgba.end(), {rgb[i], rgb[i + 1], rgb[i + 2], 200});
-  return EncodePng(rgba, 64, 64);
-}
-
-Bytes FirstPart(Bytes bytes, double fraction) {
-  bytes.resize(std::size_t(bytes.size() * fraction));
+// Two-byte big-endian samples from values on the 0..255 scale (v * 257, exact in 16 bits).
+Bytes Wide(std::initializer_list<int> values) {
+  Bytes bytes;
+  for (int v : values) bytes.insert(bytes.end(), {std::uint8_t(v), std::uint8_t(v)});
   return bytes;
-}
-
-void Put16(Bytes& bytes, std::size_t at, std::uint32_t value) {
-  bytes[at] = std::uint8_t(value >> 8);
-  bytes[at + 1] = std::uint8_t(value);
-}
-
-void Put32(Bytes& bytes, std::size_t at, std::uint32_t value) {
-  Put16(bytes, at, value >> 16);
-  Put16(bytes, at + 2, value & 0xFFFF);
-}
-
-// Offset of the baseline frame header (marker FF C0) of an encoded JPEG.
-std::size_t FrameHeader(const Bytes& jpeg) {
-  for (std::size_t i = 2; i + 1 < jpeg.size(); ++i) {
-    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) return i;
-  }
-  ADD_FAILURE() << "no frame header";
-  return 0;
-}
-
-// A valid JPEG whose frame header claims another size; the data stays that of 64 x 64.
-Bytes JpegClaiming(std::uint32_t width, std::uint32_t height) {
-  Bytes jpeg = SpeckledJpeg();
-  const std::size_t sof = FrameHeader(jpeg);
-  Put16(jpeg, sof + 5, height);
-  Put16(jpeg, sof + 7, width);
-  return jpeg;
-}
-
-// A PNG whose header claims another size, with a correct checksum so only the size is wrong.
-Bytes PngClaiming(std::uint32_t width, std::uint32_t height) {
-  Bytes png = SpeckledPng();
-  Put32(png, 16, width);
-  Put32(png, 20, height);
-  Put32(png, 29, std::uint32_t(crc32(0, png.data() + 12, 17)));  // over "IHDR" and its 13 bytes
-  return png;
 }
 
 TEST_F(DecodeTest, PngGivesItsExactColoursAndAlpha) {
@@ -109,6 +54,117 @@ TEST_F(DecodeTest, TheContentDecidesTheDecoderNotTheName) {
   EXPECT_EQ(picture.width, 64u);
 }
 
+TEST_F(DecodeTest, JpegIsDecodedAtTheSmallestReducedScaleThatCoversTheTarget) {
+  const std::string path = Write("sky.jpg", EncodeJpeg(Repeat(643, 481, {90, 140, 220}), 643, 481, 90));
+  struct Case {
+    DecodeTarget target;
+    std::uint32_t width, height;  // decoded: each side rounded up at the scale
+  };
+  const std::vector<Case> cases = {
+      {{}, 643, 481},          // no target: full size
+      {{81, 61}, 81, 61},      // 1/8 covers it exactly
+      {{82, 61}, 161, 121},    // one pixel wider: 2/8
+      {{400, 10}, 402, 301},   // the wider side decides: 5/8
+      {{643, 481}, 643, 481},  // the full size is the only cover
+      {{1920, 1080}, 643, 481},  // never enlarged
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.target.width) + " x " + std::to_string(c.target.height));
+    PictureRgba8 picture;
+    ASSERT_EQ(DecodePictureFile(path, picture, c.target), S_OK);
+    EXPECT_EQ(picture.width, c.width);
+    EXPECT_EQ(picture.height, c.height);
+    EXPECT_EQ(picture.pixels.size(), std::size_t{c.width} * c.height * 4);
+    EXPECT_NEAR(picture.pixels[picture.pixels.size() / 8 * 4 + 2], 220, 3);  // blue mid-picture
+  }
+}
+
+TEST_F(DecodeTest, PngKeepsItsFullSizeWhateverTheTarget) {
+  PictureRgba8 picture;
+  ASSERT_EQ(DecodePictureFile(Write("flare.png", SpeckledPng()), picture, {8, 8}), S_OK);
+  EXPECT_EQ(picture.width, 64u);
+  EXPECT_EQ(picture.height, 64u);
+}
+
+TEST_F(DecodeTest, CmykAndYcckJpegsComeOutAsRgb) {
+  // Red, then a half-strength blue-grey, written as each kind of file stores its inks.
+  const Bytes inks = {0, 255, 255, 0, 128, 128, 0, 64};  // C, M, Y, K per pixel: ink amounts
+  Bytes inverted = inks;
+  for (auto& v : inverted) v = std::uint8_t(255 - v);
+  struct Case {
+    const char* what;
+    JpegInks kind;
+    const Bytes& stored;
+  };
+  for (const Case& c : {Case{"Adobe CMYK, inks inverted", JpegInks::AdobeCmyk, inverted},
+                        Case{"CMYK without an Adobe marker", JpegInks::PlainCmyk, inks},
+                        Case{"Adobe YCCK", JpegInks::AdobeYcck, inverted}}) {
+    SCOPED_TRACE(c.what);
+    Bytes samples;
+    // 8 x 16: a block of red over a block of blue-grey.
+    for (int i = 0; i < 128; ++i) {
+      const auto first = c.stored.begin() + (i < 64 ? 0 : 4);
+      samples.insert(samples.end(), first, first + 4);
+    }
+    PictureRgba8 picture;
+    ASSERT_EQ(DecodePictureFile(Write("sky.jpg", EncodeCmykJpeg(samples, 8, 16, c.kind)), picture), S_OK);
+    ASSERT_EQ(picture.height, 16u);
+    const std::uint8_t* red = picture.pixels.data();
+    const std::uint8_t* grey = picture.pixels.data() + 15 * 8 * 4;
+    const int expected[2][4] = {{255, 0, 0, 255}, {96, 96, 191, 255}};  // (255 - ink) * (255 - K) / 255
+    for (int channel = 0; channel < 4; ++channel) {
+      EXPECT_NEAR(red[channel], expected[0][channel], 4) << channel;
+      EXPECT_NEAR(grey[channel], expected[1][channel], 4) << channel;
+    }
+  }
+}
+
+TEST_F(DecodeTest, ProgressiveJpegDecodesLikeItsBaselineTwin) {
+  const Bytes rgb = Speckled(48, 40);
+  PictureRgba8 progressive, baseline;
+  ASSERT_EQ(DecodePictureFile(Write("p.jpg", EncodeProgressiveJpeg(rgb, 48, 40, JpegScans::Standard)), progressive),
+            S_OK);
+  ASSERT_EQ(DecodePictureFile(Write("b.jpg", EncodeJpeg(rgb, 48, 40, 95)), baseline), S_OK);
+  ASSERT_EQ(progressive.pixels.size(), baseline.pixels.size());
+  int worst = 0;
+  for (std::size_t i = 0; i < baseline.pixels.size(); ++i) {
+    worst = std::max(worst, std::abs(int(progressive.pixels[i]) - int(baseline.pixels[i])));
+  }
+  EXPECT_LE(worst, 2);
+}
+
+TEST_F(DecodeTest, PngColourTypesDepthsAndInterlacingComeOutAsRgba8) {
+  struct Case {
+    const char* what;
+    RawPng png;
+    Bytes rgba;
+  };
+  // 13 x 11 covers every Adam7 pass with a ragged edge; each pixel its own colour.
+  Bytes interlacedRgba;
+  for (int i = 0; i < 13 * 11; ++i) {
+    interlacedRgba.insert(interlacedRgba.end(), {std::uint8_t(i), std::uint8_t(3 * i), 7, std::uint8_t(255 - i)});
+  }
+  const std::vector<Case> cases = {
+      {"grey", {2, 1, 8, 0, false, {0, 200}, {}, {}}, {0, 0, 0, 255, 200, 200, 200, 255}},
+      {"grey and alpha", {2, 1, 8, 4, false, {10, 20, 30, 40}, {}, {}}, {10, 10, 10, 20, 30, 30, 30, 40}},
+      {"one-bit grey", {3, 1, 1, 0, false, {0xA0}, {}, {}}, {255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255}},
+      // Without a gamma chunk 16-bit samples are taken as linear light, and brightened to sRGB.
+      {"16-bit RGB", {1, 1, 16, 2, false, Wide({255, 128, 3}), {}, {}}, {255, 186, 33, 255}},
+      {"palette with transparency", {2, 1, 8, 3, false, {1, 0}, {9, 8, 7, 250, 251, 252}, {100}},
+       {250, 251, 252, 255, 9, 8, 7, 100}},
+      {"interlaced RGBA", {13, 11, 8, 6, true, interlacedRgba, {}, {}}, interlacedRgba},
+      {"interlaced, one pixel", {1, 1, 8, 2, true, {5, 6, 7}, {}, {}}, {5, 6, 7, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PictureRgba8 picture;
+    ASSERT_EQ(DecodePictureFile(Write("flare.png", EncodeRawPng(c.png)), picture), S_OK);
+    EXPECT_EQ(picture.width, c.png.width);
+    EXPECT_EQ(picture.height, c.png.height);
+    EXPECT_EQ(picture.pixels, c.rgba);
+  }
+}
+
 TEST_F(DecodeTest, SidesOfExactly16384AreAccepted) {
   PictureRgba8 picture;
   EXPECT_EQ(DecodePictureFile(Write("wide.png", EncodePng(Repeat(16384, 1, {9, 9, 9, 9}), 16384, 1)), picture),
@@ -137,7 +193,16 @@ TEST_F(DecodeTest, BrokenFilesFailCleanlyAndLeaveNoPicture) {
          jpeg[FrameHeader(jpeg) + 4] = 7;
          return jpeg;
        }},
-      {"JPEG claiming 20000 x 20000", [] { return JpegClaiming(20000, 20000); }},
+      {"JPEG claiming 20000 x 20000", [] { return ClaimSize(SpeckledJpeg(), 20000, 20000); }},
+      {"JPEG claiming 16384 x 8501 over 64 x 64 data", [] { return ClaimSize(SpeckledJpeg(), 16384, 8501); }},
+      {"JPEG cut inside its data and closed",
+       [] {
+         Bytes jpeg = FirstPart(SpeckledJpeg(), 0.6);
+         jpeg.insert(jpeg.end(), {0xFF, 0xD9});
+         return jpeg;
+       }},
+      {"progressive JPEG of 190 scans",
+       [] { return EncodeProgressiveJpeg(Speckled(16, 16), 16, 16, JpegScans::OneCoefficientEach); }},
       {"JPEG 16385 pixels wide", [] { return EncodeJpeg(Repeat(16385, 8, {1, 2, 3}), 16385, 8, 75); }},
       {"PNG signature only", [] { return Bytes{0x89, 'P', 'N', 'G', 13, 10, 26, 10}; }},
       {"PNG cut inside its data", [] { return FirstPart(SpeckledPng(), 0.6); }},
@@ -149,6 +214,13 @@ TEST_F(DecodeTest, BrokenFilesFailCleanlyAndLeaveNoPicture) {
        }},
       {"PNG claiming 20000 x 20000", [] { return PngClaiming(20000, 20000); }},
       {"PNG 16385 pixels tall", [] { return EncodePng(Repeat(1, 16385, {1, 2, 3, 4}), 1, 16385); }},
+      {"PNG of 16384 x 4097 pixels, one over the decoded limit",
+       [] { return EncodeRawPng({16384, 4097, 1, 0, false, Bytes(std::size_t{2048} * 4097, 0), {}, {}}); }},
+      {"interlaced PNG cut inside its data",
+       [] {
+         const Bytes rgba = FirstPart(Speckled(256, 64), 1.0 / 3);  // 64 x 64 x 4 bytes of noise
+         return FirstPart(EncodeRawPng({64, 64, 8, 6, true, rgba, {}, {}}), 0.6);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
