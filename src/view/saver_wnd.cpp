@@ -12,8 +12,6 @@ namespace halvarn {
 
 namespace {
 
-constexpr int kFramePeriodMs = 30;
-
 // Set when InitScene first succeeds, never reset: one scene per process.
 bool sceneReady = false;
 
@@ -32,7 +30,8 @@ class SceneBusy {
 
 }  // namespace
 
-CSaverWnd::CSaverWnd(DrawPolicy drawPolicy) : drawPolicy_(drawPolicy) {
+CSaverWnd::CSaverWnd(DrawPolicy drawPolicy, int framePeriodMs)
+    : drawPolicy_(drawPolicy), framePeriodMs_(framePeriodMs) {
   setSurfaceType(QSurface::OpenGLSurface);
   setFormat(GlSurfaceFormat());
   setCursor(Qt::BlankCursor);
@@ -76,7 +75,7 @@ void CSaverWnd::Paint() {
     // No scene, no timer: the next paint tries again from the start.
     if (!ready) return;
     sceneReady = true;
-    frameTimer_.start(kFramePeriodMs, Qt::PreciseTimer, this);
+    frameTimer_.start(framePeriodMs_, Qt::PreciseTimer, this);
   }
   DrawIfAllowed(DrawOccasion::Paint);
 }
