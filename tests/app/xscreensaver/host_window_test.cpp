@@ -46,14 +46,43 @@ class HostWindowTest : public ::testing::Test {
     return saver;
   }
 
+  void ExpectEndsBySignal(SaverProcess& saver, int signal, milliseconds limit) {
+    const auto status = saver.WaitExit(limit);
+    ASSERT_TRUE(status.has_value()) << "still running after " << limit.count() << " ms";
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal) << Describe(*status) << "\n" << saver.ErrorOutput();
+  }
+
   void ExpectStopsWithStatusZero(SaverProcess& saver, milliseconds limit) {
     const auto status = saver.WaitExit(limit);
     ASSERT_TRUE(status.has_value()) << "still running after " << limit.count() << " ms";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Describe(*status) << "\n" << saver.ErrorOutput();
   }
 
+  xcb_window_t RootWindow() { return xcb_setup_roots_iterator(xcb_get_setup(display.Connection())).data->root; }
+
+  // The two windows' pixels after the first frame of one saver in each, started with
+  // options and a frame period long enough that no second frame comes.
+  std::pair<PixelStats, PixelStats> FirstFrames(const std::vector<std::string>& options) {
+    const xcb_window_t left = display.CreateHost(0, 0, 240, 180);
+    const xcb_window_t right = display.CreateHost(250, 0, 240, 180);
+    std::vector<std::string> args{"--root", "--delay", "60000000"};
+    args.insert(args.end(), options.begin(), options.end());
+    const auto leftSaver = Start(args, Hex(left));
+    const auto rightSaver = Start(args, Hex(right));
+    const bool drawn = WaitUntil([&] { return display.ViewDrawn(left) && display.ViewDrawn(right); }, kStartLimit);
+    EXPECT_TRUE(drawn) << leftSaver->ErrorOutput() << rightSaver->ErrorOutput();
+    const std::pair frames{display.Stats(left, 0, 0, 240, 180), display.Stats(right, 0, 0, 240, 180)};
+    display.DestroyHost(left);
+    display.DestroyHost(right);
+    return frames;
+  }
+
   HostDisplay display;
 };
+
+bool SamePixels(const PixelStats& a, const PixelStats& b) {
+  return a.meanRed == b.meanRed && a.meanGreen == b.meanGreen && a.meanBlue == b.meanBlue && a.spread == b.spread;
+}
 
 TEST_F(HostWindowTest, DrawsIntoTheWindowNamedInEitherNotation) {
   struct Form {
@@ -85,7 +114,7 @@ TEST_F(HostWindowTest, DrawsIntoTheWindowNamedInEitherNotation) {
     std::erase(topLevels, host);
     EXPECT_EQ(topLevels, topLevelsBefore);
     saver->Signal(SIGTERM);
-    ExpectStopsWithStatusZero(*saver, seconds(1));
+    ExpectEndsBySignal(*saver, SIGTERM, seconds(1));
     display.DestroyHost(host);
   }
 }
@@ -112,7 +141,8 @@ TEST_F(HostWindowTest, EndsWhenTheHostWindowIsDestroyed) {
   ExpectStopsWithStatusZero(*saver, seconds(5));
 }
 
-TEST_F(HostWindowTest, StopSignalsWhileDrawingEndItWithinASecond) {
+// Cleaned up, then ended by the signal itself: what the hosts log as a normal end.
+TEST_F(HostWindowTest, StopSignalsWhileDrawingEndItBySignalWithinASecond) {
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal));
     const xcb_window_t host = display.CreateHost(0, 0, 640, 480);
@@ -120,7 +150,7 @@ TEST_F(HostWindowTest, StopSignalsWhileDrawingEndItWithinASecond) {
     ASSERT_TRUE(WaitUntil([&] { return display.ViewDrawn(host); }, kStartLimit)) << saver->ErrorOutput();
     ASSERT_TRUE(display.Animating(host));
     saver->Signal(signal);
-    ExpectStopsWithStatusZero(*saver, seconds(1));
+    ExpectEndsBySignal(*saver, signal, seconds(1));
     display.DestroyHost(host);
   }
 }
@@ -136,7 +166,7 @@ TEST_F(HostWindowTest, TwoInstancesSideBySideEachDrawTheirOwnWindow) {
   EXPECT_TRUE(display.Animating(right));
 
   leftSaver->Signal(SIGTERM);
-  ExpectStopsWithStatusZero(*leftSaver, seconds(1));
+  ExpectEndsBySignal(*leftSaver, SIGTERM, seconds(1));
   EXPECT_TRUE(display.Children(left).empty());
   EXPECT_TRUE(display.Animating(right)) << "the other monitor's saver went on drawing";
   EXPECT_TRUE(rightSaver->Running());
@@ -184,6 +214,9 @@ TEST_F(HostWindowTest, AMissingOrBadWindowEndsItAtOnceWithAReason) {
       {{"--window-id", "0x1FFFFFF0"}, std::nullopt, "0x1FFFFFF0"},  // no such window
       {{"--root"}, std::nullopt, "XSCREENSAVER_WINDOW"},
       {{"-root"}, "0x1FFFFFFFF", "0x1FFFFFFFF"},
+      // A child over the root window would cover the screen and never be destroyed.
+      {{"--window-id", Hex(RootWindow())}, std::nullopt, "root window"},
+      {{"-root"}, Decimal(RootWindow()), "root window"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reason);
@@ -192,6 +225,51 @@ TEST_F(HostWindowTest, AMissingOrBadWindowEndsItAtOnceWithAReason) {
     ASSERT_TRUE(status.has_value()) << "still running";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << Describe(*status);
     EXPECT_NE(saver->ErrorOutput().find(c.reason), std::string::npos) << saver->ErrorOutput();
+  }
+}
+
+// /p with the root window's id ends at once instead of covering the screen for good.
+TEST_F(HostWindowTest, ThePreviewRefusesTheRootWindow) {
+  const auto topLevelsBefore = display.MappedTopLevels();
+  const auto saver = Start({"/p", Decimal(RootWindow())}, std::nullopt);
+  const auto status = saver->WaitExit(seconds(10));
+  ASSERT_TRUE(status.has_value()) << "still running";
+  EXPECT_TRUE(WIFEXITED(*status)) << Describe(*status);
+  EXPECT_EQ(display.MappedTopLevels(), topLevelsBefore);
+}
+
+// Every start draws the same first frame, on every monitor; --random-start draws a new one.
+TEST_F(HostWindowTest, EveryStartIsTheSameUnlessStartedAtRandom) {
+  const auto [left, right] = FirstFrames({});
+  EXPECT_TRUE(SamePixels(left, right)) << left.meanBlue << " " << right.meanBlue;
+  const auto [randomLeft, randomRight] = FirstFrames({"--random-start"});
+  EXPECT_FALSE(SamePixels(randomLeft, randomRight));
+  EXPECT_FALSE(SamePixels(randomLeft, left));
+}
+
+// What a user typing the command sees: the usage on standard output for --help, and a
+// reason with the usage on standard error for a bad option.
+TEST(HostCommandLine, HelpAndBadOptionsAsAUserSeesThem) {
+  const auto run = [](const std::string& arguments, int& status) {
+    std::string output;
+    FILE* pipe = popen((SaverPath() + " " + arguments).c_str(), "r");
+    char buffer[4096];
+    for (std::size_t n; pipe && (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    status = pipe ? pclose(pipe) : -1;
+    return output;
+  };
+  int status = 0;
+  std::string out = run("--help 2>/dev/null", status);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Describe(status);
+  EXPECT_NE(out.find("Usage: halvarn --root"), std::string::npos) << out;
+  EXPECT_NE(out.find("--cloudiness-rate"), std::string::npos) << out;
+
+  for (const char* bad : {"--root --speed 3", "-root --cloudiness cloudy", "--root --delay"}) {
+    SCOPED_TRACE(bad);
+    out = run(std::string(bad) + " 2>&1 >/dev/null", status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << Describe(status);
+    EXPECT_EQ(out.find("Halvarn: "), 0u) << out;
+    EXPECT_NE(out.find("\nUsage: halvarn --root"), std::string::npos) << out;
   }
 }
 
