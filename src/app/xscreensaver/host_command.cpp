@@ -101,6 +101,8 @@ bool TakeValue(std::string_view name, std::string_view value, HostOptions& optio
     const auto delay = NumberWithin(value, 0, kMaxHostDelayUs);
     if (!delay) return false;
     options.delayUs = *delay;
+  } else if (name == "display") {
+    options.display = std::string(value);
   }
   // window-id is checked once the window is chosen; visual is ignored.
   return true;
@@ -117,7 +119,8 @@ const char* Expected(std::string_view name) {
 
 bool TakesValue(std::string_view name) {
   return name == "window-id" || name == "texture-size" || name == "cloudiness" || name == "wind-direction" ||
-         name == "movement-rate" || name == "cloudiness-rate" || name == "delay" || name == "visual";
+         name == "movement-rate" || name == "cloudiness-rate" || name == "delay" || name == "visual" ||
+         name == "display";
 }
 
 // Options without a value; the standard ones that mean nothing here are accepted and ignored.
@@ -230,6 +233,7 @@ std::string HostUsage(std::string_view programName) {
       "\n"
       "  --root                 draw into the window named in XSCREENSAVER_WINDOW\n"
       "  --window-id ID         draw into window ID (hexadecimal with 0x, or decimal)\n"
+      "  --display DISPLAY      the X display to use instead of $DISPLAY\n"
       "  --texture-size N       cloud texture edge: 128, 256, 512 or 1024 (also 32, 64)\n"
       "  --cloudiness WORD      random, low, medium or high\n"
       "  --wind-direction WORD  random, s (south), se or sw\n"

@@ -45,6 +45,7 @@ struct HostOptions {
   bool showFps = false;
   bool randomStart = false;  // start the shared random sequence from the time and the pid
   std::int32_t delayUs = kDefaultHostDelayUs;  // frame period, 0..kMaxHostDelayUs
+  std::optional<std::string> display;          // instead of $DISPLAY
 };
 inline constexpr std::int32_t kMaxHostDelayUs = 60'000'000;
 

@@ -42,6 +42,7 @@ bool IsRootWindow(std::uint32_t window) {
 // The scene in the host's window until the host destroys it (0) or a stop signal quits the
 // loop (0, and the caller ends by the signal); 1 when the window cannot host it.
 int DrawIntoHost(const HostCommand& command, StopSignals& stopSignals, const char* programPath) {
+  if (command.options.display) setenv("DISPLAY", command.options.display->c_str(), 1);
   // The host's window is an X11 window even in a session that would give Qt another platform,
   // and Qt aborts when its platform cannot start: look at the display first.
   if (!x11::DisplayReachable()) {

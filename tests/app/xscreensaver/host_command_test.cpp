@@ -138,6 +138,7 @@ TEST(ParseHostCommand, EachOptionWithOneOrTwoDashes) {
       {{"--delay", "0"}, [](const Options& o) { return o.delayUs == 0; }},
       {{"-delay", "60000000"}, [](const Options& o) { return o.delayUs == 60000000; }},
       {{"--movement-rate", "10", "--movement-rate", "20"}, [](const Options& o) { return o.movementRate == 20; }},
+      {{"-display", ":7"}, [](const Options& o) { return o.display == ":7"; }},
       // Standard options of the host's savers that mean nothing here.
       {{"--install", "--visual", "default", "-pair", "--window", "-mono"},
        [](const Options& o) { return o.delayUs == kDefaultHostDelayUs && !o.showFps && !o.textureSize; }},
@@ -204,7 +205,7 @@ TEST(ParseHostCommand, HelpWinsOverEverythingElse) {
   const std::string usage = HostUsage("halvarn");
   for (const char* option : {"--root", "--window-id", "--texture-size", "--cloudiness ", "--wind-direction",
                              "--movement-rate", "--cloudiness-rate", "--random-start", "--delay", "--fps", "--help",
-                             "--install", "--visual", "--pair", "--window,", "--mono"}) {
+                             "--install", "--visual", "--pair", "--window,", "--mono", "--display"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }
