@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "app/xscreensaver/fps_overlay.h"
 #include "app/xscreensaver/host_command.h"
 #include "app/xscreensaver/stop_signals.h"
 #include "base/data_dir.h"
@@ -68,7 +69,10 @@ int DrawIntoHost(const HostCommand& command, StopSignals& stopSignals, const cha
   OverridingSettingsStore settings(storedSettings);
   OverrideStoredSettings(command.options, settings);
   SetAppSettings(&settings);
-  SetGraphicsSystemFactory([] { return std::make_unique<GlGraphicsSystem>(); });
+  SetGraphicsSystemFactory([showFps = command.options.showFps]() -> std::unique_ptr<GraphicsSystem> {
+    auto system = std::make_unique<GlGraphicsSystem>();
+    return showFps ? WithFpsOverlay(std::move(system)) : std::move(system);
+  });
   ResolveDataDir();
   if (command.options.randomStart) SeedSharedRandomFromClockAndProcess();
 

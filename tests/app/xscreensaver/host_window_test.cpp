@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -60,18 +61,27 @@ class HostWindowTest : public ::testing::Test {
 
   xcb_window_t RootWindow() { return xcb_setup_roots_iterator(xcb_get_setup(display.Connection())).data->root; }
 
-  // The two windows' pixels after the first frame of one saver in each, started with
-  // options and a frame period long enough that no second frame comes.
-  std::pair<PixelStats, PixelStats> FirstFrames(const std::vector<std::string>& options) {
+  // The pixels of regions of two 240 x 180 windows after the first frame of one saver in
+  // each, started with options and a frame period long enough that no second frame comes.
+  using Region = std::array<int, 4>;  // x, y, width, height
+  std::vector<std::pair<PixelStats, PixelStats>> FirstFrames(const std::vector<std::string>& leftOptions,
+                                                             const std::vector<std::string>& rightOptions,
+                                                             const std::vector<Region>& regions = {{0, 0, 240, 180}}) {
     const xcb_window_t left = display.CreateHost(0, 0, 240, 180);
     const xcb_window_t right = display.CreateHost(250, 0, 240, 180);
-    std::vector<std::string> args{"--root", "--delay", "60000000"};
-    args.insert(args.end(), options.begin(), options.end());
-    const auto leftSaver = Start(args, Hex(left));
-    const auto rightSaver = Start(args, Hex(right));
+    const auto start = [&](const std::vector<std::string>& options, xcb_window_t host) {
+      std::vector<std::string> args{"--root", "--delay", "60000000"};
+      args.insert(args.end(), options.begin(), options.end());
+      return Start(args, Hex(host));
+    };
+    const auto leftSaver = start(leftOptions, left);
+    const auto rightSaver = start(rightOptions, right);
     const bool drawn = WaitUntil([&] { return display.ViewDrawn(left) && display.ViewDrawn(right); }, kStartLimit);
     EXPECT_TRUE(drawn) << leftSaver->ErrorOutput() << rightSaver->ErrorOutput();
-    const std::pair frames{display.Stats(left, 0, 0, 240, 180), display.Stats(right, 0, 0, 240, 180)};
+    std::vector<std::pair<PixelStats, PixelStats>> frames;
+    for (const auto& [x, y, width, height] : regions) {
+      frames.emplace_back(display.Stats(left, x, y, width, height), display.Stats(right, x, y, width, height));
+    }
     display.DestroyHost(left);
     display.DestroyHost(right);
     return frames;
@@ -240,11 +250,23 @@ TEST_F(HostWindowTest, ThePreviewRefusesTheRootWindow) {
 
 // Every start draws the same first frame, on every monitor; --random-start draws a new one.
 TEST_F(HostWindowTest, EveryStartIsTheSameUnlessStartedAtRandom) {
-  const auto [left, right] = FirstFrames({});
+  const auto [left, right] = FirstFrames({}, {})[0];
   EXPECT_TRUE(SamePixels(left, right)) << left.meanBlue << " " << right.meanBlue;
-  const auto [randomLeft, randomRight] = FirstFrames({"--random-start"});
+  const auto [randomLeft, randomRight] = FirstFrames({"--random-start"}, {"--random-start"})[0];
   EXPECT_FALSE(SamePixels(randomLeft, randomRight));
   EXPECT_FALSE(SamePixels(randomLeft, left));
+}
+
+// The same first frame with and without --fps: the figures change the lower left corner
+// and nothing else.
+TEST_F(HostWindowTest, TheFrameRateShowsInTheLowerLeftCornerOnly) {
+  const auto regions = FirstFrames({}, {"--fps"},
+                                   {{0, 130, 110, 50},     // the corner with the figures
+                                    {0, 0, 240, 125},      // everything above it
+                                    {115, 125, 125, 55}});  // and to its right
+  EXPECT_FALSE(SamePixels(regions[0].first, regions[0].second)) << "no figures in the corner";
+  EXPECT_TRUE(SamePixels(regions[1].first, regions[1].second)) << "the scene above the corner changed";
+  EXPECT_TRUE(SamePixels(regions[2].first, regions[2].second)) << "the scene beside the corner changed";
 }
 
 // What a user typing the command sees: the usage on standard output for --help, and a
