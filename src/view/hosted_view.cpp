@@ -10,10 +10,11 @@
 namespace halvarn {
 
 std::unique_ptr<HostedView> HostedView::Create(std::uint32_t host, const HostedViewOptions& options) {
-  // Watch first, then measure: a host destroyed after the watch started still reports it.
   if (!x11::Available()) return nullptr;
   const auto position = x11::PositionInTree(host);
-  if (!position || position->parent == 0 || !x11::WatchStructure(host)) return nullptr;
+  if (!position || position->parent == 0) return nullptr;
+  // Watch first, then measure: a host destroyed after the watch started still reports it.
+  if (!x11::WatchStructure(host)) return nullptr;
   const std::optional<QSize> size = x11::WindowSize(host);
   if (!size) return nullptr;
   return std::unique_ptr<HostedView>(new HostedView(host, *size, options));

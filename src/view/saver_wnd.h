@@ -18,7 +18,8 @@ inline constexpr int kDefaultFramePeriodMs = 30;
 // The scene is one per process and set up on the first paint of any view; from then on a
 // timer (30 ms unless the owner asks otherwise) draws one frame per tick while the draw
 // policy allows. Every animated quantity advances once per drawn frame, so an inactive
-// view's scene stands still and moves on from the same state later. The pointer is invisible over every view.
+// view's scene stands still and moves on from the same state later. The pointer is
+// invisible over every view.
 class CSaverWnd : public QWindow, public GlRenderWindow {
   Q_OBJECT
 
