@@ -247,8 +247,12 @@ std::string HostUsage(std::string_view programName) {
       "Options take one or two dashes. A setting not given keeps the value stored by\n"
       "Halvarn's own settings dialog (~/.config/Trivolt/Halvarn.conf); options are used\n"
       "for this run only and never stored.\n"
-      "Accepted and ignored, as other XScreenSaver hacks accept them: --install, --visual\n"
-      "VISUAL (Halvarn picks its own OpenGL visual), --pair, --window, --mono.\n"
+      "Accepted and ignored, as XScreenSaver's other savers accept them:\n"
+      "  --install              no colormap to install: Halvarn draws in true colour\n"
+      "  --visual VISUAL        Halvarn picks its own OpenGL visual\n"
+      "  --pair                 each saver draws its own window anyway\n"
+      "  --window               Halvarn draws only into the host's window\n"
+      "  --mono                 Halvarn draws in colour only\n"
       "Without a host window, run it as \"halvarn /s\" (full screen) or with no arguments\n"
       "(its settings dialog).\n");
   return usage;

@@ -205,7 +205,7 @@ TEST(ParseHostCommand, HelpWinsOverEverythingElse) {
   const std::string usage = HostUsage("halvarn");
   for (const char* option : {"--root", "--window-id", "--texture-size", "--cloudiness ", "--wind-direction",
                              "--movement-rate", "--cloudiness-rate", "--random-start", "--delay", "--fps", "--help",
-                             "--install", "--visual", "--pair", "--window,", "--mono", "--display"}) {
+                             "--install", "--visual", "--pair", "--window ", "--mono", "--display"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }
