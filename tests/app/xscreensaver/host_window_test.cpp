@@ -9,6 +9,8 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -255,6 +257,50 @@ TEST_F(HostWindowTest, EveryStartIsTheSameUnlessStartedAtRandom) {
   const auto [randomLeft, randomRight] = FirstFrames({"--random-start"}, {"--random-start"})[0];
   EXPECT_FALSE(SamePixels(randomLeft, randomRight));
   EXPECT_FALSE(SamePixels(randomLeft, left));
+}
+
+// A settings file of its own for the savers a test starts, removed again at the end.
+class StoredSettings {
+ public:
+  explicit StoredSettings(const std::string& contents) {
+    char dirTemplate[] = "/tmp/halvarn-host-settings-XXXXXX";
+    dir_ = mkdtemp(dirTemplate);
+    std::filesystem::create_directories(dir_ + "/Trivolt");
+    std::ofstream(File()) << contents;
+    const char* previous = std::getenv("XDG_CONFIG_HOME");
+    if (previous) previous_ = previous;
+    setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+  }
+  ~StoredSettings() {
+    if (previous_) {
+      setenv("XDG_CONFIG_HOME", previous_->c_str(), 1);
+    } else {
+      unsetenv("XDG_CONFIG_HOME");
+    }
+    std::filesystem::remove_all(dir_);
+  }
+  std::string File() const { return dir_ + "/Trivolt/Halvarn.conf"; }
+  std::string Contents() const {
+    std::ifstream file(File());
+    return {std::istreambuf_iterator<char>(file), {}};
+  }
+
+ private:
+  std::string dir_;
+  std::optional<std::string> previous_;
+};
+
+// An option wins over the stored setting for the run it is given to, and is not stored.
+TEST_F(HostWindowTest, OptionsOverrideTheStoredSettingsWithoutStoringThem) {
+  const std::string stored = "[config]\ncloudness=LOW\nmovespeed=20\n";
+  const StoredSettings settings(stored);
+  const auto [asStored, sameAsOption] = FirstFrames({}, {"--cloudiness", "low"})[0];
+  EXPECT_TRUE(SamePixels(asStored, sameAsOption)) << "the stored LOW was not in force";
+  const auto [low, high] = FirstFrames({}, {"--cloudiness", "high"})[0];
+  EXPECT_TRUE(SamePixels(low, asStored));
+  EXPECT_FALSE(SamePixels(low, high)) << "--cloudiness high did not override the stored LOW";
+  EXPECT_GT(high.meanRed - high.meanBlue, low.meanRed - low.meanBlue) << "high cloudiness is greyer";
+  EXPECT_EQ(settings.Contents(), stored);
 }
 
 // The same first frame with and without --fps: the figures change the lower left corner
