@@ -125,7 +125,7 @@ bool TakesValue(std::string_view name) {
 
 // Options without a value; the standard ones that mean nothing here are accepted and ignored.
 bool IsFlag(std::string_view name) {
-  return name == "root" || name == "fps" || name == "random-start" || name == "help" || name == "install" ||
+  return name == "root" || name == "fps" || name == "random-start" || name == "install" ||
          name == "pair" || name == "window" || name == "mono";
 }
 
