@@ -13,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/xscreensaver/saver_process.h"
@@ -36,6 +37,10 @@ std::string Describe(int status) {
   if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
   if (WIFSIGNALED(status)) return std::string("killed by ") + strsignal(WTERMSIG(status));
   return "status " + std::to_string(status);
+}
+
+bool SamePixels(const PixelStats& a, const PixelStats& b) {
+  return a.meanRed == b.meanRed && a.meanGreen == b.meanGreen && a.meanBlue == b.meanBlue && a.spread == b.spread;
 }
 
 class HostWindowTest : public ::testing::Test {
@@ -80,10 +85,30 @@ class HostWindowTest : public ::testing::Test {
     const auto rightSaver = start(rightOptions, right);
     const bool drawn = WaitUntil([&] { return display.ViewDrawn(left) && display.ViewDrawn(right); }, kStartLimit);
     EXPECT_TRUE(drawn) << leftSaver->ErrorOutput() << rightSaver->ErrorOutput();
-    std::vector<std::pair<PixelStats, PixelStats>> frames;
-    for (const auto& [x, y, width, height] : regions) {
-      frames.emplace_back(display.Stats(left, x, y, width, height), display.Stats(right, x, y, width, height));
-    }
+    const auto capture = [&] {
+      std::vector<std::pair<PixelStats, PixelStats>> frames;
+      for (const auto& [x, y, width, height] : regions) {
+        frames.emplace_back(display.Stats(left, x, y, width, height), display.Stats(right, x, y, width, height));
+      }
+      return frames;
+    };
+    // A view may draw a frame on each of its first exposures, which come a while apart: the
+    // pixels count once they have held still for a second.
+    std::vector<std::pair<PixelStats, PixelStats>> frames = capture();
+    int stillFor = 0;  // half seconds
+    const bool settled = WaitUntil(
+        [&] {
+          std::this_thread::sleep_for(milliseconds(500));
+          auto again = capture();
+          const bool same = std::equal(frames.begin(), frames.end(), again.begin(), [](const auto& a, const auto& b) {
+            return SamePixels(a.first, b.first) && SamePixels(a.second, b.second);
+          });
+          frames = std::move(again);
+          stillFor = same ? stillFor + 1 : 0;
+          return stillFor >= 2;
+        },
+        seconds(20));
+    EXPECT_TRUE(settled) << "the frames did not hold still";
     display.DestroyHost(left);
     display.DestroyHost(right);
     return frames;
@@ -92,9 +117,6 @@ class HostWindowTest : public ::testing::Test {
   HostDisplay display;
 };
 
-bool SamePixels(const PixelStats& a, const PixelStats& b) {
-  return a.meanRed == b.meanRed && a.meanGreen == b.meanGreen && a.meanBlue == b.meanBlue && a.spread == b.spread;
-}
 
 TEST_F(HostWindowTest, DrawsIntoTheWindowNamedInEitherNotation) {
   struct Form {
