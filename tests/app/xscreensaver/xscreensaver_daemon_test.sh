@@ -2,8 +2,9 @@
 # The real XScreenSaver daemon runs the installed Halvarn: with a programs list of Halvarn
 # alone, with options, `xscreensaver-command -activate` starts one on the daemon's window of
 # each of two screens with those options, where each draws sky and cloud; `-cycle` stops them
-# and starts new ones, and the daemon logs the stop as a normal exit; `-deactivate` ends them. XScreenSaver runs savers only for an unprivileged
-# user, so as root this creates one for the test (and removes it again), with its own Xvfb.
+# and starts new ones, and the daemon logs the stop as a normal exit; `-deactivate` ends them.
+# XScreenSaver runs savers only for an unprivileged user, so as root this creates one for the
+# test (and removes it again), with its own Xvfb.
 # Usage: xscreensaver_daemon_test.sh CMAKE BUILD_DIR HOST_PROBE
 set -euo pipefail
 cmake_command=$1 build=$2 probe=$3
