@@ -64,19 +64,19 @@ expect_refusal() {
   [[ $status -eq 1 && $message == *"$reason"* ]] || fail "installed saver, $*: status $status, \"$message\""
 }
 expect_refusal XSCREENSAVER_WINDOW "$saver" --root
-expect_refusal "X display" XSCREENSAVER_WINDOW=0x400001 "$saver" --root
+expect_refusal "cannot open the X display" XSCREENSAVER_WINDOW=0x400001 "$saver" --root
 
 # Every option a control of the description can pass, sliders at both ends, is one the
 # saver accepts: it gets as far as looking for the display.
 mapfile -t options < <(xmllint --xpath '//@arg-set | //@arg-unset' "$xml" | sed 's/^ *arg-[a-z]*="\(.*\)"$/\1/')
-while read -r arg low high; do
+while IFS='|' read -r arg low high; do
   options+=("${arg//%/$low}" "${arg//%/$high}")
 done < <(xmllint --xpath '//number' "$xml" | tr '\n' ' ' | grep -o '<number[^>]*>' |
-         sed 's/.* arg="\([^"]*\)".* low="\([^"]*\)".* high="\([^"]*\)".*/\1 \2 \3/')
+         sed 's/.* arg="\([^"]*\)".* low="\([^"]*\)".* high="\([^"]*\)".*/\1|\2|\3/')
 ((${#options[@]} >= 20)) || fail "only ${#options[@]} control options found in $xml"
 for option in "${options[@]}"; do
   # shellcheck disable=SC2086 # an option and its value are two words
-  expect_refusal "X display" XSCREENSAVER_WINDOW=0x400001 "$saver" --root $option
+  expect_refusal "cannot open the X display" XSCREENSAVER_WINDOW=0x400001 "$saver" --root $option
 done
 
 ((failures == 0)) && echo "install holds what the hosts need"
