@@ -13,7 +13,7 @@ HALVARN_PACKAGES=(
   xdg-utils fp-utils-3.2.2
   libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick
-  xscreensaver desktop-file-utils libxml2-utils
+  xscreensaver desktop-file-utils libxml2-utils man-db
 )
 
 halvarn_ensure_packages() {

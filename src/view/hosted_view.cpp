@@ -10,15 +10,18 @@
 namespace halvarn {
 
 std::unique_ptr<HostedView> HostedView::Create(std::uint32_t host, const HostedViewOptions& options) {
+  if (!x11::Available()) return nullptr;
+  const auto position = x11::PositionInTree(host);
+  if (!position || position->parent == 0) return nullptr;
   // Watch first, then measure: a host destroyed after the watch started still reports it.
-  if (!x11::Available() || !x11::WatchStructure(host)) return nullptr;
+  if (!x11::WatchStructure(host)) return nullptr;
   const std::optional<QSize> size = x11::WindowSize(host);
   if (!size) return nullptr;
   return std::unique_ptr<HostedView>(new HostedView(host, *size, options));
 }
 
 HostedView::HostedView(std::uint32_t host, const QSize& size, const HostedViewOptions& options)
-    : hostId_(host), host_(QWindow::fromWinId(host)), view_(new CSaverWnd(options.drawPolicy)) {
+    : hostId_(host), host_(QWindow::fromWinId(host)), view_(new CSaverWnd(options.drawPolicy, options.framePeriodMs)) {
   if (options.passInputToHost) view_->setFlag(Qt::WindowTransparentForInput);
   QCoreApplication::instance()->installNativeEventFilter(this);
   view_->CreateView(QRect(QPoint(0, 0), size), host_.get());

@@ -14,6 +14,8 @@ struct HostedViewOptions {
   DrawPolicy drawPolicy = DrawPolicy::WhenActive;
   // The view takes no pointer or key input: every such event goes to the host below it.
   bool passInputToHost = false;
+  // Time between frames; 0 draws whenever the event loop is idle.
+  int framePeriodMs = kDefaultFramePeriodMs;
 };
 
 // Keeps a view as a child filling the host window and following its size. When the host
@@ -23,8 +25,9 @@ class HostedView : public QObject, public QAbstractNativeEventFilter {
   Q_OBJECT
 
  public:
-  // Null, with nothing created, when host names no existing window (0 never does) or the
-  // application does not run on X11.
+  // Null, with nothing created, when host names no existing window (0 never does), names a
+  // root window (a child covering it would be a top-level window over the whole screen
+  // that nothing ever destroys) or the application does not run on X11.
   static std::unique_ptr<HostedView> Create(std::uint32_t host, const HostedViewOptions& options);
   ~HostedView() override;
 

@@ -15,8 +15,6 @@ namespace halvarn {
 
 namespace {
 
-constexpr int kFramePeriodMs = 30;
-
 // Set when InitScene first succeeds, never reset: one scene per process.
 bool sceneReady = false;
 
@@ -48,7 +46,8 @@ class SceneBusy {
 
 }  // namespace
 
-CSaverWnd::CSaverWnd(DrawPolicy drawPolicy) : drawPolicy_(drawPolicy) {
+CSaverWnd::CSaverWnd(DrawPolicy drawPolicy, int framePeriodMs)
+    : drawPolicy_(drawPolicy), framePeriodMs_(framePeriodMs) {
   setSurfaceType(QSurface::OpenGLSurface);
   setFormat(GlSurfaceFormat());
   setCursor(Qt::BlankCursor);
@@ -108,7 +107,7 @@ void CSaverWnd::Paint() {
     sceneReady = true;
     // The set-up's message boxes may have seen the view's end.
     if (ending_) return;
-    frameTimer_.start(kFramePeriodMs, Qt::PreciseTimer, this);
+    frameTimer_.start(framePeriodMs_, Qt::PreciseTimer, this);
   }
   if (MayDraw(DrawOccasion::Paint)) {
     DrawFrame();

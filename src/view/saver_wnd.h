@@ -13,17 +13,20 @@ enum class DrawPolicy {
   Always,      // on every paint and tick: for hosts that decide themselves when a saver runs
 };
 
+inline constexpr int kDefaultFramePeriodMs = 30;
+
 // The scene is one per process and set up on the first paint of any view; from then on a
-// 30 ms timer draws one frame per tick while the draw policy allows. Every animated
-// quantity advances once per drawn frame, so an inactive view's scene stands still and
-// moves on from the same state later; a paint it may not draw on shows the last frame
-// again. The pointer is invisible over every view. A view inside another window never
-// takes the keyboard: it is a picture, and the controls around it keep the focus.
+// timer (30 ms unless the owner asks otherwise) draws one frame per tick while the draw
+// policy allows. Every animated quantity advances once per drawn frame, so an inactive
+// view's scene stands still and moves on from the same state later; a paint it may not draw
+// on shows the last frame again. The pointer is invisible over every view. A view inside
+// another window never takes the keyboard: it is a picture, and the controls around it keep
+// the focus.
 class CSaverWnd : public QWindow, public GlRenderWindow {
   Q_OBJECT
 
  public:
-  explicit CSaverWnd(DrawPolicy drawPolicy = DrawPolicy::WhenActive);
+  explicit CSaverWnd(DrawPolicy drawPolicy = DrawPolicy::WhenActive, int framePeriodMs = kDefaultFramePeriodMs);
   // Releases the scene, whichever view set it up.
   ~CSaverWnd() override;
 
@@ -48,6 +51,7 @@ class CSaverWnd : public QWindow, public GlRenderWindow {
   void DrawFrame();
 
   DrawPolicy drawPolicy_;
+  int framePeriodMs_;
   QBasicTimer frameTimer_;
   bool ending_ = false;
 };

@@ -19,6 +19,30 @@ TEST(SharedRandomTest, StartsFromStateOneAndResets) {
   EXPECT_EQ(SharedRandom(), 41);
 }
 
+// Seeding starts the same sequence elsewhere; a reset goes back to the unseeded start.
+TEST(SharedRandomTest, ASeedStartsElsewhereAndAResetUndoesIt) {
+  SeedSharedRandom(1);
+  EXPECT_EQ(SharedRandom(), 41);  // state 1 is the unseeded start
+  SeedSharedRandom(0xC0FFEE);
+  const std::int32_t first = SharedRandom();
+  SeedSharedRandom(0xC0FFEE);
+  EXPECT_EQ(SharedRandom(), first);
+  EXPECT_NE(first, 41);
+  ResetSharedRandom();
+  EXPECT_EQ(SharedRandom(), 41);
+}
+
+// Two monitors' savers start in the same moment with neighbouring process ids, or one
+// after the other with the same id recycled: their seeds differ.
+TEST(SharedRandomTest, SeedsFromTimeAndProcessDiffer) {
+  const std::uint64_t now = 1'765'000'000'000'000'000ull;
+  const std::uint32_t seeds[] = {MixSeed(now, 4100), MixSeed(now, 4101), MixSeed(now + 1, 4100),
+                                 MixSeed(now + 1'000'000'000ull, 4100), MixSeed(now, 4100 + (1u << 20))};
+  for (std::size_t i = 0; i < std::size(seeds); ++i) {
+    for (std::size_t j = i + 1; j < std::size(seeds); ++j) EXPECT_NE(seeds[i], seeds[j]) << i << " " << j;
+  }
+}
+
 TEST(SharedRandomTest, StaysIn15Bits) {
   ResetSharedRandom();
   for (int i = 0; i < 100000; ++i) {

@@ -1,11 +1,14 @@
-// How a Linux screen-saver host (XScreenSaver, xsecurelock) hands the saver its window.
+// How a Linux screen-saver host (XScreenSaver, xsecurelock) hands the saver its window and
+// its options.
 //
 // The hosts start the saver as "halvarn --root" (XScreenSaver, the window id in
 // XSCREENSAVER_WINDOW as "0x..."), "halvarn -root" (xsecurelock, the id in decimal) or
-// "halvarn --root --window-id 0x..." (XScreenSaver's settings preview). None of these first
-// arguments means anything but "end at once" to the saver's own command line (/c, /p, /s),
-// so the host forms are recognised only by their first argument and everything else is left
-// to ParseCommandLine unchanged.
+// "halvarn --root --window-id 0x..." (XScreenSaver's settings preview), each followed by the
+// options of the saver's entry in the host's programs list; "halvarn --help" prints the
+// options, as the host's other savers do. None of these first arguments
+// means anything but "end at once" to the saver's own command line (/c, /p, /s), so the
+// host forms are recognised only by their first argument and everything else is left to
+// ParseCommandLine unchanged.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -14,27 +17,63 @@
 
 namespace halvarn {
 
+class OverridingSettingsStore;
+
 inline constexpr const char* kHostWindowVariable = "XSCREENSAVER_WINDOW";
+
+// The frame period when no --delay is given, in microseconds (the view's 30 ms).
+inline constexpr std::int32_t kDefaultHostDelayUs = 30000;
 
 // A window id as the hosts write it: "0x" or "0X" followed by hexadecimal digits, or
 // decimal digits, and nothing else. Zero, values beyond 32 bits and values with any of the
 // top three bits set (never an X11 resource id) are refused.
 std::optional<std::uint32_t> ParseHostWindowId(std::string_view text);
 
-// True when the first argument is -root, --root, -window-id or --window-id (exactly, any
-// other spelling belongs to the saver's own command line).
+// True when the first argument is -root, --root, -window-id, --window-id, -help or --help
+// (exactly, any other spelling belongs to the saver's own command line).
 bool IsHostCommandLine(int argc, const char* const* argv);
 
-// The window the host hands over, or why none could be taken.
+// What the host's options ask of this run. Each setting is given in the form the settings
+// file stores it ("256", "LOW", "SE", 40) and is empty when the option was not given, so that
+// the stored setting stays in force.
+struct HostOptions {
+  std::optional<std::string> textureSize;    // "32" ... "1024", a power of two
+  std::optional<std::string> cloudiness;     // "RANDOM", "LOW", "MEDIUM", "HIGH"
+  std::optional<std::string> windDirection;  // "RANDOM", "S", "SE", "SW"
+  std::optional<std::int32_t> movementRate;  // 0..100
+  std::optional<std::int32_t> cloudinessRate;
+  bool showFps = false;
+  bool randomStart = false;  // start the shared random sequence from the time and the pid
+  std::int32_t delayUs = kDefaultHostDelayUs;  // frame period, 0..kMaxHostDelayUs
+  std::optional<std::string> display;          // instead of $DISPLAY
+};
+inline constexpr std::int32_t kMaxHostDelayUs = 60'000'000;
+
+// What the host's command line asks for, or why it cannot be done.
 struct HostCommand {
-  std::uint32_t window = 0;  // valid when error is empty
-  std::string error;         // a one-line reason for standard error
+  enum class Outcome {
+    Run,        // draw into window with options
+    Help,       // print the usage on standard output, status 0
+    BadOption,  // error and the usage on standard error, status 1
+    NoWindow,   // error on standard error, status 1
+  };
+  Outcome outcome = Outcome::NoWindow;
+  std::uint32_t window = 0;  // for Run
+  HostOptions options;       // for Run
+  std::string error;         // a one-line reason, for BadOption and NoWindow
 };
 
 // argv as main receives it (argv[0] is the executable). environmentWindow is the value of
-// XSCREENSAVER_WINDOW, nullptr when it is unset. A -window-id/--window-id ID anywhere wins
-// over the variable (the last one when repeated); -root/--root takes the variable; other
-// arguments are ignored, as the saver's own command line ignores its extra ones.
+// XSCREENSAVER_WINDOW, nullptr when it is unset. Options take one or two dashes and their
+// value as the next argument. A -window-id/--window-id ID anywhere wins over the variable
+// (the last one when repeated); -root/--root takes the variable. --help wins over
+// everything; otherwise the first bad option is reported.
 HostCommand ParseHostCommand(int argc, const char* const* argv, const char* environmentWindow);
+
+// Puts the settings that options give over the stored ones, under the settings file's keys.
+void OverrideStoredSettings(const HostOptions& options, OverridingSettingsStore& store);
+
+// The usage text, lines ending in '\n', naming the program as programName.
+std::string HostUsage(std::string_view programName);
 
 }  // namespace halvarn

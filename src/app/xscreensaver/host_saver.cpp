@@ -5,15 +5,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
-#include "base/data_dir.h"
-#include "base/user_messages.h"
 #include "app/qt_start.h"
+#include "app/xscreensaver/fps_overlay.h"
 #include "app/xscreensaver/host_command.h"
 #include "app/xscreensaver/stop_signals.h"
+#include "base/data_dir.h"
+#include "base/user_messages.h"
+#include "cloud/shared_random.h"
 #include "render/gl/gl_graphics_system.h"
+#include "settings/overriding_settings_store.h"
 #include "settings/qsettings_store.h"
 #include "view/hosted_view.h"
+#include "view/x11_windows.h"
 
 namespace halvarn {
 
@@ -25,33 +30,50 @@ std::string HexId(std::uint32_t window) {
   return text;
 }
 
-}  // namespace
+std::string_view ProgramName(const char* path) {
+  const std::string_view name = path ? path : "halvarn";
+  const std::size_t slash = name.rfind('/');
+  return slash == std::string_view::npos ? name : name.substr(slash + 1);
+}
 
-int RunHostSaver(int& argc, char** argv) {
-  // First of all, so that no stop signal meets its default action during start-up.
-  StopSignals stopSignals;
-  if (!stopSignals.Installed()) return 1;
-  const HostCommand command = ParseHostCommand(argc, argv, std::getenv(kHostWindowVariable));
-  if (!command.error.empty()) {
-    ShowUserMessage(command.error);
-    return 1;
-  }
+bool IsRootWindow(std::uint32_t window) {
+  const auto position = x11::PositionInTree(window);
+  return position && position->parent == 0;
+}
 
+// The scene in the host's window until the host destroys it (0) or a stop signal quits the
+// loop (0, and the caller ends by the signal); 1 when the window cannot host it.
+int DrawIntoHost(const HostCommand& command, StopSignals& stopSignals, const char* programPath) {
+  if (command.options.display) setenv("DISPLAY", command.options.display->c_str(), 1);
   // The host's window is an X11 window even in a session that would give Qt another platform.
   qputenv("QT_QPA_PLATFORM", "xcb");
-  QtArguments qtArguments(argv[0]);
+  QtArguments qtArguments(programPath);
   const std::unique_ptr<QGuiApplication> started = StartQtApplication<QGuiApplication>(qtArguments);
   QGuiApplication& application = *started;
   stopSignals.QuitEventLoopOnSignal();
 
-  QSettingsStore settings;
+  // A child covering the root window would be a top-level window over the whole screen that
+  // takes no input and that nothing ever destroys.
+  if (IsRootWindow(command.window)) {
+    ShowUserMessage("the root window cannot host the saver: " + HexId(command.window));
+    return 1;
+  }
+
+  QSettingsStore storedSettings;
+  OverridingSettingsStore settings(storedSettings);
+  OverrideStoredSettings(command.options, settings);
   SetAppSettings(&settings);
-  SetGraphicsSystemFactory([] { return std::make_unique<GlGraphicsSystem>(); });
+  SetGraphicsSystemFactory([showFps = command.options.showFps]() -> std::unique_ptr<GraphicsSystem> {
+    auto system = std::make_unique<GlGraphicsSystem>();
+    return showFps ? WithFpsOverlay(std::move(system)) : std::move(system);
+  });
   ResolveDataDir();
+  if (command.options.randomStart) SeedSharedRandomFromClockAndProcess();
 
   // The host decides when the saver is seen, so every tick draws; input is the host's.
-  std::unique_ptr<HostedView> view =
-      HostedView::Create(command.window, HostedViewOptions{DrawPolicy::Always, /*passInputToHost=*/true});
+  HostedViewOptions viewOptions{DrawPolicy::Always, /*passInputToHost=*/true};
+  viewOptions.framePeriodMs = (command.options.delayUs + 500) / 1000;
+  std::unique_ptr<HostedView> view = HostedView::Create(command.window, viewOptions);
   int status = 1;
   if (view) {
     QObject::connect(view.get(), &HostedView::hostDestroyed, &application, [] { QCoreApplication::exit(0); });
@@ -61,6 +83,33 @@ int RunHostSaver(int& argc, char** argv) {
   }
   view.reset();
   SetAppSettings(nullptr);
+  return status;
+}
+
+}  // namespace
+
+int RunHostSaver(int argc, char** argv) {
+  // First of all, so that no stop signal meets its default action during start-up.
+  StopSignals stopSignals;
+  if (!stopSignals.Installed()) return 1;
+  const HostCommand command = ParseHostCommand(argc, argv, std::getenv(kHostWindowVariable));
+  switch (command.outcome) {
+    case HostCommand::Outcome::Help:
+      std::fputs(HostUsage(ProgramName(argv[0])).c_str(), stdout);
+      return 0;
+    case HostCommand::Outcome::BadOption:
+      ShowUserMessage(command.error);
+      std::fputs(HostUsage(ProgramName(argv[0])).c_str(), stderr);
+      return 1;
+    case HostCommand::Outcome::NoWindow:
+      ShowUserMessage(command.error);
+      return 1;
+    case HostCommand::Outcome::Run:
+      break;
+  }
+  const int status = DrawIntoHost(command, stopSignals, argv[0]);
+  // Everything is cleaned up; the hosts count an end by their signal as a normal one.
+  if (const int signal = stopSignals.Received()) StopSignals::EndBySignal(signal);
   return status;
 }
 

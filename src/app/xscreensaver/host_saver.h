@@ -6,9 +6,11 @@
 namespace halvarn {
 
 // For a command line that IsHostCommandLine accepts. Draws the scene into the host's window
-// alone, at its size and on every timer tick, taking no input and showing nothing of its
-// own; failures go to standard error. Returns the exit status: 0 when stopped by SIGTERM,
-// SIGINT or SIGHUP or when the window is destroyed, 1 when there is no usable window.
-int RunHostSaver(int& argc, char** argv);
+// alone, at its size and on every timer tick, with the settings the options give over the
+// stored ones, taking no input and showing nothing of its own; failures go to standard
+// error. --help prints the usage and returns 0; a bad option or a window that cannot be
+// used returns 1. When the window is destroyed it returns 0; on SIGTERM, SIGINT or SIGHUP it
+// cleans up and ends by that signal.
+int RunHostSaver(int argc, char** argv);
 
 }  // namespace halvarn

@@ -2,6 +2,7 @@
 #include "app/xscreensaver/stop_signals.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
@@ -23,12 +24,14 @@ constexpr std::array<int, 3> kStopSignals = {SIGTERM, SIGINT, SIGHUP};
 
 // Shared with the handlers, which can reach nothing else.
 int signalPipe[2] = {-1, -1};
+volatile sig_atomic_t receivedSignal = 0;
 timer_t deadline{};
 std::array<struct sigaction, kStopSignals.size()> previousStop{};
 struct sigaction previousAlarm{};
 
-void OnStopSignal(int) {
+void OnStopSignal(int signal) {
   const int savedErrno = errno;
+  if (receivedSignal == 0) receivedSignal = signal;
   const char byte = 1;
   // A full pipe already holds a wake-up; losing this byte loses nothing.
   [[maybe_unused]] const ssize_t written = write(signalPipe[1], &byte, 1);
@@ -39,7 +42,7 @@ void OnStopSignal(int) {
   errno = savedErrno;
 }
 
-void OnDeadline(int) { _exit(0); }
+void OnDeadline(int) { StopSignals::EndBySignal(receivedSignal); }
 
 bool SetHandler(int signal, void (*handler)(int), struct sigaction* previous) {
   struct sigaction action{};
@@ -55,6 +58,7 @@ bool Fail(const char* what) {
 }
 
 bool InstallHandlers() {
+  receivedSignal = 0;
   if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return Fail("pipe");
   sigevent expiry{};
   expiry.sigev_notify = SIGEV_SIGNAL;
@@ -68,6 +72,23 @@ bool InstallHandlers() {
 }
 
 }  // namespace
+
+// Async-signal-safe: the deadline's handler calls it.
+void StopSignals::EndBySignal(int signal) {
+  struct sigaction action{};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal);
+  // Only reached for a signal whose default action is not to terminate.
+  _exit(128 + signal);
+}
+
+int StopSignals::Received() const { return receivedSignal; }
 
 StopSignals::StopSignals() : installed_(InstallHandlers()) {}
 

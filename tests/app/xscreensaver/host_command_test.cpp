@@ -1,7 +1,8 @@
-// The host's command line: window ids in both notations, what is refused, and how the
-// host forms stay clear of the saver's own command line (/c, /p, /s).
+// The host's command line: window ids in both notations, the options and their values, what
+// is refused, and how the host forms stay clear of the saver's own command line (/c, /p, /s).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -9,6 +10,10 @@
 
 #include "app/command_line.h"
 #include "app/xscreensaver/host_command.h"
+#include "settings/memory_settings_store.h"
+#include "settings/overriding_settings_store.h"
+#include "settings/saver_params.h"
+#include "settings/settings_mapping.h"
 
 namespace halvarn {
 namespace {
@@ -56,6 +61,12 @@ TEST(ParseHostWindowId, BothNotationsAndWhatIsRefused) {
   for (const auto& c : cases) EXPECT_EQ(ParseHostWindowId(c.text), c.window) << "[" << c.text << "]";
 }
 
+std::string Shown(const std::vector<std::string>& args) {
+  std::string shown;
+  for (const auto& a : args) shown += "[" + a + "]";
+  return shown;
+}
+
 TEST(ParseHostCommand, ArgumentFormsAndTheEnvironment) {
   const struct {
     std::vector<std::string> args;
@@ -68,7 +79,7 @@ TEST(ParseHostCommand, ArgumentFormsAndTheEnvironment) {
       {{"--root", "--window-id", "0x500002"}, "0x400001", 0x500002},    // the named window wins
       {{"-window-id", "77"}, nullptr, 77},
       {{"--window-id", "1", "--window-id", "2"}, nullptr, 2},           // the last one wins
-      {{"--root", "--fps"}, "0x400001", 0x400001},                      // extra arguments ignored
+      {{"--root", "--fps"}, "0x400001", 0x400001},
       {{"--root"}, nullptr, 0},                                         // no host window
       {{"--root"}, "", 0},
       {{"--root"}, "0xZZ", 0},
@@ -79,10 +90,9 @@ TEST(ParseHostCommand, ArgumentFormsAndTheEnvironment) {
   for (const auto& c : cases) {
     const Argv argv(c.args);
     const HostCommand command = ParseHostCommand(argv.count(), argv.data(), c.environment);
-    std::string shown;
-    for (const auto& a : c.args) shown += "[" + a + "]";
-    EXPECT_EQ(command.window, c.window) << shown;
-    EXPECT_EQ(command.error.empty(), c.window != 0) << shown << " " << command.error;
+    EXPECT_EQ(command.window, c.window) << Shown(c.args);
+    EXPECT_EQ(command.outcome == HostCommand::Outcome::Run, c.window != 0) << Shown(c.args) << " " << command.error;
+    EXPECT_EQ(command.error.empty(), c.window != 0) << Shown(c.args) << " " << command.error;
   }
 }
 
@@ -92,10 +102,146 @@ TEST(ParseHostCommand, ErrorsNameWhatWasWrong) {
   EXPECT_NE(ParseHostCommand(argv.count(), argv.data(), "0xZZ").error.find("\"0xZZ\""), std::string::npos);
 }
 
+// 120 KB of digits, in an argument or in the variable: the error line stays one short line.
+TEST(ParseHostCommand, ALongWindowIdIsCutShortInTheError) {
+  const std::string digits(120 * 1024, '1');
+  const Argv named({"--window-id", digits});
+  const Argv root({"-root"});
+  for (const HostCommand& command : {ParseHostCommand(named.count(), named.data(), nullptr),
+                                     ParseHostCommand(root.count(), root.data(), digits.c_str())}) {
+    EXPECT_EQ(command.outcome, HostCommand::Outcome::NoWindow);
+    EXPECT_LT(command.error.size(), 120u) << command.error.substr(0, 200);
+    EXPECT_NE(command.error.find("\"1111"), std::string::npos) << command.error;
+    EXPECT_NE(command.error.find("...\""), std::string::npos) << command.error;
+  }
+  const Argv unknown({"--root", "--" + digits});
+  EXPECT_LT(ParseHostCommand(unknown.count(), unknown.data(), "0x400001").error.size(), 120u);
+}
+
+TEST(ParseHostCommand, EachOptionWithOneOrTwoDashes) {
+  using Options = HostOptions;
+  const struct {
+    std::vector<std::string> args;
+    std::function<bool(const Options&)> holds;
+  } cases[] = {
+      {{"--texture-size", "256"}, [](const Options& o) { return o.textureSize == "256"; }},
+      {{"-texture-size", "1024"}, [](const Options& o) { return o.textureSize == "1024"; }},
+      {{"--texture-size", "32"}, [](const Options& o) { return o.textureSize == "32"; }},
+      {{"--cloudiness", "High"}, [](const Options& o) { return o.cloudiness == "HIGH"; }},
+      {{"-cloudiness", "random"}, [](const Options& o) { return o.cloudiness == "RANDOM"; }},
+      {{"--wind-direction", "se"}, [](const Options& o) { return o.windDirection == "SE"; }},
+      {{"--wind-direction", "S"}, [](const Options& o) { return o.windDirection == "S"; }},
+      {{"--movement-rate", "0"}, [](const Options& o) { return o.movementRate == 0; }},
+      {{"--cloudiness-rate", "100"}, [](const Options& o) { return o.cloudinessRate == 100; }},
+      {{"--fps"}, [](const Options& o) { return o.showFps; }},
+      {{"-random-start"}, [](const Options& o) { return o.randomStart; }},
+      {{"--delay", "0"}, [](const Options& o) { return o.delayUs == 0; }},
+      {{"-delay", "60000000"}, [](const Options& o) { return o.delayUs == 60000000; }},
+      {{"--movement-rate", "10", "--movement-rate", "20"}, [](const Options& o) { return o.movementRate == 20; }},
+      {{"-display", ":7"}, [](const Options& o) { return o.display == ":7"; }},
+      // Standard options of the host's savers that mean nothing here.
+      {{"--install", "--visual", "default", "-pair", "--window", "-mono"},
+       [](const Options& o) { return o.delayUs == kDefaultHostDelayUs && !o.showFps && !o.textureSize; }},
+      // Nothing given: every stored setting stays in force, the frame period is today's.
+      {{}, [](const Options& o) {
+         return !o.textureSize && !o.cloudiness && !o.windDirection && !o.movementRate && !o.cloudinessRate &&
+                !o.showFps && !o.randomStart && o.delayUs == 30000;
+       }},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"--root"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Argv argv(args);
+    const HostCommand command = ParseHostCommand(argv.count(), argv.data(), "0x400001");
+    ASSERT_EQ(command.outcome, HostCommand::Outcome::Run) << Shown(args) << " " << command.error;
+    EXPECT_TRUE(c.holds(command.options)) << Shown(args);
+  }
+}
+
+TEST(ParseHostCommand, BadOptionsAndValuesAreReportedByName) {
+  const struct {
+    std::vector<std::string> args;
+    const char* named;  // in the error line
+  } cases[] = {
+      {{"--frobnicate"}, "\"--frobnicate\""},
+      {{"stray"}, "\"stray\""},
+      {{"---fps"}, "\"---fps\""},
+      {{"-"}, "\"-\""},
+      {{"--FPS"}, "\"--FPS\""},
+      {{"--texture-size", "300"}, "\"300\""},
+      {{"--texture-size", "2048"}, "\"2048\""},
+      {{"--texture-size", "256px"}, "\"256px\""},
+      {{"--texture-size", "-128"}, "\"-128\""},
+      {{"--cloudiness", "cloudy"}, "\"cloudy\""},
+      {{"--cloudiness", ""}, "\"\""},
+      {{"--wind-direction", "N"}, "\"N\""},
+      {{"--movement-rate", "101"}, "\"101\""},
+      {{"--movement-rate", "-1"}, "\"-1\""},
+      {{"--cloudiness-rate", "fast"}, "\"fast\""},
+      {{"--cloudiness-rate", " 5"}, "\" 5\""},
+      {{"--delay", "60000001"}, "\"60000001\""},
+      {{"--delay", "99999999999"}, "\"99999999999\""},
+      {{"--delay"}, "--delay needs a value"},
+      {{"-cloudiness"}, "-cloudiness needs a value"},
+      {{"--visual"}, "--visual needs a value"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"--root"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Argv argv(args);
+    const HostCommand command = ParseHostCommand(argv.count(), argv.data(), "0x400001");
+    EXPECT_EQ(command.outcome, HostCommand::Outcome::BadOption) << Shown(args);
+    EXPECT_NE(command.error.find(c.named), std::string::npos) << Shown(args) << " " << command.error;
+    EXPECT_EQ(command.error.find('\n'), std::string::npos) << command.error;
+  }
+}
+
+TEST(ParseHostCommand, HelpWinsOverEverythingElse) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--help"}, {"-help"}, {"--root", "--help"}, {"--root", "--frobnicate", "-help"}, {"--window-id", "junk", "--help"}}) {
+    const Argv argv(args);
+    EXPECT_EQ(ParseHostCommand(argv.count(), argv.data(), nullptr).outcome, HostCommand::Outcome::Help) << Shown(args);
+  }
+  const std::string usage = HostUsage("halvarn");
+  for (const char* option : {"--root", "--window-id", "--texture-size", "--cloudiness ", "--wind-direction",
+                             "--movement-rate", "--cloudiness-rate", "--random-start", "--delay", "--fps", "--help",
+                             "--install", "--visual", "--pair", "--window ", "--mono", "--display"}) {
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+  }
+}
+
+// The options go over the stored settings for this run: what they name wins, what they do
+// not name keeps its stored value, and the store itself is never written.
+TEST(OverrideStoredSettings, OptionsWinOverTheStoreWithoutWritingIt) {
+  MemorySettingsStore stored;
+  stored.WriteProfileString(kConfigSection, kKeyTextureSize, "512");
+  stored.WriteProfileString(kConfigSection, kKeyCloudiness, "LOW");
+  stored.WriteProfileString(kConfigSection, kKeyDirection, "SW");
+  stored.WriteProfileInt(kConfigSection, kKeyChangeSpeed, 90);
+  stored.WriteProfileInt(kConfigSection, kKeyMoveSpeed, 10);
+  const auto before = stored.Values();
+
+  const Argv argv({"--root", "--cloudiness", "random", "--movement-rate", "70", "--texture-size", "256"});
+  const HostCommand command = ParseHostCommand(argv.count(), argv.data(), "0x400001");
+  ASSERT_EQ(command.outcome, HostCommand::Outcome::Run) << command.error;
+  OverridingSettingsStore settings(stored);
+  OverrideStoredSettings(command.options, settings);
+  ResetParams();
+  LoadSaverParams(settings);
+
+  EXPECT_EQ(Params().textureSize, 256);
+  EXPECT_EQ(Params().cloudiness, 0);     // RANDOM over the stored LOW
+  EXPECT_EQ(Params().moveSpeed, 70);
+  EXPECT_EQ(Params().windMode, 3);       // stored SW
+  EXPECT_EQ(Params().changeSpeed, 90);   // stored
+  EXPECT_EQ(stored.Values(), before);
+  ResetParams();
+}
+
 // The host forms are recognised by the first argument alone, and each of them means "end at
 // once" to ParseCommandLine, so claiming them takes no behaviour from it.
 TEST(IsHostCommandLine, ClaimsOnlyFormsTheOwnCommandLineWouldEnd) {
-  for (const std::string host : {"-root", "--root", "-window-id", "--window-id"}) {
+  for (const std::string host : {"-root", "--root", "-window-id", "--window-id", "-help", "--help"}) {
     const Argv argv({host, "0x400001"});
     EXPECT_TRUE(IsHostCommandLine(argv.count(), argv.data())) << host;
     EXPECT_EQ(ParseCommandLine(argv.count(), argv.data()).mode, RunMode::None) << host;

@@ -6,10 +6,14 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/xscreensaver/saver_process.h"
@@ -35,6 +39,10 @@ std::string Describe(int status) {
   return "status " + std::to_string(status);
 }
 
+bool SamePixels(const PixelStats& a, const PixelStats& b) {
+  return a.meanRed == b.meanRed && a.meanGreen == b.meanGreen && a.meanBlue == b.meanBlue && a.spread == b.spread;
+}
+
 class HostWindowTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(display.Connected()) << "no X display"; }
@@ -46,14 +54,69 @@ class HostWindowTest : public ::testing::Test {
     return saver;
   }
 
+  void ExpectEndsBySignal(SaverProcess& saver, int signal, milliseconds limit) {
+    const auto status = saver.WaitExit(limit);
+    ASSERT_TRUE(status.has_value()) << "still running after " << limit.count() << " ms";
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal) << Describe(*status) << "\n" << saver.ErrorOutput();
+  }
+
   void ExpectStopsWithStatusZero(SaverProcess& saver, milliseconds limit) {
     const auto status = saver.WaitExit(limit);
     ASSERT_TRUE(status.has_value()) << "still running after " << limit.count() << " ms";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Describe(*status) << "\n" << saver.ErrorOutput();
   }
 
+  xcb_window_t RootWindow() { return xcb_setup_roots_iterator(xcb_get_setup(display.Connection())).data->root; }
+
+  // The pixels of regions of two 240 x 180 windows after the first frame of one saver in
+  // each, started with options and a frame period long enough that no second frame comes.
+  using Region = std::array<int, 4>;  // x, y, width, height
+  std::vector<std::pair<PixelStats, PixelStats>> FirstFrames(const std::vector<std::string>& leftOptions,
+                                                             const std::vector<std::string>& rightOptions,
+                                                             const std::vector<Region>& regions = {{0, 0, 240, 180}}) {
+    const xcb_window_t left = display.CreateHost(0, 0, 240, 180);
+    const xcb_window_t right = display.CreateHost(250, 0, 240, 180);
+    const auto start = [&](const std::vector<std::string>& options, xcb_window_t host) {
+      std::vector<std::string> args{"--root", "--delay", "60000000"};
+      args.insert(args.end(), options.begin(), options.end());
+      return Start(args, Hex(host));
+    };
+    const auto leftSaver = start(leftOptions, left);
+    const auto rightSaver = start(rightOptions, right);
+    const bool drawn = WaitUntil([&] { return display.ViewDrawn(left) && display.ViewDrawn(right); }, kStartLimit);
+    EXPECT_TRUE(drawn) << leftSaver->ErrorOutput() << rightSaver->ErrorOutput();
+    const auto capture = [&] {
+      std::vector<std::pair<PixelStats, PixelStats>> frames;
+      for (const auto& [x, y, width, height] : regions) {
+        frames.emplace_back(display.Stats(left, x, y, width, height), display.Stats(right, x, y, width, height));
+      }
+      return frames;
+    };
+    // A view may draw a frame on each of its first exposures, which come a while apart: the
+    // pixels count once they have held still for a second.
+    std::vector<std::pair<PixelStats, PixelStats>> frames = capture();
+    int stillFor = 0;  // half seconds
+    const bool settled = WaitUntil(
+        [&] {
+          std::this_thread::sleep_for(milliseconds(500));
+          auto again = capture();
+          const bool same = std::equal(frames.begin(), frames.end(), again.begin(), [](const auto& a, const auto& b) {
+            return SamePixels(a.first, b.first) && SamePixels(a.second, b.second);
+          });
+          frames = std::move(again);
+          stillFor = same ? stillFor + 1 : 0;
+          return stillFor >= 2;
+        },
+        seconds(20));
+    EXPECT_TRUE(settled) << "the frames did not hold still";
+    display.DestroyHost(left);
+    display.DestroyHost(right);
+    return frames;
+  }
+
   HostDisplay display;
 };
+
 
 TEST_F(HostWindowTest, DrawsIntoTheWindowNamedInEitherNotation) {
   struct Form {
@@ -85,7 +148,7 @@ TEST_F(HostWindowTest, DrawsIntoTheWindowNamedInEitherNotation) {
     std::erase(topLevels, host);
     EXPECT_EQ(topLevels, topLevelsBefore);
     saver->Signal(SIGTERM);
-    ExpectStopsWithStatusZero(*saver, seconds(1));
+    ExpectEndsBySignal(*saver, SIGTERM, seconds(1));
     display.DestroyHost(host);
   }
 }
@@ -112,7 +175,8 @@ TEST_F(HostWindowTest, EndsWhenTheHostWindowIsDestroyed) {
   ExpectStopsWithStatusZero(*saver, seconds(5));
 }
 
-TEST_F(HostWindowTest, StopSignalsWhileDrawingEndItWithinASecond) {
+// Cleaned up, then ended by the signal itself: what the hosts log as a normal end.
+TEST_F(HostWindowTest, StopSignalsWhileDrawingEndItBySignalWithinASecond) {
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal));
     const xcb_window_t host = display.CreateHost(0, 0, 640, 480);
@@ -120,7 +184,7 @@ TEST_F(HostWindowTest, StopSignalsWhileDrawingEndItWithinASecond) {
     ASSERT_TRUE(WaitUntil([&] { return display.ViewDrawn(host); }, kStartLimit)) << saver->ErrorOutput();
     ASSERT_TRUE(display.Animating(host));
     saver->Signal(signal);
-    ExpectStopsWithStatusZero(*saver, seconds(1));
+    ExpectEndsBySignal(*saver, signal, seconds(1));
     display.DestroyHost(host);
   }
 }
@@ -136,7 +200,7 @@ TEST_F(HostWindowTest, TwoInstancesSideBySideEachDrawTheirOwnWindow) {
   EXPECT_TRUE(display.Animating(right));
 
   leftSaver->Signal(SIGTERM);
-  ExpectStopsWithStatusZero(*leftSaver, seconds(1));
+  ExpectEndsBySignal(*leftSaver, SIGTERM, seconds(1));
   EXPECT_TRUE(display.Children(left).empty());
   EXPECT_TRUE(display.Animating(right)) << "the other monitor's saver went on drawing";
   EXPECT_TRUE(rightSaver->Running());
@@ -184,6 +248,9 @@ TEST_F(HostWindowTest, AMissingOrBadWindowEndsItAtOnceWithAReason) {
       {{"--window-id", "0x1FFFFFF0"}, std::nullopt, "0x1FFFFFF0"},  // no such window
       {{"--root"}, std::nullopt, "XSCREENSAVER_WINDOW"},
       {{"-root"}, "0x1FFFFFFFF", "0x1FFFFFFFF"},
+      // A child over the root window would cover the screen and never be destroyed.
+      {{"--window-id", Hex(RootWindow())}, std::nullopt, "root window"},
+      {{"-root"}, Decimal(RootWindow()), "root window"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reason);
@@ -192,6 +259,107 @@ TEST_F(HostWindowTest, AMissingOrBadWindowEndsItAtOnceWithAReason) {
     ASSERT_TRUE(status.has_value()) << "still running";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << Describe(*status);
     EXPECT_NE(saver->ErrorOutput().find(c.reason), std::string::npos) << saver->ErrorOutput();
+  }
+}
+
+// /p with the root window's id ends at once instead of covering the screen for good.
+TEST_F(HostWindowTest, ThePreviewRefusesTheRootWindow) {
+  const auto topLevelsBefore = display.MappedTopLevels();
+  const auto saver = Start({"/p", Decimal(RootWindow())}, std::nullopt);
+  const auto status = saver->WaitExit(seconds(10));
+  ASSERT_TRUE(status.has_value()) << "still running";
+  EXPECT_TRUE(WIFEXITED(*status)) << Describe(*status);
+  EXPECT_EQ(display.MappedTopLevels(), topLevelsBefore);
+}
+
+// Every start draws the same first frame, on every monitor; --random-start draws a new one.
+TEST_F(HostWindowTest, EveryStartIsTheSameUnlessStartedAtRandom) {
+  const auto [left, right] = FirstFrames({}, {})[0];
+  EXPECT_TRUE(SamePixels(left, right)) << left.meanBlue << " " << right.meanBlue;
+  const auto [randomLeft, randomRight] = FirstFrames({"--random-start"}, {"--random-start"})[0];
+  EXPECT_FALSE(SamePixels(randomLeft, randomRight));
+  EXPECT_FALSE(SamePixels(randomLeft, left));
+}
+
+// A settings file of its own for the savers a test starts, removed again at the end.
+class StoredSettings {
+ public:
+  explicit StoredSettings(const std::string& contents) {
+    char dirTemplate[] = "/tmp/halvarn-host-settings-XXXXXX";
+    dir_ = mkdtemp(dirTemplate);
+    std::filesystem::create_directories(dir_ + "/Trivolt");
+    std::ofstream(File()) << contents;
+    const char* previous = std::getenv("XDG_CONFIG_HOME");
+    if (previous) previous_ = previous;
+    setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+  }
+  ~StoredSettings() {
+    if (previous_) {
+      setenv("XDG_CONFIG_HOME", previous_->c_str(), 1);
+    } else {
+      unsetenv("XDG_CONFIG_HOME");
+    }
+    std::filesystem::remove_all(dir_);
+  }
+  std::string File() const { return dir_ + "/Trivolt/Halvarn.conf"; }
+  std::string Contents() const {
+    std::ifstream file(File());
+    return {std::istreambuf_iterator<char>(file), {}};
+  }
+
+ private:
+  std::string dir_;
+  std::optional<std::string> previous_;
+};
+
+// An option wins over the stored setting for the run it is given to, and is not stored.
+TEST_F(HostWindowTest, OptionsOverrideTheStoredSettingsWithoutStoringThem) {
+  const std::string stored = "[config]\ncloudness=LOW\nmovespeed=20\n";
+  const StoredSettings settings(stored);
+  const auto [asStored, sameAsOption] = FirstFrames({}, {"--cloudiness", "low"})[0];
+  EXPECT_TRUE(SamePixels(asStored, sameAsOption)) << "the stored LOW was not in force";
+  const auto [low, high] = FirstFrames({}, {"--cloudiness", "high"})[0];
+  EXPECT_TRUE(SamePixels(low, asStored));
+  EXPECT_FALSE(SamePixels(low, high)) << "--cloudiness high did not override the stored LOW";
+  EXPECT_GT(high.meanRed - high.meanBlue, low.meanRed - low.meanBlue) << "high cloudiness is greyer";
+  EXPECT_EQ(settings.Contents(), stored);
+}
+
+// The same first frame with and without --fps: the figures change the lower left corner
+// and nothing else.
+TEST_F(HostWindowTest, TheFrameRateShowsInTheLowerLeftCornerOnly) {
+  const auto regions = FirstFrames({}, {"--fps"},
+                                   {{0, 130, 110, 50},     // the corner with the figures
+                                    {0, 0, 240, 125},      // everything above it
+                                    {115, 125, 125, 55}});  // and to its right
+  EXPECT_FALSE(SamePixels(regions[0].first, regions[0].second)) << "no figures in the corner";
+  EXPECT_TRUE(SamePixels(regions[1].first, regions[1].second)) << "the scene above the corner changed";
+  EXPECT_TRUE(SamePixels(regions[2].first, regions[2].second)) << "the scene beside the corner changed";
+}
+
+// What a user typing the command sees: the usage on standard output for --help, and a
+// reason with the usage on standard error for a bad option.
+TEST(HostCommandLine, HelpAndBadOptionsAsAUserSeesThem) {
+  const auto run = [](const std::string& arguments, int& status) {
+    std::string output;
+    FILE* pipe = popen((SaverPath() + " " + arguments).c_str(), "r");
+    char buffer[4096];
+    for (std::size_t n; pipe && (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    status = pipe ? pclose(pipe) : -1;
+    return output;
+  };
+  int status = 0;
+  std::string out = run("--help 2>/dev/null", status);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Describe(status);
+  EXPECT_NE(out.find("Usage: halvarn --root"), std::string::npos) << out;
+  EXPECT_NE(out.find("--cloudiness-rate"), std::string::npos) << out;
+
+  for (const char* bad : {"--root --speed 3", "-root --cloudiness cloudy", "--root --delay"}) {
+    SCOPED_TRACE(bad);
+    out = run(std::string(bad) + " 2>&1 >/dev/null", status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << Describe(status);
+    EXPECT_EQ(out.find("Halvarn: "), 0u) << out;
+    EXPECT_NE(out.find("\nUsage: halvarn --root"), std::string::npos) << out;
   }
 }
 

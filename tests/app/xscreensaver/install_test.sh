@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A clean `cmake --install` into a temporary prefix (with a space in it) holds what the hosts
 # need: the saver with its data files beside it, its description for XScreenSaver's settings
-# program, and a valid menu entry that opens the installed saver's setup dialog.
+# program with controls whose options the saver accepts, its manual page, and a valid menu
+# entry that opens the installed saver's setup dialog.
 # Usage: install_test.sh CMAKE BUILD_DIR
 set -euo pipefail
 cmake_command=$1 build=$2
@@ -27,8 +28,22 @@ if xmllint --noout "$xml"; then
   [[ $(xmllint --xpath 'string(/screensaver/command/@arg)' "$xml") == --root ]] || fail "command is not --root"
   [[ -n $(xmllint --xpath 'string(/screensaver/@_label)' "$xml") ]] || fail "no label"
   [[ $(xmllint --xpath 'string(/screensaver/_description)' "$xml") == *[[:alpha:]]* ]] || fail "no description"
+  [[ $(xmllint --xpath 'string(/screensaver/@gl)' "$xml") == yes ]] || fail "not marked gl=\"yes\""
 else
   fail "$xml is missing or not well-formed"
+fi
+
+# The manual page, where `man` finds it under the prefix, renders without warnings.
+page="$prefix/share/man/man6/halvarn.6x"
+if [[ -s "$page" ]]; then
+  rendered=$(MANWIDTH=80 man --warnings -l "$page" 2>"$work/man.log") || fail "man -l $page failed"
+  [[ -s "$work/man.log" ]] && fail "man warns: $(cat "$work/man.log")"
+  for section in NAME SYNOPSIS OPTIONS SETTINGS FILES "EXIT STATUS" EXAMPLES; do
+    grep -q "^$section" <<<"$rendered" || fail "the manual page has no $section"
+  done
+  [[ $(MANPATH="$prefix/share/man" man -w halvarn) == "$page" ]] || fail "man halvarn does not find $page"
+else
+  fail "no manual page at $page"
 fi
 
 # The menu entry: valid, and it starts the installed saver with no arguments (the setup dialog).
@@ -49,7 +64,20 @@ expect_refusal() {
   [[ $status -eq 1 && $message == *"$reason"* ]] || fail "installed saver, $*: status $status, \"$message\""
 }
 expect_refusal XSCREENSAVER_WINDOW "$saver" --root
-expect_refusal "X display" XSCREENSAVER_WINDOW=0x400001 "$saver" --root
+expect_refusal "cannot open the X display" XSCREENSAVER_WINDOW=0x400001 "$saver" --root
+
+# Every option a control of the description can pass, sliders at both ends, is one the
+# saver accepts: it gets as far as looking for the display.
+mapfile -t options < <(xmllint --xpath '//@arg-set | //@arg-unset' "$xml" | sed 's/^ *arg-[a-z]*="\(.*\)"$/\1/')
+while IFS='|' read -r arg low high; do
+  options+=("${arg//%/$low}" "${arg//%/$high}")
+done < <(xmllint --xpath '//number' "$xml" | tr '\n' ' ' | grep -o '<number[^>]*>' |
+         sed 's/.* arg="\([^"]*\)".* low="\([^"]*\)".* high="\([^"]*\)".*/\1|\2|\3/')
+((${#options[@]} >= 20)) || fail "only ${#options[@]} control options found in $xml"
+for option in "${options[@]}"; do
+  # shellcheck disable=SC2086 # an option and its value are two words
+  expect_refusal "cannot open the X display" XSCREENSAVER_WINDOW=0x400001 "$saver" --root $option
+done
 
 ((failures == 0)) && echo "install holds what the hosts need"
 exit $((failures > 0))

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The real XScreenSaver daemon runs the installed Halvarn: with a programs list of Halvarn
-# alone, `xscreensaver-command -activate` starts one on the daemon's window of each of two
-# screens, where each draws sky and cloud, and `-deactivate` ends them. XScreenSaver runs savers only for an unprivileged
-# user, so as root this creates one for the test (and removes it again), with its own Xvfb.
+# alone, with options, `xscreensaver-command -activate` starts one on the daemon's window of
+# each of two screens with those options, where each draws sky and cloud; `-cycle` stops them
+# and starts new ones, and the daemon logs the stop as a normal exit; `-deactivate` ends them.
+# XScreenSaver runs savers only for an unprivileged user, so as root this creates one for the
+# test (and removes it again), with its own Xvfb.
 # Usage: xscreensaver_daemon_test.sh CMAKE BUILD_DIR HOST_PROBE
 set -euo pipefail
 cmake_command=$1 build=$2 probe=$3
@@ -79,7 +81,7 @@ splash:		False
 fade:		False
 unfade:		False
 dpmsEnabled:	False
-programs:	GL: $saver --root \n\
+programs:	GL: $saver --root --cloudiness high --movement-rate 70 --random-start --fps \n\
 
 CONFIG
 chown -R "$user" "$home"
@@ -96,6 +98,8 @@ for pid in "${saver_pids[@]}"; do
   window=$(tr '\0' '\n' <"/proc/$pid/environ" | sed -n 's/^XSCREENSAVER_WINDOW=//p')
   echo "halvarn pid $pid: $(tr '\0' ' ' <"/proc/$pid/cmdline"), nice $(ps -o ni= -p "$pid"), XSCREENSAVER_WINDOW=$window"
   [[ $window == 0x* ]] || { echo "XSCREENSAVER_WINDOW is not hexadecimal: \"$window\""; exit 1; }
+  [[ $(tr '\0' ' ' <"/proc/$pid/cmdline") == *" --root --cloudiness high --movement-rate 70 --random-start --fps "* ]] ||
+    { echo "the options of the programs line did not reach the saver"; exit 1; }
   windows+=("$window")
 done
 [[ ${windows[0]} != "${windows[1]}" ]] || { echo "both savers were given one window"; exit 1; }
@@ -105,6 +109,21 @@ for window in "${windows[@]}"; do
   "$probe" drawn "$window"
   "$probe" animating "$window" >/dev/null || { echo "the saver on $window does not animate"; exit 1; }
 done
+
+# Cycling makes the daemon's helper stop the running savers and wait for them, which it
+# logs; at -deactivate it exits without waiting.
+as_user xscreensaver-command -cycle
+old_savers_gone() { [[ -z $(ps -o stat= -p "$(IFS=,; echo "${saver_pids[*]}")" | grep -v Z) ]]; }
+wait_for 10 old_savers_gone || { echo "halvarn still runs 10 s after -cycle"; exit 1; }
+exit_lines() { grep -E 'child pid [0-9]+ \([^)]*/halvarn\) (exited|terminated)' "$home/xscreensaver.log"; }
+exits_logged() { (($(exit_lines | wc -l) >= 2)); }
+wait_for 10 exits_logged || { echo "the daemon logged no exit of halvarn"; tail -20 "$home/xscreensaver.log"; exit 1; }
+exit_lines
+if exit_lines | grep -qv "exited normally"; then
+  echo "the daemon logged an abnormal exit"
+  exit 1
+fi
+wait_for 30 find_savers || { echo "not two halvarn after -cycle: ${saver_pids[*]}"; tail -20 "$home/xscreensaver.log"; exit 1; }
 
 as_user xscreensaver-command -deactivate
 # Orphaned when the daemon's helper went first, a saver may linger as a zombie nobody reaps.
