@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 
+#include "base/user_messages.h"
 #include "res/setup_dialog_template.h"
 #include "settings/saver_params.h"
 #include "settings/settings_mapping.h"
@@ -113,6 +114,7 @@ void CSetupDlg::OnInitDialog() {
 
 bool CSetupDlg::UpdateData(bool save) {
   const QScopedValueRollback holdNotifications(exchanging, true);
+  const auto ownMessages = messages.OwnMessages();
   return DoDataExchange(DataExchange{save});
 }
 
@@ -130,10 +132,21 @@ bool CSetupDlg::DoDataExchange(const DataExchange& dx) {
 
 void CSetupDlg::accept() {
   if (!UpdateData(true)) return;
-  SaveDialogSettings(AppSettings(), DialogSettings{cloudinessText.toStdString(), directionText.toStdString(),
-                                                   textureSizeText.toStdString(), changeSpeedValue,
-                                                   moveSpeedValue});
+  const std::optional<std::string> failure =
+      SaveDialogSettings(AppSettings(), DialogSettings{cloudinessText.toStdString(), directionText.toStdString(),
+                                                       textureSizeText.toStdString(), changeSpeedValue,
+                                                       moveSpeedValue});
+  if (failure) {
+    // Open, so the user can make room for the file and press OK again, or give up with Cancel.
+    ShowOwnMessage("The settings could not be saved.\n" + *failure);
+    return;
+  }
   QDialog::accept();
+}
+
+void CSetupDlg::ShowOwnMessage(const std::string& text) {
+  const auto ownMessages = messages.OwnMessages();
+  ShowUserMessage(text);
 }
 
 void CSetupDlg::OnCloudinessRateChange() { UpdateLiveNumber(changeSpeedValue, Params().changeSpeed); }
