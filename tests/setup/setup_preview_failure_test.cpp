@@ -45,8 +45,20 @@ TEST_F(SetupDialogTest, APreviewThatCannotLoadItsPicturesSaysSoOnceAndKeepsTryin
   answer.start(100);
 
   Open();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return attempts >= 2; }, 10000)) << "the preview does not try again";
-  QTest::qWait(1500);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.empty() && !QApplication::activeModalWidget(); }, 10000));
+  // Each time a window over the preview goes away, the preview repaints and tries again.
+  const QWidget* preview = dialog->GetDlgItem(res::kIdPreviewFrame);
+  QWidget cover;
+  cover.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+  cover.setGeometry(QRect(preview->mapToGlobal(QPoint()), preview->size()));
+  for (int repaint = 0; repaint < 3; ++repaint) {
+    const int before = attempts;
+    cover.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
+    cover.hide();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return attempts > before; }, 5000)) << "the preview does not try again";
+  }
+  QTest::qWait(300);
   EXPECT_EQ(boxes.shown, std::vector<std::string>{"Can't load \"flare.png\" \nTry to reinstall screensaver."});
 
   // The dialog is within reach: Cancel closes it.
