@@ -35,7 +35,8 @@ void CSetupDlg::OnSupportButton() {
     ShowOwnMessage(res::LoadString(res::kMailInvalid));
     return;
   }
-  // The dialog takes no input while the mail program is up, and has its focus back after.
+  // The dialog takes no input while the mail program is up: what the user does to it
+  // meanwhile is dropped, not done afterwards. It has its focus back after.
   QWidget* focused = focusWidget();
   setEnabled(false);
   const std::uint32_t result = SendMail(*tool, MailMessage{kSupportSubject, supportDisplayName, supportAddress});

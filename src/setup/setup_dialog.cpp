@@ -1,6 +1,7 @@
 // The setup dialog: building from template 132, initialisation, data exchange, live updates, OK.
 #include "setup/setup_dialog.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -142,6 +143,14 @@ void CSetupDlg::accept() {
     return;
   }
   QDialog::accept();
+}
+
+void CSetupDlg::closeEvent(QCloseEvent* event) {
+  if (!isEnabled()) {
+    event->ignore();
+    return;
+  }
+  QDialog::closeEvent(event);
 }
 
 void CSetupDlg::ShowOwnMessage(const std::string& text) {

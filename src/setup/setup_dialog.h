@@ -40,6 +40,11 @@ class CSetupDlg : public QDialog {
   // or a message that says why the store could not keep the settings.
   void accept() override;
 
+ protected:
+  // A disabled dialog (while the mail program is up) refuses the close box as it refuses
+  // every other input.
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   void OnInitDialog();
   // Runs the exchange in one direction with control notifications held off, so texts set
