@@ -66,7 +66,7 @@ class CSetupDlg : public QDialog {
   // A message that answers what the user just did in the dialog: shown every time.
   void ShowOwnMessage(const std::string& text);
 
-  // First, so it stands in front of the channel while the controls are made and initialised.
+  // In front of the installed channel for the dialog's whole life, initialisation included.
   DialogMessages messages;
   std::map<int, QWidget*> controls;
   CHyperLink* linkLabel = nullptr;
