@@ -126,8 +126,8 @@ TEST_F(SetupDialogTest, InputToTheDialogWhileTheMailToolRunsIsDropped) {
     QTimer::singleShot(200, [&] {
       enabledDuring = dialog->isEnabled();
       c.act();
+      QTimer::singleShot(500, [&] { QFile(tools.Path("done")).open(QIODevice::WriteOnly); });
     });
-    QTimer::singleShot(700, [&] { QFile(tools.Path("done")).open(QIODevice::WriteOnly); });
     Click(res::kIdSupport);
     QTest::qWait(300);  // input held back until now would land now
     EXPECT_FALSE(enabledDuring);
