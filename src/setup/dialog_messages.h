@@ -9,11 +9,11 @@
 namespace halvarn {
 
 // Installed over the current channel for its lifetime and passes messages on to it; channels
-// are removed in the reverse order of their installing. A
-// message the dialog raises itself (inside OwnMessages) answers what the user just did and
-// is shown every time. Any other message is shown once: the preview retries its scene on
-// every repaint, and closing a failure's box repaints the preview, so the same box would
-// otherwise follow itself without end and the user could never reach the dialog.
+// are removed in the reverse order of their installing. A message the dialog raises itself
+// (inside OwnMessages) answers what the user just did and is shown every time. Any other
+// message is shown once: the preview retries its scene on every repaint, and closing a
+// failure's box repaints the preview, so the same box would otherwise follow itself without
+// end and the user could never reach the dialog.
 class DialogMessages : public UserMessages {
  public:
   DialogMessages();
