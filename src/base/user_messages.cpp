@@ -22,6 +22,7 @@ void UserMessages::EndProcess(int exitCode) {
 }
 
 void SetUserMessages(UserMessages* messages) { current = messages ? messages : &standardError; }
+UserMessages& CurrentUserMessages() { return *current; }
 void ShowUserMessage(const std::string& text) { current->ShowMessage(text); }
 void EndProcess(int exitCode) { current->EndProcess(exitCode); }
 

@@ -17,6 +17,8 @@ class UserMessages {
 
 // Until one is installed, messages go to standard error and EndProcess exits.
 void SetUserMessages(UserMessages* messages);
+// The channel installed now, so a window can pass messages on to it while it stands in front.
+UserMessages& CurrentUserMessages();
 void ShowUserMessage(const std::string& text);
 void EndProcess(int exitCode);
 

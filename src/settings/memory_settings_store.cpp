@@ -33,4 +33,6 @@ bool MemorySettingsStore::WriteProfileInt(const std::string& section, const std:
   return true;
 }
 
+std::optional<std::string> MemorySettingsStore::Flush() { return std::nullopt; }
+
 }  // namespace halvarn

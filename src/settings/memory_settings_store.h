@@ -21,6 +21,8 @@ class MemorySettingsStore : public SettingsStore {
                           const std::string& value) override;
   bool WriteProfileInt(const std::string& section, const std::string& key,
                        std::int32_t value) override;
+  // Nothing to keep beyond the process: always kept.
+  std::optional<std::string> Flush() override;
 
   // Every value written so far, keyed by (section, key).
   const std::map<std::pair<std::string, std::string>, Value>& Values() const { return values_; }

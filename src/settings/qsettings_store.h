@@ -1,6 +1,7 @@
 // The product's settings store: QSettings, organisation "Trivolt", application "Halvarn".
 #pragma once
 #include <QSettings>
+#include <optional>
 
 #include "settings/settings_store.h"
 
@@ -17,13 +18,23 @@ class QSettingsStore : public SettingsStore {
                                const std::string& fallback) override;
   std::int32_t GetProfileInt(const std::string& section, const std::string& key,
                              std::int32_t fallback) override;
+  // Each write changes the settings in memory; the file is rewritten by Flush alone (or when
+  // the store ends), since every rewrite costs the whole file.
   bool WriteProfileString(const std::string& section, const std::string& key,
                           const std::string& value) override;
   bool WriteProfileInt(const std::string& section, const std::string& key,
                        std::int32_t value) override;
+  // On failure the reason names the file and what the system said about writing it; the
+  // settings are read again from the file, so the unkept writes are gone.
+  std::optional<std::string> Flush() override;
 
  private:
-  QSettings settings_;
+  // QSettings keeps its first error for good, so a failure would outlive its cause, and it
+  // would try the dropped writes again when it ends. A fresh one reads the file as it is.
+  void ClearFailure();
+  void Reopen();
+
+  std::optional<QSettings> settings_;
 };
 
 }  // namespace halvarn

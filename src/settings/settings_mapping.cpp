@@ -51,12 +51,14 @@ void LoadSaverParams(SettingsStore& store) {
 
 void LoadSaverParams() { LoadSaverParams(AppSettings()); }
 
-void SaveDialogSettings(SettingsStore& store, const DialogSettings& settings) {
+std::optional<std::string> SaveDialogSettings(SettingsStore& store, const DialogSettings& settings) {
   store.WriteProfileString(kConfigSection, kKeyCloudiness, settings.cloudinessText);
   store.WriteProfileString(kConfigSection, kKeyDirection, settings.directionText);
   store.WriteProfileString(kConfigSection, kKeyTextureSize, settings.textureSizeText);
   store.WriteProfileInt(kConfigSection, kKeyChangeSpeed, settings.changeSpeed);
   store.WriteProfileInt(kConfigSection, kKeyMoveSpeed, settings.moveSpeed);
+  // The write results say no more than the flush does, which has the reason.
+  return store.Flush();
 }
 
 }  // namespace halvarn

@@ -1,6 +1,7 @@
 // Stored setting texts to live parameters, loading them into SaverParams, and saving the dialog's values.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,8 +37,9 @@ struct DialogSettings {
   std::int32_t moveSpeed = 50;
 };
 
-// Writes "cloudness", "direction", "texture size", "changespeed", "movespeed" in that order.
-// "path" is never written.
-void SaveDialogSettings(SettingsStore& store, const DialogSettings& settings);
+// Writes "cloudness", "direction", "texture size", "changespeed", "movespeed" in that order,
+// then keeps them in one flush. "path" is never written. None when the store kept them;
+// otherwise the store's reason, and none of them was kept.
+std::optional<std::string> SaveDialogSettings(SettingsStore& store, const DialogSettings& settings);
 
 }  // namespace halvarn

@@ -1,6 +1,7 @@
-// The per-user settings store: four profile operations and the saver's keys.
+// The per-user settings store: four profile operations, the flush that keeps writes, and the saver's keys.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace halvarn {
@@ -25,6 +26,10 @@ class SettingsStore {
                                   const std::string& value) = 0;
   virtual bool WriteProfileInt(const std::string& section, const std::string& key,
                                std::int32_t value) = 0;
+  // Writes are held until Flush keeps them all in one go. None when they are kept;
+  // otherwise why not, in words for the user (where the store lives and what stopped it),
+  // and the unkept writes are dropped, so the store holds what it held before them.
+  virtual std::optional<std::string> Flush() = 0;
 };
 
 // The store the application reads and writes. Until one is installed it is an empty

@@ -1,12 +1,10 @@
 // The link label: colours, hover with mouse capture, fit to text, opening the address.
 #include "setup/hyper_link.h"
 
-#include <QDesktopServices>
 #include <QFontMetrics>
 #include <QMouseEvent>
-#include <QUrl>
 
-#include "setup/browser_fallback.h"
+#include "setup/web_opener.h"
 
 namespace halvarn {
 
@@ -63,9 +61,7 @@ void CHyperLink::FitWindowToText() {
   setGeometry(rect);
 }
 
-bool CHyperLink::OpenUrl(const QString& address) {
-  return QDesktopServices::openUrl(QUrl(address)) || OpenWithDefaultBrowser(address);
-}
+void CHyperLink::OpenUrl(const QString& address) { OpenWebAddress(address); }
 
 QColor CHyperLink::TextColour() const {
   if (hovering) return hoverColour;
@@ -95,6 +91,12 @@ void CHyperLink::mousePressEvent(QMouseEvent* event) {
   OpenUrl(url);
   // Whether or not anything could open it: the user has followed the link.
   MarkVisited(true);
+}
+
+void CHyperLink::mouseDoubleClickEvent(QMouseEvent* event) {
+  // The second press of a double click comes as this event, which QLabel would take as one
+  // more press: only the first press opens the address, and the second does nothing.
+  event->accept();
 }
 
 void CHyperLink::ApplyColour() {

@@ -26,9 +26,9 @@ class CHyperLink : public QLabel {
   // vertically centred label keeps its vertical centre, any other its top.
   void FitWindowToText();
 
-  // Opens the address with the desktop, else with the default browser's own command.
-  // True when either of them started.
-  static bool OpenUrl(const QString& address);
+  // Opens the address with the desktop, else with the default browser's own command
+  // (OpenWebAddress); returns before the desktop has answered.
+  static void OpenUrl(const QString& address);
 
   // The colour the text is drawn in now.
   QColor TextColour() const;
@@ -38,6 +38,7 @@ class CHyperLink : public QLabel {
  protected:
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
   void ApplyColour();

@@ -32,7 +32,9 @@ std::uint32_t SendMail(const QString& tool, const MailMessage& message) {
   if (!process.waitForStarted()) return MailResultFromExitStatus(std::nullopt);
   QEventLoop waiting;
   QObject::connect(&process, &QProcess::finished, &waiting, &QEventLoop::quit);
-  if (process.state() != QProcess::NotRunning) waiting.exec(QEventLoop::ExcludeUserInputEvents);
+  // Every event is handled meanwhile, input included: input held back until the end would
+  // reach the dialog after it takes input again. The caller keeps it away instead.
+  if (process.state() != QProcess::NotRunning) waiting.exec();
   if (process.exitStatus() != QProcess::NormalExit) return MailResultFromExitStatus(std::nullopt);
   return MailResultFromExitStatus(process.exitCode());
 }

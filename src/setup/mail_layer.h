@@ -20,8 +20,9 @@ std::optional<QString> FindMailTool();
 bool IsUsableMailTool(const QString& tool);
 
 // Runs the tool with the subject and "name <address>" as the recipient, as an argument list,
-// and waits for it while the event loop keeps the windows drawn (user input waits too). Its exit status becomes a
-// mail result code (see MailResultFromExitStatus).
+// and waits for it while the event loop runs, so windows are drawn and input is delivered: a
+// window that must take no input meanwhile is disabled by the caller. The exit status
+// becomes a mail result code (see MailResultFromExitStatus).
 std::uint32_t SendMail(const QString& tool, const MailMessage& message);
 
 }  // namespace halvarn

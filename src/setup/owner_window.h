@@ -7,8 +7,8 @@ class QWidget;
 namespace halvarn {
 
 // Makes the existing X11 window the dialog's transient parent and centres the dialog over
-// it, kept on the owner's screen. False, and the dialog left alone (to be centred on the
-// screen when shown), for 0 or an id that names no window.
+// it, kept on the owner's screen. False, and the dialog left alone, for 0 or an id that
+// names no window.
 bool AttachToForeignOwner(QWidget& dialog, std::uint32_t windowId);
 
 }  // namespace halvarn

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "base/data_dir.h"
-#include "base/user_messages.h"
 #include "res/string_table.h"
 #include "setup/mail_layer.h"
 #include "setup/mail_result.h"
@@ -29,14 +28,15 @@ void CSetupDlg::OnHelpButton() {
 void CSetupDlg::OnSupportButton() {
   const std::optional<QString> tool = FindMailTool();
   if (!tool) {
-    ShowUserMessage(res::LoadString(res::kMailLoadFailed));
+    ShowOwnMessage(res::LoadString(res::kMailLoadFailed));
     return;
   }
   if (!IsUsableMailTool(*tool)) {
-    ShowUserMessage(res::LoadString(res::kMailInvalid));
+    ShowOwnMessage(res::LoadString(res::kMailInvalid));
     return;
   }
-  // The dialog takes no input while the mail program is up, and has its focus back after.
+  // The dialog takes no input while the mail program is up: what the user does to it
+  // meanwhile is dropped, not done afterwards. It has its focus back after.
   QWidget* focused = focusWidget();
   setEnabled(false);
   const std::uint32_t result = SendMail(*tool, MailMessage{kSupportSubject, supportDisplayName, supportAddress});
@@ -44,7 +44,7 @@ void CSetupDlg::OnSupportButton() {
   activateWindow();
   if (focused) focused->setFocus();
   if (result != kMailSuccess && result != kMailUserAbort && result != kMailLoginFailure) {
-    ShowUserMessage(res::LoadString(res::kMailSendFailed));
+    ShowOwnMessage(res::LoadString(res::kMailSendFailed));
   }
 }
 

@@ -1,11 +1,13 @@
 // The setup dialog: building from template 132, initialisation, data exchange, live updates, OK.
 #include "setup/setup_dialog.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
 
+#include "base/user_messages.h"
 #include "res/setup_dialog_template.h"
 #include "settings/saver_params.h"
 #include "settings/settings_mapping.h"
@@ -113,6 +115,7 @@ void CSetupDlg::OnInitDialog() {
 
 bool CSetupDlg::UpdateData(bool save) {
   const QScopedValueRollback holdNotifications(exchanging, true);
+  const auto ownMessages = messages.OwnMessages();
   return DoDataExchange(DataExchange{save});
 }
 
@@ -130,10 +133,29 @@ bool CSetupDlg::DoDataExchange(const DataExchange& dx) {
 
 void CSetupDlg::accept() {
   if (!UpdateData(true)) return;
-  SaveDialogSettings(AppSettings(), DialogSettings{cloudinessText.toStdString(), directionText.toStdString(),
-                                                   textureSizeText.toStdString(), changeSpeedValue,
-                                                   moveSpeedValue});
+  const std::optional<std::string> failure =
+      SaveDialogSettings(AppSettings(), DialogSettings{cloudinessText.toStdString(), directionText.toStdString(),
+                                                       textureSizeText.toStdString(), changeSpeedValue,
+                                                       moveSpeedValue});
+  if (failure) {
+    // Open, so the user can make room for the file and press OK again, or give up with Cancel.
+    ShowOwnMessage("The settings could not be saved.\n" + *failure);
+    return;
+  }
   QDialog::accept();
+}
+
+void CSetupDlg::closeEvent(QCloseEvent* event) {
+  if (!isEnabled()) {
+    event->ignore();
+    return;
+  }
+  QDialog::closeEvent(event);
+}
+
+void CSetupDlg::ShowOwnMessage(const std::string& text) {
+  const auto ownMessages = messages.OwnMessages();
+  ShowUserMessage(text);
 }
 
 void CSetupDlg::OnCloudinessRateChange() { UpdateLiveNumber(changeSpeedValue, Params().changeSpeed); }

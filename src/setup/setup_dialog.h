@@ -4,7 +4,10 @@
 #include <QString>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <string_view>
+
+#include "setup/dialog_messages.h"
 
 class QComboBox;
 class QLineEdit;
@@ -32,9 +35,15 @@ class CSetupDlg : public QDialog {
   QWidget* GetDlgItem(int id) const;
 
  public slots:
-  // Writes the five settings and closes when every field is valid; otherwise the failing
-  // field's message has been shown and the dialog stays open with nothing written.
+  // Writes the five settings and closes when every field is valid and the store kept them.
+  // Otherwise the dialog stays open with nothing written, after the failing field's message
+  // or a message that says why the store could not keep the settings.
   void accept() override;
+
+ protected:
+  // A disabled dialog (while the mail program is up) refuses the close box as it refuses
+  // every other input.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void OnInitDialog();
@@ -54,7 +63,11 @@ class CSetupDlg : public QDialog {
   void UpdateLiveChoice(const QComboBox& list, std::int32_t (*mapping)(std::string_view), std::int32_t& live);
   template <class Control>
   Control* Item(int id) const;
+  // A message that answers what the user just did in the dialog: shown every time.
+  void ShowOwnMessage(const std::string& text);
 
+  // In front of the installed channel for the dialog's whole life, initialisation included.
+  DialogMessages messages;
   std::map<int, QWidget*> controls;
   CHyperLink* linkLabel = nullptr;
   QLineEdit* changeSpeedField = nullptr;

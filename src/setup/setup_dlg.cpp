@@ -2,13 +2,14 @@
 #include "setup/setup_dlg.h"
 
 #include "setup/owner_window.h"
+#include "setup/screen_centre.h"
 #include "setup/setup_dialog.h"
 
 namespace halvarn {
 
 void RunSetupDialog(std::uint32_t ownerWindow) {
   CSetupDlg dialog;
-  AttachToForeignOwner(dialog, ownerWindow);
+  if (!AttachToForeignOwner(dialog, ownerWindow)) CentreOnScreen(dialog);
   dialog.exec();
 }
 

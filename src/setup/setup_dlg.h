@@ -6,7 +6,7 @@ namespace halvarn {
 
 // Runs CSetupDlg modally and returns once it has closed (its result is of no interest).
 // ownerWindow is an X11 window id that owns the dialog; 0, or an id that names no
-// existing window, opens it without an owner, centred on the screen.
+// existing window, opens it without an owner, its frame centred on the screen.
 void RunSetupDialog(std::uint32_t ownerWindow);
 
 }  // namespace halvarn

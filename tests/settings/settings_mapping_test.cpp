@@ -94,13 +94,18 @@ class OrderRecordingStore : public MemorySettingsStore {
     keys.push_back(k);
     return MemorySettingsStore::WriteProfileInt(s, k, v);
   }
+  std::optional<std::string> Flush() override {
+    keys.push_back("(flush)");
+    return MemorySettingsStore::Flush();
+  }
 };
 
-TEST_F(SettingsMappingTest, SavingOrder) {
+// One flush after the five writes: a file store rewrites its whole file once, not five times.
+TEST_F(SettingsMappingTest, SavingOrderThenOneFlush) {
   OrderRecordingStore recording;
-  SaveDialogSettings(recording, {"low", "S", "128", 1, 2});
-  EXPECT_EQ(recording.keys,
-            (std::vector<std::string>{"cloudness", "direction", "texture size", "changespeed", "movespeed"}));
+  EXPECT_EQ(SaveDialogSettings(recording, {"low", "S", "128", 1, 2}), std::nullopt);
+  EXPECT_EQ(recording.keys, (std::vector<std::string>{"cloudness", "direction", "texture size", "changespeed",
+                                                      "movespeed", "(flush)"}));
 }
 
 }  // namespace

@@ -6,15 +6,16 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <QWidget>
+#include <functional>
 
 #include "setup/hyper_link.h"
 #include "setup/stand_in_tools.h"
-#include "setup/url_recorder.h"
 
 namespace halvarn::testing {
 namespace {
@@ -29,9 +30,12 @@ bool Shows(QWidget& widget, const QColor& colour) {
   return false;
 }
 
+// The desktop's opener is a stand-in that notes each address it is given, one a line, and
+// ends with the status the test chooses (0 unless told).
 class HyperLinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    SetOpenerStatus(0);
     window.resize(400, 200);
     link = new CHyperLink(&window);
     link->setText("Copyright 2003 Trivolt");
@@ -45,7 +49,18 @@ class HyperLinkTest : public ::testing::Test {
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   }
+  void SetOpenerStatus(int status) {
+    tools.AddScript("xdg-open", QString("echo \"$1\" >> '%1'\nexit %2").arg(tools.Path("opened")).arg(status));
+  }
+  // Every address the opener was given, once it has had the time to be started.
+  QStringList OpenedAddresses() const {
+    QTest::qWait(300);
+    QFile opened(tools.Path("opened"));
+    if (!opened.open(QIODevice::ReadOnly)) return {};
+    return QString::fromLocal8Bit(opened.readAll()).split('\n', Qt::SkipEmptyParts);
+  }
 
+  StandInTools tools;
   QWidget window;
   CHyperLink* link = nullptr;
 };
@@ -80,18 +95,29 @@ TEST_F(HyperLinkTest, HoverHighlightsAndHoldsTheMouseUntilThePointerLeaves) {
 }
 
 TEST_F(HyperLinkTest, AClickOpensTheAddressAndTurnsTheLinkVisited) {
-  UrlRecorder web("https");
   link->SetUrl("https://www.halvarn.example/link.php?halvarn1");
   ShowPrepared();
   ASSERT_TRUE(MovePointerTo(*link, QPoint(5, 5), true));
   QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(5, 5));
-  EXPECT_EQ(web.opened, QList<QUrl>{QUrl("https://www.halvarn.example/link.php?halvarn1")});
+  EXPECT_EQ(OpenedAddresses(), QStringList{"https://www.halvarn.example/link.php?halvarn1"});
   ASSERT_TRUE(MovePointerTo(*link, QPoint(-5, 5), false));
   EXPECT_EQ(link->TextColour(), kVisited);
   EXPECT_TRUE(Shows(*link, kVisited));
   // Hovering still wins over visited.
   ASSERT_TRUE(MovePointerTo(*link, QPoint(5, 5), true));
   EXPECT_EQ(link->TextColour(), link->palette().color(QPalette::Highlight));
+}
+
+// A real double click through the X server: the page opens once, as for a single click.
+TEST_F(HyperLinkTest, ADoubleClickOpensTheAddressOnce) {
+  const QString xdotool = QStandardPaths::findExecutable("xdotool", {"/usr/bin", "/usr/local/bin"});
+  ASSERT_FALSE(xdotool.isEmpty());
+  link->SetUrl("https://www.halvarn.example/");
+  ShowPrepared();
+  const QPoint at = link->mapToGlobal(QPoint(5, 5));
+  QProcess::execute(xdotool, {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "--repeat",
+                              "2", "--delay", "50", "1"});
+  EXPECT_EQ(OpenedAddresses(), QStringList{"https://www.halvarn.example/"});
 }
 
 TEST_F(HyperLinkTest, TextAndAddressStandInForEachOther) {
@@ -135,12 +161,13 @@ TEST_F(HyperLinkTest, FitsItsTextKeepingTheEdgeItsAlignmentNames) {
   EXPECT_GE(link->height(), h - 1);
 }
 
-// The desktop has no opener here (no xdg-open on PATH), so the default browser's desktop
-// entry is run: found through xdg-mime and the XDG data directories.
+// When the desktop cannot open the address, the default browser's desktop entry is run:
+// found through xdg-mime and the XDG data directories.
 class BrowserFallbackTest : public HyperLinkTest {
  protected:
   void SetUp() override {
     HyperLinkTest::SetUp();
+    SetOpenerStatus(3);  // xdg-open's "no method available"
     tools.AddScript("xdg-mime", "echo halvarn-test-browser.desktop");
     browser = tools.AddScript("browser", "");
     QDir(dataHome.path()).mkpath("applications");
@@ -154,19 +181,38 @@ class BrowserFallbackTest : public HyperLinkTest {
   }
   void TearDown() override { qputenv("XDG_DATA_HOME", oldDataHome); }
 
-  StandInTools tools;
   QTemporaryDir dataHome;
   QByteArray oldDataHome;
   QString browser;
 };
 
-TEST_F(BrowserFallbackTest, AClickRunsTheBrowsersCommandWithTheAddress) {
+TEST_F(BrowserFallbackTest, TheBrowsersCommandRunsWhenTheDesktopCannotOpenTheAddress) {
   const QString address = "https://www.halvarn.example/link.php?halvarn1&a=\"b c\"";
+  const struct {
+    const char* what;
+    std::function<void()> prepare;
+    bool fallback;
+  } cases[] = {
+      {"the opener fails", [] {}, true},
+      {"there is no opener", [&] { QFile::remove(tools.Path("xdg-open")); }, true},
+      {"the opener dies", [&] { tools.AddScript("xdg-open", "kill -9 $$"); }, true},
+      {"the opener opens it", [&] { SetOpenerStatus(0); }, false},
+  };
   link->SetUrl(address);
   ShowPrepared();
-  QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(5, 5));
-  EXPECT_EQ(tools.ArgumentsOf("browser"), (QStringList{"--new-window", address}));
-  EXPECT_EQ(tools.ArgumentsOf("xdg-mime"), (QStringList{"query", "default", "x-scheme-handler/https"}));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.prepare();
+    QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(5, 5));
+    if (c.fallback) {
+      EXPECT_EQ(tools.ArgumentsOf("browser"), (QStringList{"--new-window", address}));
+      EXPECT_EQ(tools.ArgumentsOf("xdg-mime"), (QStringList{"query", "default", "x-scheme-handler/https"}));
+    } else {
+      QTest::qWait(500);
+      EXPECT_FALSE(QFile::exists(tools.Path("browser") + ".args"));
+    }
+    QFile::remove(tools.Path("browser") + ".args");
+  }
 }
 
 TEST_F(BrowserFallbackTest, AnAddressTooLongForTheCommandRunsNothingButStillVisits) {
@@ -175,7 +221,7 @@ TEST_F(BrowserFallbackTest, AnAddressTooLongForTheCommandRunsNothingButStillVisi
   const int longest = 520 - (browser.size() + 16) - 2;
   const QString site = "https://x.example/";
   const QString fits = site + QString(longest - site.size(), 'a');
-  EXPECT_TRUE(CHyperLink::OpenUrl(fits));
+  CHyperLink::OpenUrl(fits);
   EXPECT_EQ(tools.ArgumentsOf("browser").value(1), fits);
   QFile::remove(tools.Path("browser") + ".args");
 

@@ -1,9 +1,16 @@
 // The dialog's Help and Support buttons: the help file from the data directory, the mail
 // tool's failures and results.
+#include <xcb/xcb.h>
+
 #include <QApplication>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
 
 #include "res/setup_dialog_template.h"
 #include "settings/saver_params.h"
@@ -67,19 +74,67 @@ TEST_F(SetupDialogTest, SupportJudgesTheMailToolsExitStatus) {
   }
 }
 
-TEST_F(SetupDialogTest, TheDialogTakesNoInputWhileTheMailToolRuns) {
-  StandInTools tools;
-  // The tool waits until the test lets it end.
-  tools.AddScript("xdg-email", QString("while [ ! -e '%1' ]; do /bin/sleep 0.05; done").arg(tools.Path("done")));
-  Open();
-  bool enabledDuring = true;
-  QTimer::singleShot(200, [&] {
-    enabledDuring = dialog->isEnabled();
-    QFile(tools.Path("done")).open(QIODevice::WriteOnly);
-  });
-  Click(res::kIdSupport);
-  EXPECT_FALSE(enabledDuring);
-  EXPECT_TRUE(dialog->isEnabled());
+// What a window manager sends when the user clicks the close box.
+void RequestClose(const QWidget& window) {
+  xcb_connection_t* connection = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+  const auto atom = [&](const char* name) {
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
+    const xcb_atom_t found = reply ? reply->atom : XCB_ATOM_NONE;
+    std::free(reply);
+    return found;
+  };
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = static_cast<xcb_window_t>(window.winId());
+  event.type = atom("WM_PROTOCOLS");
+  event.data.data32[0] = atom("WM_DELETE_WINDOW");
+  event.data.data32[1] = XCB_CURRENT_TIME;
+  xcb_send_event(connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+  xcb_flush(connection);
+}
+
+// The input goes through the X server as a user's does, so it is queued as a user's is.
+TEST_F(SetupDialogTest, InputToTheDialogWhileTheMailToolRunsIsDropped) {
+  const QString xdotool = QStandardPaths::findExecutable("xdotool");
+  ASSERT_FALSE(xdotool.isEmpty());
+  const auto clickOn = [&](int id) {
+    const QWidget* button = dialog->GetDlgItem(id);
+    const QPoint at = button->mapToGlobal(button->rect().center());
+    QProcess::execute(xdotool, {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+  };
+  const struct {
+    const char* what;
+    std::function<void()> act;
+  } cases[] = {
+      {"a click on Cancel", [&] { clickOn(res::kIdCancel); }},
+      {"a click on OK", [&] { clickOn(res::kIdOk); }},
+      {"Esc", [&] { QProcess::execute(xdotool, {"key", "Escape"}); }},
+      {"the close box", [&] { RequestClose(*dialog); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    store = MemorySettingsStore{};
+    StandInTools tools;
+    // The tool waits until the test lets it end.
+    tools.AddScript("xdg-email", QString("while [ ! -e '%1' ]; do /bin/sleep 0.05; done").arg(tools.Path("done")));
+    Open();
+    bool enabledDuring = true;
+    // Only the mail wait's own loop runs between the input and the tool's end, so it is
+    // that loop which meets the input.
+    QTimer::singleShot(200, [&] {
+      enabledDuring = dialog->isEnabled();
+      c.act();
+      QTimer::singleShot(500, [&] { QFile(tools.Path("done")).open(QIODevice::WriteOnly); });
+    });
+    Click(res::kIdSupport);
+    QTest::qWait(300);  // input held back until now would land now
+    EXPECT_FALSE(enabledDuring);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->isEnabled());
+    EXPECT_TRUE(store.Values().empty());
+  }
 }
 
 }  // namespace

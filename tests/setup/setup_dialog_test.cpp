@@ -1,13 +1,16 @@
 // The setup dialog: initial values, validation messages, live updates, OK and Cancel, the
 // template's layout and tab order, the up-down arrows.
 #include <QApplication>
+#include <QDir>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
 #include "res/setup_dialog_template.h"
+#include "settings/qsettings_store.h"
 #include "settings/saver_params.h"
 #include "setup/dialog_builder.h"
 #include "setup/hyper_link.h"
@@ -184,6 +187,27 @@ TEST_F(SetupDialogTest, CancelAndEscapeWriteNothing) {
     // The live values keep what the handlers set.
     EXPECT_EQ(Params().moveSpeed, 70);
   }
+}
+
+TEST_F(SetupDialogTest, OkThatCannotSaveSaysWhyAndStaysOpen) {
+  QTemporaryDir home;
+  const QString file = home.filePath("Halvarn.conf");
+  QSettingsStore fileStore(file);
+  SetAppSettings(&fileStore);
+  ASSERT_TRUE(QDir().mkpath(file));  // a folder where the file must go
+  Open();
+  Retype(kIdMoveSpeed, "70");
+  Click(kIdOk);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(messages.messages,
+            Messages{"The settings could not be saved.\n\"" + file.toStdString() + "\": it is a folder"});
+
+  ASSERT_TRUE(QDir(file).removeRecursively());
+  Click(kIdOk);
+  EXPECT_EQ(dialog->result(), QDialog::Accepted);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(QSettingsStore(file).GetProfileInt("config", "movespeed", 0), 70);
+  EXPECT_EQ(messages.messages.size(), 1u);
 }
 
 TEST_F(SetupDialogTest, TabVisitsTheControlsInTemplateOrder) {

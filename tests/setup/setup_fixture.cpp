@@ -21,6 +21,8 @@ void SetupDialogTest::TearDown() {
 }
 
 CSetupDlg& SetupDialogTest::Create() {
+  // The old dialog first: each dialog puts back the message channel it found.
+  dialog.reset();
   dialog = std::make_unique<CSetupDlg>();
   return *dialog;
 }

@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <cstdlib>
 
 #include "res/setup_dialog_template.h"
 #include "setup/setup_dlg.h"
@@ -39,8 +40,10 @@ TEST_F(SetupDialogTest, WithoutAnOwnerTheDialogOpensCentredOnTheScreen) {
   for (const std::uint32_t owner : {0u, kNoSuchWindow}) {
     const auto [geometry, ownerWindow] = RunAndCancel(owner);
     EXPECT_EQ(ownerWindow, 0u) << owner;
-    // Qt leaves room for a title bar and border of 40 and 10 pixels when it sees no frame.
-    EXPECT_LE((geometry.center() - screenCentre).manhattanLength(), 50) << owner;
+    // No window manager here, so no frame: the window itself is centred, to the pixel that
+    // an odd size leaves over.
+    EXPECT_LE(std::abs(geometry.center().x() - screenCentre.x()), 1) << owner;
+    EXPECT_LE(std::abs(geometry.center().y() - screenCentre.y()), 1) << owner;
   }
   EXPECT_TRUE(store.Values().empty());
 }
