@@ -6,6 +6,8 @@
 #include <map>
 #include <string_view>
 
+#include "res/product_info.h"
+
 class QComboBox;
 class QLineEdit;
 
@@ -16,7 +18,7 @@ class CHyperLink;
 struct DataExchange;
 
 // Where the link label leads: the product page under productPageSite.
-inline constexpr const char* productPageSite = "https://www.halvarn.example";
+inline constexpr const char* productPageSite = res::kProductSite;
 inline constexpr const char* kProductPagePath = "/link.php?halvarn1";
 
 // The dialog is initialised when constructed: lists filled, stored settings shown, focus on
