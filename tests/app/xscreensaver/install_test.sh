@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A clean `cmake --install` into a temporary prefix (with a space in it) holds what the hosts
 # need: the saver, its data files and help under share/halvarn, its description for
-# XScreenSaver's settings program, and a valid menu entry that opens the installed saver's
-# setup dialog. Installing the component writes install_manifest_halvarn.txt, never the
+# XScreenSaver's settings program, a valid menu entry that opens the installed saver's setup
+# dialog, and the saver's entry for MATE's screen saver chooser. Installing the component writes install_manifest_halvarn.txt, never the
 # build directory's install_manifest.txt of the user's own installs.
 # Usage: install_test.sh CMAKE BUILD_DIR
 set -euo pipefail
@@ -39,6 +39,12 @@ desktop="$prefix/share/applications/halvarn-settings.desktop"
 desktop-file-validate "$desktop" || fail "$desktop does not validate"
 grep -qx 'Name=Halvarn settings' "$desktop" || fail "menu entry not named \"Halvarn settings\""
 grep -qxF "Exec=\"$saver\"" "$desktop" || fail "Exec does not name $saver: $(grep ^Exec= "$desktop")"
+grep -qx 'StartupWMClass=halvarn' "$desktop" || fail "menu entry without the dialog's window class"
+# The saver's entry for MATE's screen saver chooser: valid, and it runs the saver in host mode.
+chooser="$prefix/share/applications/screensavers/halvarn.desktop"
+desktop-file-validate "$chooser" || fail "$chooser does not validate"
+grep -qxF "Exec=\"$saver\" --root" "$chooser" || fail "chooser Exec: $(grep ^Exec= "$chooser")"
+grep -qxF "TryExec=$saver" "$chooser" || fail "chooser TryExec: $(grep ^TryExec= "$chooser")"
 
 # The installed saver runs (nothing missing at run time) and answers a host's command line
 # without a window, or without a display, with a reason and status 1.
