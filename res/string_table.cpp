@@ -13,6 +13,7 @@ const char* LoadString(int id) {
     case kMailLoadFailed: return "Unable to load mail system support.";
     case kMailInvalid: return "Mail system DLL is invalid.";
     case kMailSendFailed: return "Send Mail failed to send message.";
+    case kHelpNotOpened: return "No web browser or help viewer is set up to open the help.\n\nThe help is in %1";
     default: return "";
   }
 }

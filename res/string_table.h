@@ -11,6 +11,7 @@ inline constexpr int kParseIntRange = 61714;      // with %1 and %2 placeholders
 inline constexpr int kMailLoadFailed = 61840;
 inline constexpr int kMailInvalid = 61841;
 inline constexpr int kMailSendFailed = 61842;
+inline constexpr int kHelpNotOpened = 61850;     // with a %1 placeholder: the help's path
 
 // The text with that number, or an empty text for an unknown number.
 const char* LoadString(int id);

@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "base/install_layout.h"
 #include "settings/saver_params.h"
 #include "settings/settings_store.h"
 
@@ -21,10 +22,18 @@ std::string ExecutablePath() {
   return length > 0 ? std::string(buffer.data(), static_cast<std::size_t>(length)) : std::string{};
 }
 
+std::string DataDirOfExecutable(const std::string& executablePath) {
+  const std::string dir = DirectoryOf(executablePath);
+  // Matched as whole directory names, so ".../mylibexec/xscreensaver/" is not an installed saver.
+  const std::string saverDir = "/" + std::string(kInstalledSaverDir) + "/";
+  if (!dir.ends_with(saverDir)) return dir;
+  return dir.substr(0, dir.size() - saverDir.size() + 1) + kInstalledDataDir + "/";
+}
+
 void ResolveDataDir(const std::string& executablePath) {
   std::string dir = AppSettings().GetProfileString(kConfigSection, kKeyPath, "");
   if (dir.empty() || dir.size() > kMaxPathChars) {
-    dir = DirectoryOf(executablePath);
+    dir = DataDirOfExecutable(executablePath);
     if (dir.size() > kMaxPathChars) dir.clear();
   }
   Params().dataDir = dir;

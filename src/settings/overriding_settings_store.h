@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "settings/settings_store.h"
@@ -28,6 +29,7 @@ class OverridingSettingsStore : public SettingsStore {
   bool WriteProfileString(const std::string& section, const std::string& key,
                           const std::string& value) override;
   bool WriteProfileInt(const std::string& section, const std::string& key, std::int32_t value) override;
+  std::optional<std::string> Flush() override { return beneath_.Flush(); }
 
  private:
   SettingsStore& beneath_;

@@ -7,28 +7,12 @@
 #include <QStringList>
 
 #include "setup/browser_command.h"
+#include "setup/default_application.h"
 
 namespace halvarn {
 
-namespace {
-
-// xdg-mime answers at once; the limit only keeps a broken one from freezing the dialog.
-constexpr int kQueryTimeoutMs = 5000;
-
-QString DefaultBrowserEntry() {
-  QProcess query;
-  query.start("xdg-mime", {"query", "default", "x-scheme-handler/https"});
-  if (!query.waitForFinished(kQueryTimeoutMs) || query.exitStatus() != QProcess::NormalExit ||
-      query.exitCode() != 0) {
-    return {};
-  }
-  return QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed();
-}
-
-}  // namespace
-
 bool OpenWithDefaultBrowser(const QString& address) {
-  const QString entryName = DefaultBrowserEntry();
+  const QString entryName = DefaultApplication("x-scheme-handler/https");
   if (entryName.isEmpty()) return false;
   QFile entry(QStandardPaths::locate(QStandardPaths::ApplicationsLocation, entryName));
   if (!entry.open(QIODevice::ReadOnly)) return false;

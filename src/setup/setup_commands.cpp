@@ -1,10 +1,11 @@
 // The setup dialog's Help and Support commands.
-#include <QDesktopServices>
-#include <QUrl>
+#include <QString>
+#include <optional>
 #include <string>
 
-#include "base/data_dir.h"
+#include "res/product_info.h"
 #include "res/string_table.h"
+#include "setup/help_opener.h"
 #include "setup/mail_layer.h"
 #include "setup/mail_result.h"
 #include "setup/setup_dialog.h"
@@ -12,17 +13,16 @@
 namespace halvarn {
 
 namespace {
-constexpr const char* kHelpFile = "halvarn.chm";
 constexpr const char* kSupportSubject = "Halvarn Screensaver";
 constexpr const char* supportDisplayName = "Halvarn Support";
-constexpr const char* supportAddress = "support@halvarn.example";
+constexpr const char* supportAddress = res::kSupportAddress;
 }  // namespace
 
 void CSetupDlg::OnHelpButton() {
-  std::string path;
-  // A data directory too long for the file name leaves nothing to open; Help reports nothing.
-  if (!MakeDataPath(path, kHelpFile)) return;
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+  // Help found but with nothing on the desktop to open it: the user is told where it is.
+  if (const std::optional<std::string> place = OpenHelp()) {
+    ShowOwnMessage(QString(res::LoadString(res::kHelpNotOpened)).arg(QString::fromStdString(*place)).toStdString());
+  }
 }
 
 void CSetupDlg::OnSupportButton() {

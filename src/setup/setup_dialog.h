@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "res/product_info.h"
 #include "setup/dialog_messages.h"
 
 class QComboBox;
@@ -19,7 +20,7 @@ class CHyperLink;
 struct DataExchange;
 
 // Where the link label leads: the product page under productPageSite.
-inline constexpr const char* productPageSite = "https://www.halvarn.example";
+inline constexpr const char* productPageSite = res::kProductSite;
 inline constexpr const char* kProductPagePath = "/link.php?halvarn1";
 
 // The dialog is initialised when constructed: lists filled, stored settings shown, focus on

@@ -1,4 +1,4 @@
-// The data directory: from the store verbatim, else the executable's directory; joins that never overrun.
+// The data directory: from the store verbatim, else found from the executable's place; joins that never overrun.
 #include <gtest/gtest.h>
 
 #include "base/data_dir.h"
@@ -27,9 +27,35 @@ TEST_F(DataDirTest, WithoutStoredPathTheExecutablesDirectoryWithSlash) {
   EXPECT_EQ(path, "/opt/halvarn/bin/sky.jpg");
 }
 
+TEST_F(DataDirTest, InstalledSaverFindsItsDataUnderTheSamePrefix) {
+  ResolveDataDir("/opt/halvarn 1.0/libexec/xscreensaver/halvarn");
+  EXPECT_EQ(Params().dataDir, "/opt/halvarn 1.0/share/halvarn/");
+  std::string path;
+  ASSERT_TRUE(MakeDataPath(path, "sky.jpg"));
+  EXPECT_EQ(path, "/opt/halvarn 1.0/share/halvarn/sky.jpg");
+}
+
+TEST(DataDirOfExecutable, TheInstalledSaverDirectoryOnlyAsWholeNames) {
+  const struct {
+    const char* executable;
+    const char* dataDir;
+  } cases[] = {
+      {"/usr/libexec/xscreensaver/halvarn", "/usr/share/halvarn/"},
+      {"/libexec/xscreensaver/halvarn", "/share/halvarn/"},
+      {"/work/build/bin/halvarn", "/work/build/bin/"},            // a build tree
+      {"/usr/libexec/xscreensaver/sub/halvarn", "/usr/libexec/xscreensaver/sub/"},
+      {"/usr/mylibexec/xscreensaver/halvarn", "/usr/mylibexec/xscreensaver/"},
+      {"libexec/xscreensaver/halvarn", "libexec/xscreensaver/"},  // no prefix to step from
+      {"halvarn", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DataDirOfExecutable(c.executable), c.dataDir) << c.executable;
+  }
+}
+
 TEST_F(DataDirTest, StoredPathIsTakenVerbatimAndJoinedDirectly) {
   store.WriteProfileString("config", "path", "/srv/skies");
-  ResolveDataDir("/opt/halvarn/bin/halvarn");
+  ResolveDataDir("/usr/libexec/xscreensaver/halvarn");
   EXPECT_EQ(Params().dataDir, "/srv/skies");
   std::string path;
   ASSERT_TRUE(MakeDataPath(path, "flare.png"));

@@ -1,11 +1,13 @@
-// The dialog's Help and Support buttons: the help file from the data directory, the mail
-// tool's failures and results.
+// The dialog's Help and Support buttons: the help from the data directory in the viewer or
+// browser the desktop has, the mail tool's failures and results.
 #include <xcb/xcb.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
@@ -24,14 +26,99 @@ namespace {
 
 using Messages = std::vector<std::string>;
 
-TEST_F(SetupDialogTest, HelpOpensTheHelpFileOfTheDataDirectory) {
-  UrlRecorder files("file");
-  Open();
-  Params().dataDir = "/srv/halvarn data/";
-  Click(res::kIdHelp);
-  EXPECT_EQ(files.opened, QList<QUrl>{QUrl::fromLocalFile("/srv/halvarn data/halvarn.chm")});
+// A data directory with the help in both forms, stand-in desktop tools, and a default
+// browser whose desktop entry runs a stand-in.
+class HelpTest : public SetupDialogTest {
+ protected:
+  void SetUp() override {
+    SetupDialogTest::SetUp();
+    QDir(data.path()).mkpath("help");
+    for (const QString& file : {QString("halvarn.chm"), QString("help/index.html")}) {
+      QFile(data.filePath(file)).open(QIODevice::WriteOnly);
+    }
+    Params().dataDir = data.path().toStdString() + "/";
+    browser = tools.AddScript("browser", "");
+    QDir(dataHome.path()).mkpath("applications");
+    QFile entry(dataHome.filePath("applications/stand-in-browser.desktop"));
+    entry.open(QIODevice::WriteOnly);
+    entry.write(QString("[Desktop Entry]\nType=Application\nName=Browser\nExec=\"%1\" %u\n").arg(browser).toUtf8());
+    oldDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
+  }
+  void TearDown() override {
+    qputenv("XDG_DATA_HOME", oldDataHome);
+    SetupDialogTest::TearDown();
+  }
 
-  // A directory that leaves no room for the file name: nothing is opened, nothing said.
+  // xdg-mime names a default application for these types only.
+  void Register(const QStringList& types) {
+    const QString answer = types.isEmpty() ? "" : QString("%1) echo stand-in-browser.desktop ;;").arg(types.join('|'));
+    tools.AddScript("xdg-mime", QString("case \"$3\" in %1 esac").arg(answer));
+  }
+  QUrl Url(const QString& file) const { return QUrl::fromLocalFile(data.filePath(file)); }
+
+  StandInTools tools;
+  QTemporaryDir data;
+  QTemporaryDir dataHome;
+  QByteArray oldDataHome;
+  QString browser;
+  UrlRecorder files{"file"};
+};
+
+TEST_F(HelpTest, TheCompiledHelpWithAViewerElseTheHtmlIndexInTheBrowser) {
+  const QString index = data.filePath("help/index.html");
+  const struct {
+    QStringList registered;
+    QList<QUrl> opened;           // handed to the desktop
+    QStringList browserArguments; // the default browser's own command
+    Messages said;
+  } cases[] = {
+      {{"application/vnd.ms-htmlhelp"}, {Url("halvarn.chm")}, {}, {}},
+      {{"application/x-chm", "text/html"}, {Url("halvarn.chm")}, {}, {}},
+      {{"text/html", "x-scheme-handler/https"}, {Url("help/index.html")}, {}, {}},
+      {{"x-scheme-handler/https"}, {}, {Url("help/index.html").toString()}, {}},
+      {{}, {}, {}, {"No web browser or help viewer is set up to open the help.\n\nThe help is in " + index.toStdString()}},
+  };
+  Open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.registered.join(' ').toStdString());
+    Register(c.registered);
+    QFile::remove(browser + ".args");
+    files.opened.clear();
+    messages.messages.clear();
+    Click(res::kIdHelp);
+    EXPECT_EQ(files.opened, c.opened);
+    if (c.browserArguments.isEmpty()) {
+      EXPECT_FALSE(QFile::exists(browser + ".args"));
+    } else {
+      EXPECT_EQ(tools.ArgumentsOf("browser"), c.browserArguments);
+    }
+    EXPECT_EQ(messages.messages, c.said);
+  }
+}
+
+TEST_F(HelpTest, OnlyTheHelpThatIsThereIsOpenedOrNamed) {
+  Open();
+  // No compiled help: the HTML index, though a viewer is registered.
+  QFile::remove(data.filePath("halvarn.chm"));
+  Register({"application/vnd.ms-htmlhelp", "text/html"});
+  Click(res::kIdHelp);
+  EXPECT_EQ(files.opened, QList<QUrl>{Url("help/index.html")});
+
+  // Only the compiled help and nothing to open it with: the message names it.
+  QFile(data.filePath("halvarn.chm")).open(QIODevice::WriteOnly);
+  QDir(data.filePath("help")).removeRecursively();
+  Register({"text/html"});
+  Click(res::kIdHelp);
+  EXPECT_EQ(files.opened.size(), 1);
+  ASSERT_EQ(messages.messages.size(), 1u);
+  EXPECT_TRUE(messages.messages[0].ends_with("The help is in " + data.filePath("halvarn.chm").toStdString()));
+
+  // No help at all, or a data directory that leaves no room for the file names: nothing
+  // to open and nothing to tell.
+  messages.messages.clear();
+  QFile::remove(data.filePath("halvarn.chm"));
+  Click(res::kIdHelp);
   Params().dataDir = "/" + std::string(255, 'd') + "/";
   Click(res::kIdHelp);
   EXPECT_EQ(files.opened.size(), 1);

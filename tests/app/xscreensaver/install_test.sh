@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # A clean `cmake --install` into a temporary prefix (with a space in it) holds what the hosts
-# need: the saver with its data files beside it, its description for XScreenSaver's settings
-# program with controls whose options the saver accepts, its manual page, and a valid menu
-# entry that opens the installed saver's setup dialog.
+# need: the saver, its data files and help under share/halvarn, its description for
+# XScreenSaver's settings program with controls whose options the saver accepts, its manual
+# page, a valid menu entry that opens the installed saver's setup dialog, and the saver's entry
+# for MATE's screen saver chooser. Installing the component writes install_manifest_halvarn.txt,
+# never the build directory's install_manifest.txt of the user's own installs.
 # Usage: install_test.sh CMAKE BUILD_DIR
 set -euo pipefail
 cmake_command=$1 build=$2
@@ -13,13 +15,14 @@ prefix="$work/pre fix"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-"$cmake_command" --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; exit 1; }
+"$cmake_command" --install "$build" --prefix "$prefix" --component halvarn >"$work/install.log" || { cat "$work/install.log"; exit 1; }
 
 saver="$prefix/libexec/xscreensaver/halvarn"
 [[ -x "$saver" ]] || fail "no executable saver at $saver"
-for data in sky.jpg flare.png halvarn.chm; do
-  [[ -s "$prefix/libexec/xscreensaver/$data" ]] || fail "$data is not beside the saver"
+for data in sky.jpg flare.png halvarn.chm help/index.html help/settings.html help/help.css; do
+  [[ -s "$prefix/share/halvarn/$data" ]] || fail "$data is not in share/halvarn"
 done
+[[ $(ls "$prefix/libexec/xscreensaver") == halvarn ]] || fail "libexec/xscreensaver holds more than the saver"
 
 # The description: well-formed, named halvarn, run as "halvarn --root", with a label and a text.
 xml="$prefix/share/xscreensaver/config/halvarn.xml"
@@ -51,6 +54,12 @@ desktop="$prefix/share/applications/halvarn-settings.desktop"
 desktop-file-validate "$desktop" || fail "$desktop does not validate"
 grep -qx 'Name=Halvarn settings' "$desktop" || fail "menu entry not named \"Halvarn settings\""
 grep -qxF "Exec=\"$saver\"" "$desktop" || fail "Exec does not name $saver: $(grep ^Exec= "$desktop")"
+grep -qx 'StartupWMClass=halvarn' "$desktop" || fail "menu entry without the dialog's window class"
+# The saver's entry for MATE's screen saver chooser: valid, and it runs the saver in host mode.
+chooser="$prefix/share/applications/screensavers/halvarn.desktop"
+desktop-file-validate "$chooser" || fail "$chooser does not validate"
+grep -qxF "Exec=\"$saver\" --root" "$chooser" || fail "chooser Exec: $(grep ^Exec= "$chooser")"
+grep -qxF "TryExec=$saver" "$chooser" || fail "chooser TryExec: $(grep ^TryExec= "$chooser")"
 
 # The installed saver runs (nothing missing at run time) and answers a host's command line
 # without a window, or without a display, with a reason and status 1.

@@ -50,7 +50,8 @@ wait_for() {
   done
 }
 
-"$cmake_command" --install "$build" --prefix "$prefix" >/dev/null
+# The component's manifest, not the user's install_manifest.txt.
+"$cmake_command" --install "$build" --prefix "$prefix" --component halvarn >/dev/null
 
 if [[ $(id -u) -eq 0 ]]; then
   user=halvarn-saver-test
