@@ -54,11 +54,10 @@ wait_for() {
 "$cmake_command" --install "$build" --prefix "$prefix" --component halvarn >/dev/null
 
 if [[ $(id -u) -eq 0 ]]; then
-  user=halvarn-saver-test
-  if ! id "$user" >/dev/null 2>&1; then
-    useradd --system --no-create-home --home-dir "$home" --shell /usr/sbin/nologin "$user"
-    created_user=true
-  fi
+  # A user of this run's own: one shared between runs is removed by whichever ends first.
+  user=halvarn-xss-$$
+  useradd --system --no-create-home --home-dir "$home" --shell /usr/sbin/nologin "$user"
+  created_user=true
 fi
 
 for number in $(seq 60 99); do
