@@ -3,6 +3,7 @@
 
 #include <QCursor>
 #include <QExposeEvent>
+#include <QGuiApplication>
 #include <QTimerEvent>
 
 #include "render/frame.h"
@@ -84,6 +85,9 @@ void CSaverWnd::Paint() {
 void CSaverWnd::DrawIfAllowed(DrawOccasion occasion) {
   if (sceneBusy) return;
   if (drawPolicy_ == DrawPolicy::WhenActive && !ViewIsActive(*this, occasion)) return;
+  if (drawPolicy_ == DrawPolicy::WhenProcessActive && !ViewIsActive(*this, occasion) && !QGuiApplication::focusWindow()) {
+    return;
+  }
   SceneBusy busy;
   RenderFrame();
 }
