@@ -1,4 +1,4 @@
-// The halvarn executable on Qt's Wayland platform under a Weston of the test's own: the full-screen saver on one and two outputs, and the X11-only forms.
+// The halvarn executable under a Weston of the test's own: the full-screen saver on Qt's Wayland platform, on two outputs (Wayland and X11 through Xwayland), and the X11-only forms on Wayland.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -74,12 +74,13 @@ class WaylandSaver : public ::testing::Test {
   // A compositor with a seat and the pointer resting over the last output, then `halvarn
   // /s`; returns when the saver covers every output and draws on: by then it is the active
   // window (frames are drawn only then) and takes input as it comes.
-  void Start(int outputs = 1) {
-    weston_ = std::make_unique<WestonSession>(WestonOptions{WestonBackend::WithSeat, outputs});
+  void Start(int outputs = 1, ClientPlatform platform = ClientPlatform::Wayland) {
+    weston_ = std::make_unique<WestonSession>(
+        WestonOptions{WestonBackend::WithSeat, outputs, QSize(640, 480), platform == ClientPlatform::Xwayland});
     ASSERT_TRUE(weston_->Failure().isEmpty()) << weston_->Failure().toStdString();
     weston_->PointerTo(outputs - 1, 320, 240);
     const QImage desktop = weston_->Screenshot();
-    saver_ = weston_->StartHalvarn({"/s"});
+    saver_ = weston_->StartHalvarn({"/s"}, platform);
     const QDeadlineTimer deadline(kAppearMs);
     while (!CoversEveryOutput(desktop, weston_->Screenshot(), outputs)) {
       ASSERT_FALSE(deadline.hasExpired()) << "the saver does not cover every output";
@@ -165,13 +166,22 @@ TEST_F(WaylandSaver, ClosesWhenAnotherClientTakesTheFocus) {
   ExpectExit();
 }
 
-TEST_F(WaylandSaver, CoversAndDrawsEveryOutputAndEndsAllOnAMoveOverAnyOfThem) {
-  ASSERT_NO_FATAL_FAILURE(Start(2));
+class SaverOnTwoOutputs : public WaylandSaver, public ::testing::WithParamInterface<ClientPlatform> {};
+
+TEST_P(SaverOnTwoOutputs, CoversAndDrawsEachAndEndsAllOnAMoveOverAnyOfThem) {
+  ASSERT_NO_FATAL_FAILURE(Start(2, GetParam()));
   // The primary output's window draws the scene, the other one mirrors it; the pointer
   // rests over the mirror.
   EXPECT_TRUE(OutputKeepsChanging(1));
   ExpectFirstMotionKeptAndNextOneClosing(1);
 }
+
+// On X11 the outputs are Xwayland's RandR monitors, and Weston is the window manager.
+INSTANTIATE_TEST_SUITE_P(WaylandAndX11, SaverOnTwoOutputs,
+                         ::testing::Values(ClientPlatform::Wayland, ClientPlatform::Xwayland),
+                         [](const ::testing::TestParamInfo<ClientPlatform>& info) {
+                           return info.param == ClientPlatform::Wayland ? "Wayland" : "X11";
+                         });
 
 }  // namespace
 }  // namespace halvarn::test

@@ -81,6 +81,7 @@ WestonSession::WestonSession(const WestonOptions& options) : options_(options) {
   } else {
     arguments << QStringLiteral("--backend=headless-backend.so");
   }
+  if (options_.xwayland) arguments << QStringLiteral("--xwayland");
   weston_.setProcessEnvironment(environment);
   weston_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   weston_.setStandardOutputFile(QProcess::nullDevice());
@@ -90,6 +91,7 @@ WestonSession::WestonSession(const WestonOptions& options) : options_(options) {
     return;
   }
   if (!WaitForSocket()) return;
+  if (options_.xwayland && !FindXwaylandDisplay()) return;
   if (options_.backend == WestonBackend::WithSeat) SpreadOutputWindows();
 }
 
@@ -148,6 +150,21 @@ bool WestonSession::DesktopDrawn(const QImage& screenshot) const {
   return true;
 }
 
+bool WestonSession::FindXwaylandDisplay() {
+  // Weston listens for X clients itself and starts Xwayland on the first one.
+  static const QRegularExpression listening(QStringLiteral("xserver listening on display (:\\d+)"));
+  QFile log(dir_.filePath(QStringLiteral("weston.log")));
+  if (log.open(QIODevice::ReadOnly)) {
+    const QRegularExpressionMatch match = listening.match(QString::fromLocal8Bit(log.readAll()));
+    if (match.hasMatch()) {
+      xwaylandDisplay_ = match.captured(1);
+      return true;
+    }
+  }
+  failure_ = QStringLiteral("weston started no Xwayland (is the xwayland package installed?)");
+  return false;
+}
+
 void WestonSession::SpreadOutputWindows() {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("DISPLAY"), xDisplay_);
@@ -160,14 +177,21 @@ void WestonSession::SpreadOutputWindows() {
   }
 }
 
-std::unique_ptr<QProcess> WestonSession::Start(const QString& program, const QStringList& arguments) {
+std::unique_ptr<QProcess> WestonSession::Start(const QString& program, const QStringList& arguments,
+                                               ClientPlatform platform) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir_);
-  environment.insert(QStringLiteral("WAYLAND_DISPLAY"), socket_);
-  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
   environment.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
   environment.insert(QStringLiteral("XDG_CONFIG_HOME"), ConfigDir());
-  environment.remove(QStringLiteral("DISPLAY"));
+  if (platform == ClientPlatform::Wayland) {
+    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), socket_);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    environment.remove(QStringLiteral("DISPLAY"));
+  } else {
+    environment.insert(QStringLiteral("DISPLAY"), xwaylandDisplay_);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  }
   auto process = std::make_unique<QProcess>();
   process->setProcessEnvironment(environment);
   process->setProcessChannelMode(QProcess::ForwardedOutputChannel);
@@ -176,8 +200,8 @@ std::unique_ptr<QProcess> WestonSession::Start(const QString& program, const QSt
   return process;
 }
 
-std::unique_ptr<QProcess> WestonSession::StartHalvarn(const QStringList& arguments) {
-  return Start(BinDir() + QStringLiteral("/halvarn"), arguments);
+std::unique_ptr<QProcess> WestonSession::StartHalvarn(const QStringList& arguments, ClientPlatform platform) {
+  return Start(BinDir() + QStringLiteral("/halvarn"), arguments, platform);
 }
 
 QImage WestonSession::Screenshot() {
@@ -213,7 +237,7 @@ void WestonSession::PointerTo(int output, int x, int y) {
 }
 
 QString WestonMissing() {
-  for (const char* tool : {"weston", "weston-screenshooter", "Xvfb", "xdotool"}) {
+  for (const char* tool : {"weston", "weston-screenshooter", "Xvfb", "Xwayland", "xdotool"}) {
     if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) return QLatin1String(tool);
   }
   const QString plugins = QLibraryInfo::path(QLibraryInfo::PluginsPath);

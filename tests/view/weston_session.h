@@ -19,10 +19,16 @@ namespace halvarn::test {
 // so sessions never meet, whatever runs beside them.
 enum class WestonBackend { Headless, WithSeat };
 
+// The platform a client is started on: Qt's Wayland platform, or X11 through the
+// compositor's Xwayland (a real X server whose RandR monitors are the compositor's outputs,
+// with Weston as its window manager).
+enum class ClientPlatform { Wayland, Xwayland };
+
 struct WestonOptions {
   WestonBackend backend = WestonBackend::Headless;
   int outputs = 1;
   QSize outputSize{640, 480};
+  bool xwayland = false;
 };
 
 class WestonSession {
@@ -35,10 +41,11 @@ class WestonSession {
   // Empty when the compositor runs; otherwise why it does not.
   const QString& Failure() const { return failure_; }
 
-  // Starts a client of this compositor on Qt's Wayland platform, with no X display and
-  // with settings of its own ($XDG_CONFIG_HOME is ConfigDir()).
-  std::unique_ptr<QProcess> Start(const QString& program, const QStringList& arguments);
-  std::unique_ptr<QProcess> StartHalvarn(const QStringList& arguments);
+  // Starts a client of this compositor (Xwayland only with the option set), with settings
+  // of its own ($XDG_CONFIG_HOME is ConfigDir()) and the other platform's variables unset.
+  std::unique_ptr<QProcess> Start(const QString& program, const QStringList& arguments,
+                                  ClientPlatform platform = ClientPlatform::Wayland);
+  std::unique_ptr<QProcess> StartHalvarn(const QStringList& arguments, ClientPlatform platform = ClientPlatform::Wayland);
   QString ConfigDir() const { return dir_.filePath(QStringLiteral("config")); }
 
   // The whole compositor space as Weston shows it (every output), null on failure.
@@ -56,19 +63,21 @@ class WestonSession {
   bool WaitForSocket();
   void SpreadOutputWindows();
   bool DesktopDrawn(const QImage& screenshot) const;
+  bool FindXwaylandDisplay();
 
   WestonOptions options_;
   QTemporaryDir dir_;
   QString runtimeDir_;
   QString socket_;
   QString xDisplay_;
+  QString xwaylandDisplay_;
   QProcess xServer_;
   QProcess weston_;
   QString failure_;
 };
 
-// Empty when Weston (with its screenshooter) and Qt's Wayland platform are installed;
-// otherwise what is missing.
+// Empty when Weston (with its screenshooter), Xvfb, Xwayland, xdotool and Qt's Wayland
+// platform are installed; otherwise what is missing.
 QString WestonMissing();
 
 // True when the saver's pictures are built beside the executable.
