@@ -14,7 +14,7 @@ HALVARN_PACKAGES=(
   libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick
   xscreensaver desktop-file-utils libxml2-utils
-  weston qt6-wayland xwayland
+  weston qt6-wayland xwayland sway swayidle wtype
 )
 
 halvarn_ensure_packages() {
