@@ -20,6 +20,7 @@ HALVARN_PACKAGES=(
   libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick
   xscreensaver desktop-file-utils libxml2-utils man-db
+  weston qt6-wayland xwayland sway swayidle wtype
 )
 
 # halvarn_sudo COMMAND...: as root runs it directly; otherwise through sudo, when there is one.

@@ -6,6 +6,7 @@
 #include "base/data_dir.h"
 #include "app/qt_start.h"
 #include "app/start_up.h"
+#include "app/x11_only_forms.h"
 #include "render/gl/gl_graphics_system.h"
 #include "setup/setup_dlg.h"
 #include "view/hosted_view.h"
@@ -41,6 +42,7 @@ bool CSaverApp::InitInstance() {
   switch (command.mode) {
     case RunMode::Setup:
       Application();
+      EndIfX11WindowUnreachable(command);
       RunSetupDialog(command.window);
       return false;
     case RunMode::Preview:
@@ -60,6 +62,7 @@ bool CSaverApp::CreatePreview(std::uint32_t host) {
   // Nothing to look for without a window id: end before touching the display.
   if (host == 0) return false;
   Application();
+  EndIfX11WindowUnreachable({RunMode::Preview, host});
   std::unique_ptr<HostedView> preview = HostedView::Create(host, HostedViewOptions{});
   if (!preview) return false;
   // The view was the host's child and went with it: the main window is gone.

@@ -1,6 +1,7 @@
 // The preview frame control: a view inside its own native window, created on the first paint.
 #include "view/preview_static.h"
 
+#include "view/preview_place.h"
 #include "view/saver_wnd.h"
 
 namespace halvarn {
@@ -17,11 +18,11 @@ CPreviewStatic::~CPreviewStatic() { delete view; }
 void CPreviewStatic::paintEvent(QPaintEvent*) {
   if (viewCreated) return;
   viewCreated = true;
-  if (QWindow* control = windowHandle()) {
+  if (const PreviewPlace place = PlaceForPreview(*this); place.parent) {
     // Native siblings (a group box framing the preview, say) would otherwise cover it.
     raise();
     view = new CSaverWnd();
-    view->CreateView(rect(), control);
+    view->CreateView(place.rect, place.parent);
   }
 }
 

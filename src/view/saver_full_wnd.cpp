@@ -8,6 +8,10 @@
 #include <QMouseEvent>
 #include <QScreen>
 
+#include "render/gl/gl_device.h"
+#include "render/scene_resources.h"
+#include "view/screen_mirror.h"
+
 namespace halvarn {
 
 namespace {
@@ -21,11 +25,9 @@ QPointF firstMousePos = kNoMousePos;
 
 }  // namespace
 
-CSaverFullWnd::CSaverFullWnd() {
+CSaverFullWnd::CSaverFullWnd() : CSaverWnd(DrawPolicy::WhenProcessActive) {
   setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-  connect(this, &QWindow::activeChanged, this, [this] {
-    if (!isActive()) Close();
-  });
+  connect(this, &QWindow::activeChanged, this, &CSaverFullWnd::CloseUnlessFocusStaysWithUs);
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     if (state != Qt::ApplicationActive) Close();
   });
@@ -34,11 +36,30 @@ CSaverFullWnd::CSaverFullWnd() {
 CSaverFullWnd::~CSaverFullWnd() { QCoreApplication::quit(); }
 
 void CSaverFullWnd::CreateFullScreen() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
+  QScreen* primary = QGuiApplication::primaryScreen();
+  if (primary) setScreen(primary);
   setWindowStates(Qt::WindowFullScreen);
-  CreateView(screen ? screen->geometry() : QRect(), nullptr);
+  CreateView(primary ? primary->geometry() : QRect(), nullptr);
   // Without a window manager nobody else gives the new window the keyboard.
   requestActivate();
+  for (QScreen* screen : QGuiApplication::screens()) {
+    if (screen == primary) continue;
+    mirrors_.push_back(std::make_unique<ScreenMirror>(screen, *this));
+    connect(mirrors_.back().get(), &QWindow::activeChanged, this, &CSaverFullWnd::CloseUnlessFocusStaysWithUs);
+  }
+}
+
+void CSaverFullWnd::exposeEvent(QExposeEvent* event) {
+  CSaverWnd::exposeEvent(event);
+  ShowFramesInMirrors();
+}
+
+void CSaverFullWnd::ShowFramesInMirrors() {
+  if (mirrorsShown_ || mirrors_.empty()) return;
+  auto* device = dynamic_cast<GlDevice*>(Scene().device.get());
+  if (!device) return;
+  for (const auto& mirror : mirrors_) device->AddMirror(mirror.get());
+  mirrorsShown_ = true;
 }
 
 void CSaverFullWnd::closeEvent(QCloseEvent* event) { event->ignore(); }
@@ -67,5 +88,16 @@ void CSaverFullWnd::mousePressEvent(QMouseEvent* event) {
 void CSaverFullWnd::keyPressEvent(QKeyEvent*) { Close(); }
 
 void CSaverFullWnd::Close() { End(); }
+
+void CSaverFullWnd::CloseUnlessFocusStaysWithUs() {
+  // Focus passing between the saver's own windows (a compositor gives it to the last one
+  // mapped) is no sign of life.
+  const QWindow* focus = QGuiApplication::focusWindow();
+  if (focus == this) return;
+  for (const auto& mirror : mirrors_) {
+    if (focus == mirror.get()) return;
+  }
+  Close();
+}
 
 }  // namespace halvarn

@@ -1,14 +1,21 @@
 // CSaverFullWnd: the full-screen saver window, which ends the saver on the user's first sign of life.
 #pragma once
+#include <memory>
+#include <vector>
+
 #include "view/saver_wnd.h"
 
 namespace halvarn {
 
-// Covers the primary screen above every other window, with no frame and no pointer. It
-// closes itself when the mouse moves away from where it was first seen, on a press of the
-// left, middle or right button or of any key, and when it or the application loses
-// activation. Requests to close it from outside (the window manager) are refused. Closing
-// destroys it, and its destruction ends the event loop and so the process.
+class ScreenMirror;
+
+// Covers the primary screen above every other window, with no frame and no pointer, and
+// every further screen with a mirror of itself. It closes itself when the mouse moves away
+// from where it was first seen, on a press of the left, middle or right button or of any
+// key (over any of its screens), and when the focus leaves its windows or the application
+// loses activation. Requests to close it from outside (the window manager) are refused.
+// Closing destroys it with its mirrors, and its destruction ends the event loop and so the
+// process.
 class CSaverFullWnd : public CSaverWnd {
   Q_OBJECT
 
@@ -19,6 +26,7 @@ class CSaverFullWnd : public CSaverWnd {
   void CreateFullScreen();
 
  protected:
+  void exposeEvent(QExposeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -28,6 +36,12 @@ class CSaverFullWnd : public CSaverWnd {
   // Deferred, like a posted close: the current event finishes first, and later closing
   // events meet a window that is already on its way out.
   void Close();
+  void CloseUnlessFocusStaysWithUs();
+  // Once the scene is set up here, its frames go to the other screens too.
+  void ShowFramesInMirrors();
+
+  std::vector<std::unique_ptr<ScreenMirror>> mirrors_;
+  bool mirrorsShown_ = false;
 };
 
 }  // namespace halvarn

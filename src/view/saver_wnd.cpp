@@ -3,6 +3,7 @@
 
 #include <QCursor>
 #include <QExposeEvent>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QTimerEvent>
 #include <utility>
@@ -119,7 +120,15 @@ void CSaverWnd::Paint() {
 }
 
 bool CSaverWnd::MayDraw(DrawOccasion occasion) const {
-  return drawPolicy_ == DrawPolicy::Always || ViewIsActive(*this, occasion);
+  switch (drawPolicy_) {
+    case DrawPolicy::Always:
+      return true;
+    case DrawPolicy::WhenActive:
+      return ViewIsActive(*this, occasion);
+    case DrawPolicy::WhenProcessActive:
+      return ViewIsActive(*this, occasion) || QGuiApplication::focusWindow() != nullptr;
+  }
+  return false;
 }
 
 void CSaverWnd::DrawFrame() {

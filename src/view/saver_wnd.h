@@ -11,6 +11,9 @@ namespace halvarn {
 enum class DrawPolicy {
   WhenActive,  // only while the view or a window above it is active (see ViewIsActive)
   Always,      // on every paint and tick: for hosts that decide themselves when a saver runs
+  // As WhenActive, or while another window of the process is active: the full-screen saver,
+  // whose windows on several screens are one saver wherever the focus lands among them.
+  WhenProcessActive,
 };
 
 inline constexpr int kDefaultFramePeriodMs = 30;

@@ -55,14 +55,26 @@ HRESULT GlDevice::EndScene() {
 HRESULT GlDevice::Present() {
   if (inScene_) return E_INVALIDCALL;
   if (Failed(TestCooperativeLevel())) return E_DEVICELOST;
+  if (!onScreen_) return S_OK;
+  const HRESULT presented = PresentInto(window_);
+  // A mirror's trouble is not the scene's: its screen only misses the frame.
+  for (const QPointer<QWindow>& mirror : mirrors_) {
+    if (mirror) PresentInto(mirror);
+  }
+  return presented;
+}
+
+void GlDevice::AddMirror(QWindow* window) { mirrors_.emplace_back(window); }
+
+HRESULT GlDevice::PresentInto(QWindow* window) {
   // A hidden or covered window has nothing to show, which is not a failure.
-  if (!onScreen_ || !window_->isExposed()) return S_OK;
-  if (!gl_->MakeCurrentOn(window_)) return E_DEVICELOST;
+  if (!window->isExposed()) return S_OK;
+  if (!gl_->MakeCurrentOn(window)) return E_DEVICELOST;
 
   QOpenGLExtraFunctions& f = gl_->Gl();
   gl_->TakeErrors();
-  const qreal ratio = window_->devicePixelRatio();
-  const GLint width = qRound(window_->width() * ratio), height = qRound(window_->height() * ratio);
+  const qreal ratio = window->devicePixelRatio();
+  const GLint width = qRound(window->width() * ratio), height = qRound(window->height() * ratio);
   const Size source = backBuffer_->Dimensions();
   f.glBindFramebuffer(GL_READ_FRAMEBUFFER, backBuffer_->Framebuffer());
   f.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl_->DefaultFramebuffer());
@@ -70,7 +82,7 @@ HRESULT GlDevice::Present() {
   const GLenum filter = width == source.width && height == source.height ? GL_NEAREST : GL_LINEAR;
   f.glBlitFramebuffer(0, 0, source.width, source.height, 0, height, width, 0, GL_COLOR_BUFFER_BIT, filter);
   f.glBindFramebuffer(GL_FRAMEBUFFER, gl_->DefaultFramebuffer());
-  gl_->SwapBuffers(window_);
+  gl_->SwapBuffers(window);
   return gl_->TakeErrors() ? S_OK : E_FAIL;
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "render/gl/gl_back_buffer.h"
 #include "render/gl/gl_buffer_store.h"
@@ -27,6 +28,10 @@ class GlDevice final : public Device {
   HRESULT BeginScene() override;
   HRESULT EndScene() override;
   HRESULT Present() override;
+  // A further window that shows every presented frame, scaled to its size: the full-screen
+  // saver's window on another screen. Presenting into it never fails the frame, and a
+  // window that is gone is passed over.
+  void AddMirror(QWindow* window);
 
   HRESULT GetRenderTarget(std::shared_ptr<Surface>& target) override;
   HRESULT CreateImageSurface(std::uint32_t width, std::uint32_t height, PixelFormat format,
@@ -62,9 +67,11 @@ class GlDevice final : public Device {
   // first vertex at baseVertex, and leaves the context ready for the draw call.
   bool PrepareDraw(std::uint32_t baseVertex);
   HRESULT FinishDraw();
+  HRESULT PresentInto(QWindow* window);
 
   std::shared_ptr<GlContext> gl_;
   QPointer<QWindow> window_;
+  std::vector<QPointer<QWindow>> mirrors_;
   bool onScreen_ = false;
   std::shared_ptr<GlBackBuffer> backBuffer_;
   std::set<PixelFormat> refusedTextureFormats_;
