@@ -36,6 +36,9 @@ HRESULT CreateCloudTexture(Device& device, PixelFormat& chosen) {
                                        candidate.format, Pool::Managed, scene.cloudTexture))) {
       chosen = candidate.format;
       cloudField = std::make_unique<CCloudField>(size, candidate.packer);
+      // A new field (up to 349,504 draws and a dozen passes at edge 1024) would otherwise
+      // land whole in one frame.
+      cloudField->SetBackgroundGeneration(true);
       return S_OK;
     }
   }
