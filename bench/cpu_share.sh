@@ -41,7 +41,8 @@ display=:$((100 + RANDOM % 800))
 Xvfb "$display" -screen 0 "${size}x24" +extension GLX -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$scratch"' EXIT
-export DISPLAY=$display HOME=$scratch XDG_CONFIG_HOME=$scratch/config LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb
+export DISPLAY=$display HOME=$scratch XDG_CONFIG_HOME=$scratch/config XDG_RUNTIME_DIR=$scratch \
+  LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }

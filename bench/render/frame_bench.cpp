@@ -45,7 +45,9 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-// A fresh scene with the texture size of the benchmark's argument and default settings otherwise.
+// A fresh scene with the texture size of the benchmark's first argument and default settings
+// otherwise; a second argument of 0 makes new fields inside the frame, as before they had a
+// thread of their own.
 void Frames(benchmark::State& state) {
   ResetParams();
   ResetSharedRandom();
@@ -62,6 +64,7 @@ void Frames(benchmark::State& state) {
     state.SkipWithError("the scene could not be set up: pictures beside the benchmark, and an X display for OpenGL");
     return;
   }
+  CloudField()->SetBackgroundGeneration(state.range(1) != 0);
   for (int i = 0; i < 5; ++i) RenderFrame();  // shaders, first uploads
 
   std::vector<FrameSample> samples;
@@ -118,7 +121,7 @@ void Frames(benchmark::State& state) {
   state.counters["worst_to_median_cpu"] = worstProcessor / state.counters["median_cpu_ms"];
 }
 // Four crossfade cycles of the default change speed (a new field every 86 frames).
-BENCHMARK(Frames)->Arg(128)->Arg(256)->Arg(512)->Arg(1024)->Iterations(344)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Frames)->ArgsProduct({{128, 256, 512, 1024}, {1, 0}})->Iterations(344)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace halvarn
