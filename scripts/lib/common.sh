@@ -9,7 +9,7 @@ HALVARN_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
   libgl-dev libegl-dev libgl1-mesa-dri
   libjpeg62-turbo-dev libpng-dev zlib1g-dev
-  libx11-dev libxcb1-dev libxcb-xfixes0-dev
+  libx11-dev libxcb1-dev libxcb-xfixes0-dev libxcb-damage0-dev
   xdg-utils fp-utils-3.2.2
   libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick
