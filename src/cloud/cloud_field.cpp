@@ -23,14 +23,15 @@ constexpr std::int32_t kClearedCells = 1024;
 
 }  // namespace
 
-CCloudField::CCloudField(std::int32_t edge, TexelPacker packer)
+CCloudField::CCloudField(std::int32_t edge, TexelPacker packer, bool backgroundGeneration)
     : width(SupportedTextureSize(edge)),
       height(width),
       packer(packer),
       colorTable{},
       fadePos(0),
       fadeStep(1),
-      shader_(ShaderFor(packer)) {
+      shader_(ShaderFor(packer)),
+      backgroundGeneration_(backgroundGeneration) {
   const std::int32_t cloudiness = Params().cloudiness;
   threshold = cloudiness != 0 ? cloudiness : 100.0;
   targetThreshold = cloudiness != 0 ? cloudiness : 200.0;
@@ -39,7 +40,11 @@ CCloudField::CCloudField(std::int32_t edge, TexelPacker packer)
   toField = buffers_[1].data();
   workField = buffers_[2].data();
   GenerateField(fromField);
-  GenerateField(toField);
+  if (backgroundGeneration_) {
+    StartNextField();
+  } else {
+    GenerateField(toField);
+  }
 }
 
 CCloudField::~CCloudField() { WaitForField(); }

@@ -16,8 +16,10 @@ class CCloudField {
  public:
   // edge: texture edge in texels. Anything but a power of two from 32 to 1024 is taken as 128,
   // so the buffers always fit the pyramid the generator builds. Generates fromField and then
-  // toField, drawing from the shared random sequence in that order.
-  CCloudField(std::int32_t edge, TexelPacker packer);
+  // toField, drawing from the shared random sequence in that order; with backgroundGeneration
+  // (see SetBackgroundGeneration) toField is made on its own thread from the same draws while
+  // the caller goes on.
+  CCloudField(std::int32_t edge, TexelPacker packer, bool backgroundGeneration = false);
   ~CCloudField();
   CCloudField(const CCloudField&) = delete;
   CCloudField& operator=(const CCloudField&) = delete;

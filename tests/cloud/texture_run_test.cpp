@@ -34,8 +34,7 @@ std::vector<std::uint32_t> RunFrames(const RunSettings& run, std::int32_t frames
   StartFreshProcess();
   Params().cloudiness = run.cloudiness;
   Params().changeSpeed = run.changeSpeed;
-  CCloudField field(run.edge, run.packer);
-  field.SetBackgroundGeneration(backgroundGeneration);
+  CCloudField field(run.edge, run.packer, backgroundGeneration);
   const std::int32_t pitch = run.edge * run.bytesPerTexel + run.padding;
   std::vector<std::uint8_t> texture(static_cast<std::size_t>(pitch) * run.edge, 0xA5);
   std::vector<std::uint32_t> crcs;
