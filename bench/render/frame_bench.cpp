@@ -1,5 +1,6 @@
-// Whole-frame cost on the off-screen OpenGL device at 1920x1080: the median and the worst frame,
-// each split into the processor's part and the graphics layer's part.
+// Whole-frame cost on the off-screen OpenGL device at 1920x1080, frames started every 30 ms as the
+// view's timer starts them: the median and the worst frame, each split into the processor's part
+// and the graphics layer's part, and the worst processor part against the median one.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -7,6 +8,7 @@
 #include <chrono>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/data_dir.h"
@@ -32,7 +34,9 @@ constexpr double kBudgetMs = 30.0;  // the view's timer period
 struct FrameSample {
   double totalMs;
   double graphicsMs;   // inside graphics-layer calls: uploads, draws, read-backs
-  double processorMs;  // the rest: wind, cloud texture shading, sun cover sum
+  // The frame's own thread on the processor outside those calls: wind, cloud texture shading,
+  // sun cover sum. Time waited or not scheduled (on a loaded machine) is left out.
+  double processorMs;
   bool newField;       // the crossfade completed and a field was generated
 };
 
@@ -41,7 +45,9 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-// A fresh scene with the texture size of the benchmark's argument and default settings otherwise.
+// A fresh scene with the texture size of the benchmark's first argument and default settings
+// otherwise; a second argument of 0 makes new fields inside the frame, as before they had a
+// thread of their own.
 void Frames(benchmark::State& state) {
   ResetParams();
   ResetSharedRandom();
@@ -58,17 +64,27 @@ void Frames(benchmark::State& state) {
     state.SkipWithError("the scene could not be set up: pictures beside the benchmark, and an X display for OpenGL");
     return;
   }
+  CloudField()->SetBackgroundGeneration(state.range(1) != 0);
   for (int i = 0; i < 5; ++i) RenderFrame();  // shaders, first uploads
 
   std::vector<FrameSample> samples;
+  const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(Milliseconds(kBudgetMs));
+  auto nextTick = std::chrono::steady_clock::now();
   for (auto _ : state) {
+    // Paced like the saver, so work handed to another thread has the time it has there; a
+    // frame that overran starts the next one at once.
+    std::this_thread::sleep_until(nextTick);
+    nextTick = std::max(nextTick + period, std::chrono::steady_clock::now());
     const auto graphicsBefore = clock->spent;
+    const auto graphicsCpuBefore = clock->threadCpu;
     const auto start = std::chrono::steady_clock::now();
+    const auto cpuStart = ThreadCpuTime();
     const bool presented = RenderFrame();
     const Milliseconds total = std::chrono::steady_clock::now() - start;
     const Milliseconds graphics = clock->spent - graphicsBefore;
+    const Milliseconds processor = (ThreadCpuTime() - cpuStart) - (clock->threadCpu - graphicsCpuBefore);
     if (!presented) state.SkipWithError("a frame failed");
-    samples.push_back({total.count(), graphics.count(), total.count() - graphics.count(), CloudField()->fadePos == 0});
+    samples.push_back({total.count(), graphics.count(), processor.count(), CloudField()->fadePos == 0});
   }
   ReleaseScene();
   SetGraphicsSystemFactory(nullptr);
@@ -97,9 +113,15 @@ void Frames(benchmark::State& state) {
   report("worst", {*std::max_element(samples.begin(), samples.end(), [](const FrameSample& a, const FrameSample& b) {
     return a.totalMs < b.totalMs;
   })});
+  // The processor part of the costliest frame against the median frame's; at most 2 is the aim.
+  const double worstProcessor = std::max_element(samples.begin(), samples.end(), [](const FrameSample& a,
+                                                                                      const FrameSample& b) {
+                                  return a.processorMs < b.processorMs;
+                                })->processorMs;
+  state.counters["worst_to_median_cpu"] = worstProcessor / state.counters["median_cpu_ms"];
 }
 // Four crossfade cycles of the default change speed (a new field every 86 frames).
-BENCHMARK(Frames)->Arg(128)->Arg(1024)->Iterations(344)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Frames)->ArgsProduct({{128, 256, 512, 1024}, {1, 0}})->Iterations(344)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace halvarn

@@ -1,6 +1,8 @@
 // Timing wrappers of the graphics interfaces: each call timed, each object unwrapped on its way back in.
 #include "timed_graphics.h"
 
+#include <time.h>
+
 #include <utility>
 
 namespace halvarn {
@@ -8,14 +10,19 @@ namespace halvarn {
 namespace {
 class Timer {
  public:
-  explicit Timer(GraphicsClock& clock) : clock_(clock), start_(std::chrono::steady_clock::now()) {}
-  ~Timer() { clock_.spent += std::chrono::steady_clock::now() - start_; }
+  explicit Timer(GraphicsClock& clock)
+      : clock_(clock), start_(std::chrono::steady_clock::now()), cpuStart_(ThreadCpuTime()) {}
+  ~Timer() {
+    clock_.spent += std::chrono::steady_clock::now() - start_;
+    clock_.threadCpu += ThreadCpuTime() - cpuStart_;
+  }
   Timer(const Timer&) = delete;
   Timer& operator=(const Timer&) = delete;
 
  private:
   GraphicsClock& clock_;
   std::chrono::steady_clock::time_point start_;
+  std::chrono::nanoseconds cpuStart_;
 };
 
 // Holds the wrapped object and the clock.
@@ -208,6 +215,12 @@ class TimedGraphicsSystem final : public GraphicsSystem {
   std::shared_ptr<GraphicsClock> clock_;
 };
 }  // namespace
+
+std::chrono::nanoseconds ThreadCpuTime() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
 
 std::unique_ptr<GraphicsSystem> MakeTimedGraphicsSystem(std::unique_ptr<GraphicsSystem> inner,
                                                         std::shared_ptr<GraphicsClock> clock) {

@@ -9,8 +9,12 @@
 namespace halvarn {
 
 struct GraphicsClock {
-  std::chrono::nanoseconds spent{0};
+  std::chrono::nanoseconds spent{0};     // wall time inside the calls
+  std::chrono::nanoseconds threadCpu{0};  // the calling thread's processor time inside them
 };
+
+// The calling thread's processor time so far: time it waited or was not scheduled is left out.
+std::chrono::nanoseconds ThreadCpuTime();
 
 // Everything the wrapped system makes is wrapped in turn, so each call on a device, surface,
 // texture or buffer is timed.

@@ -15,7 +15,7 @@ HALVARN_BUILD_PACKAGES=(
 # Everything scripts/run and scripts/test need: the product, halvarn.chm, the tests and benchmarks.
 HALVARN_PACKAGES=(
   "${HALVARN_BUILD_PACKAGES[@]}" ccache libgl1-mesa-dri
-  libx11-dev libxcb-xfixes0-dev
+  libx11-dev libxcb-xfixes0-dev libxcb-damage0-dev
   xdg-utils fp-utils-3.2.2
   libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <system_error>
 #include <utility>
 
 #include "cloud/field_passes.h"
@@ -17,20 +18,20 @@ namespace {
 // The generator refines from an 8 x 8 grid; the largest pyramid (edge 1024) has 7 levels
 // below the full size.
 constexpr std::int32_t kCoarsestEdge = 8;
-constexpr std::int32_t kMaxLevels = 8;
 // Cleared at the start of a generation: covers the coarsest level of every supported edge.
 constexpr std::int32_t kClearedCells = 1024;
 
 }  // namespace
 
-CCloudField::CCloudField(std::int32_t edge, TexelPacker packer)
+CCloudField::CCloudField(std::int32_t edge, TexelPacker packer, bool backgroundGeneration)
     : width(SupportedTextureSize(edge)),
       height(width),
       packer(packer),
       colorTable{},
       fadePos(0),
       fadeStep(1),
-      shader_(ShaderFor(packer)) {
+      shader_(ShaderFor(packer)),
+      backgroundGeneration_(backgroundGeneration) {
   const std::int32_t cloudiness = Params().cloudiness;
   threshold = cloudiness != 0 ? cloudiness : 100.0;
   targetThreshold = cloudiness != 0 ? cloudiness : 200.0;
@@ -39,36 +40,76 @@ CCloudField::CCloudField(std::int32_t edge, TexelPacker packer)
   toField = buffers_[1].data();
   workField = buffers_[2].data();
   GenerateField(fromField);
-  GenerateField(toField);
+  if (backgroundGeneration_) {
+    StartNextField();
+  } else {
+    GenerateField(toField);
+  }
+}
+
+CCloudField::~CCloudField() { WaitForField(); }
+
+CCloudField::Pyramid CCloudField::LevelPyramid() const {
+  Pyramid pyramid;
+  pyramid.width[0] = width;
+  pyramid.height[0] = height;
+  while (pyramid.width[pyramid.levels] > kCoarsestEdge && pyramid.height[pyramid.levels] > kCoarsestEdge) {
+    pyramid.width[pyramid.levels + 1] = (pyramid.width[pyramid.levels] + 1) / 2;
+    pyramid.height[pyramid.levels + 1] = (pyramid.height[pyramid.levels] + 1) / 2;
+    ++pyramid.levels;
+  }
+  return pyramid;
+}
+
+std::uint64_t CCloudField::DrawsPerField() const {
+  // One draw per cell of every level below the full size.
+  const Pyramid pyramid = LevelPyramid();
+  std::uint64_t draws = 0;
+  for (std::int32_t level = 1; level <= pyramid.levels; ++level) {
+    draws += static_cast<std::uint64_t>(pyramid.width[level]) * static_cast<std::uint64_t>(pyramid.height[level]);
+  }
+  return draws;
 }
 
 void CCloudField::GenerateField(std::int16_t* dst) {
-  std::int32_t levelWidth[kMaxLevels];
-  std::int32_t levelHeight[kMaxLevels];
-  std::int32_t levels = 0;  // below the full size
-  levelWidth[0] = width;
-  levelHeight[0] = height;
-  while (levelWidth[levels] > kCoarsestEdge && levelHeight[levels] > kCoarsestEdge) {
-    levelWidth[levels + 1] = (levelWidth[levels] + 1) / 2;
-    levelHeight[levels + 1] = (levelHeight[levels] + 1) / 2;
-    ++levels;
-  }
+  WaitForField();  // a field in the making has workField
+  Generate(dst, workField, SharedSequence());
+}
 
+void CCloudField::Generate(std::int16_t* dst, std::int16_t* scratch, RandomSequence& random) const {
+  const Pyramid pyramid = LevelPyramid();
   std::fill_n(dst, kClearedCells, std::int16_t{0});
-  // Levels alternate between dst and workField; the amplitude follows the count of steps still
+  // Levels alternate between dst and scratch; the amplitude follows the count of steps still
   // to run (the last two use 200, the rest 500), divided by the step's position 1, 2, 3, ...
   std::int16_t* grid = dst;
-  std::int16_t* finer = workField;
+  std::int16_t* finer = scratch;
   std::int32_t divisor = 1;
-  for (std::int32_t remaining = levels; remaining > 0; --remaining) {
+  for (std::int32_t remaining = pyramid.levels; remaining > 0; --remaining) {
     const std::int32_t amplitude = (remaining > 2 ? 500 : 200) / divisor++;
-    PerturbAndSmooth(grid, levelWidth[remaining], levelHeight[remaining], amplitude);
-    UpsampleField(grid, finer, levelWidth[remaining], levelHeight[remaining]);
+    PerturbAndSmooth(grid, pyramid.width[remaining], pyramid.height[remaining], amplitude, random);
+    UpsampleField(grid, finer, pyramid.width[remaining], pyramid.height[remaining]);
     std::swap(grid, finer);
   }
-  // With an odd count of levels the full-size field landed in workField.
+  // With an odd count of levels the full-size field landed in scratch.
   if (grid != dst) std::copy_n(grid, width * height, dst);
   NormalizeField(dst, width * height);
+}
+
+void CCloudField::StartNextField() {
+  // The generator's draws are the next ones of the shared sequence: it takes the sequence as
+  // it stands, and the sequence moves on past them, so every later draw keeps its value.
+  RandomSequence random = SharedSequence();
+  SharedSequence().Skip(DrawsPerField());
+  std::int16_t* const dst = toField;
+  try {
+    pendingField_ = std::async(std::launch::async, [this, dst, random]() mutable { Generate(dst, workField, random); });
+  } catch (const std::system_error&) {
+    Generate(dst, workField, random);  // no thread to be had: the same field, made here
+  }
+}
+
+void CCloudField::WaitForField() {
+  if (pendingField_.valid()) pendingField_.get();
 }
 
 void CCloudField::UpdateTexture(std::uint8_t* bits, std::int32_t pitch) {
@@ -100,13 +141,25 @@ void CCloudField::PrepareFrame() {
   if (fadePos >= 256) {
     // The new fromField is the field this frame has fully faded to, so the picture goes on
     // without a jump; the buffer that held the old fromField receives the next field.
+    WaitForField();  // the field about to be shown in full
     std::swap(fromField, toField);
     fadePos = 0;
-    GenerateField(toField);
+    if (backgroundGeneration_) {
+      StartNextField();
+    } else {
+      GenerateField(toField);
+    }
   }
 }
 
 void CCloudField::ShadeTexels(std::uint8_t* bits, std::int32_t pitch) {
+  // At position 0 toField weighs nothing: (256 - 0) x a + 0 x b is the same with b = a, so a
+  // field still in the making is not read, and the next frame, which needs it, waits for it.
+  if (fadePos == 0 && pendingField_.valid()) {
+    shader_(ShadeJob{fromField, fromField, width, height, fadePos, colorTable, packer, bits, pitch});
+    return;
+  }
+  WaitForField();
   shader_(ShadeJob{fromField, toField, width, height, fadePos, colorTable, packer, bits, pitch});
 }
 

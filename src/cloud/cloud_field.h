@@ -2,9 +2,11 @@
 // cloud texture update.
 #pragma once
 #include <cstdint>
+#include <future>
 #include <vector>
 
 #include "cloud/colour_table.h"
+#include "cloud/shared_random.h"
 #include "cloud/texel_packers.h"
 #include "cloud/texel_shading.h"
 
@@ -14,14 +16,26 @@ class CCloudField {
  public:
   // edge: texture edge in texels. Anything but a power of two from 32 to 1024 is taken as 128,
   // so the buffers always fit the pyramid the generator builds. Generates fromField and then
-  // toField, drawing from the shared random sequence in that order.
-  CCloudField(std::int32_t edge, TexelPacker packer);
+  // toField, drawing from the shared random sequence in that order; with backgroundGeneration
+  // (see SetBackgroundGeneration) toField is made on its own thread from the same draws while
+  // the caller goes on.
+  CCloudField(std::int32_t edge, TexelPacker packer, bool backgroundGeneration = false);
+  ~CCloudField();
   CCloudField(const CCloudField&) = delete;
   CCloudField& operator=(const CCloudField&) = delete;
 
   // Fills the width x height field in dst (fromField or toField) with a fresh fractal field of
   // values 0..255, using workField as scratch.
   void GenerateField(std::int16_t* dst);
+
+  // When on, the field due at a completed crossfade is made on a thread of its own, from the
+  // same draws, while the frame goes on; the next frame waits for it if it must. Every texel
+  // and every draw of the shared sequence stay as they are without it. Off at construction.
+  void SetBackgroundGeneration(bool on) { backgroundGeneration_ = on; }
+  // Returns once no field is in the making, so toField and workField may be read.
+  void WaitForField();
+  // Draws of the shared sequence that one field takes: 5,440 at edge 128 up to 349,504 at 1024.
+  std::uint64_t DrawsPerField() const;
 
   // One frame: PrepareFrame, then ShadeTexels. bits is the first byte of the locked texture
   // level, pitch the bytes from one row's start to the next (at least width texels).
@@ -50,8 +64,21 @@ class CCloudField {
   double targetThreshold;  // what threshold eases toward
 
  private:
+  // The sizes of level 0 (the field) down to the coarsest, 8 x 8.
+  struct Pyramid {
+    std::int32_t width[8];
+    std::int32_t height[8];
+    std::int32_t levels = 0;  // below the full size
+  };
+  Pyramid LevelPyramid() const;
+  void Generate(std::int16_t* dst, std::int16_t* scratch, RandomSequence& random) const;
+  void StartNextField();
+
   std::vector<std::int16_t> buffers_[3];
   TexelShader shader_;  // the row loop bound to packer
+  bool backgroundGeneration_ = false;
+  // The field being made into toField with workField as scratch; valid until waited for.
+  std::future<void> pendingField_;
 };
 
 }  // namespace halvarn

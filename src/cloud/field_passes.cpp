@@ -1,8 +1,6 @@
 // Noise, smoothing, upsampling and normalising passes over 16-bit density grids.
 #include "cloud/field_passes.h"
 
-#include "cloud/shared_random.h"
-
 namespace halvarn {
 
 namespace {
@@ -31,12 +29,17 @@ void SmoothField(std::int16_t* grid, std::int32_t w, std::int32_t h) {
   grid[last] = Cell((grid[last] + grid[w - 1] + grid[0] + grid[1]) / 4);
 }
 
-void PerturbAndSmooth(std::int16_t* grid, std::int32_t w, std::int32_t h, std::int32_t amplitude) {
+void PerturbAndSmooth(std::int16_t* grid, std::int32_t w, std::int32_t h, std::int32_t amplitude,
+                      RandomSequence& random) {
   const std::int32_t cells = w * h;
   for (std::int32_t i = 0; i < cells; ++i) {
-    grid[i] = Cell(grid[i] + SharedRandom() * amplitude / 32767);
+    grid[i] = Cell(grid[i] + random.Next() * amplitude / 32767);
   }
   SmoothField(grid, w, h);
+}
+
+void PerturbAndSmooth(std::int16_t* grid, std::int32_t w, std::int32_t h, std::int32_t amplitude) {
+  PerturbAndSmooth(grid, w, h, amplitude, SharedSequence());
 }
 
 void UpsampleField(const std::int16_t* src, std::int16_t* dst, std::int32_t w, std::int32_t h) {

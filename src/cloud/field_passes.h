@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "cloud/shared_random.h"
+
 namespace halvarn {
 
 // A grid is w x h cells in row-major order with row length w (cell (x, y) at y * w + x).
@@ -13,8 +15,10 @@ namespace halvarn {
 // row 0 so that the grid tiles.
 void SmoothField(std::int16_t* grid, std::int32_t w, std::int32_t h);
 
-// Adds a noise term of 0..amplitude (one shared random draw per cell, rows from the top, cells
-// from the left; 16-bit wrapping addition), then smooths.
+// Adds a noise term of 0..amplitude (one draw of random per cell, rows from the top, cells
+// from the left; 16-bit wrapping addition), then smooths. Without random: the shared sequence.
+void PerturbAndSmooth(std::int16_t* grid, std::int32_t w, std::int32_t h, std::int32_t amplitude,
+                      RandomSequence& random);
 void PerturbAndSmooth(std::int16_t* grid, std::int32_t w, std::int32_t h, std::int32_t amplitude);
 
 // Writes the 2w x 2h doubling of the w x h source into dst (row length 2w), wrapping at the

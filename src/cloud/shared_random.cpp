@@ -1,4 +1,4 @@
-// The shared linear congruential sequence, and its optional seeding.
+// The shared linear congruential sequence, its jump ahead, and its optional seeding.
 #include "cloud/shared_random.h"
 
 #include <time.h>
@@ -7,17 +7,30 @@
 namespace halvarn {
 
 namespace {
-std::uint32_t state = 1;  // wraps modulo 2^32
+RandomSequence shared;
 }
 
-std::int32_t SharedRandom() {
-  state = state * 214013u + 2531011u;
-  return static_cast<std::int32_t>((state >> 16) & 0x7FFFu);
+// Composes the step x -> a x + c with itself by squaring: after the loop, (multiplier,
+// increment) is the step taken count times, all modulo 2^32.
+void RandomSequence::Skip(std::uint64_t count) {
+  std::uint32_t multiplier = 1, increment = 0;
+  std::uint32_t a = 214013u, c = 2531011u;
+  for (; count != 0; count >>= 1) {
+    if (count & 1) {
+      multiplier *= a;
+      increment = increment * a + c;
+    }
+    c = (a + 1) * c;
+    a *= a;
+  }
+  state_ = state_ * multiplier + increment;
 }
 
-void ResetSharedRandom() { state = 1; }
+RandomSequence& SharedSequence() { return shared; }
 
-void SeedSharedRandom(std::uint32_t seed) { state = seed; }
+void ResetSharedRandom() { shared = RandomSequence(); }
+
+void SeedSharedRandom(std::uint32_t seed) { shared = RandomSequence(seed); }
 
 std::uint32_t MixSeed(std::uint64_t nanoseconds, std::uint32_t processId) {
   // The finaliser of the SplitMix64 generator: every input bit reaches every output bit.

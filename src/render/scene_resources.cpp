@@ -35,7 +35,10 @@ HRESULT CreateCloudTexture(Device& device, PixelFormat& chosen) {
     if (Succeeded(device.CreateTexture(static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(size), 0, 0,
                                        candidate.format, Pool::Managed, scene.cloudTexture))) {
       chosen = candidate.format;
-      cloudField = std::make_unique<CCloudField>(size, candidate.packer);
+      // On a thread of their own, a new field (up to 349,504 draws and a dozen passes at edge
+      // 1024) does not land whole in one frame, and the second one at start-up is made while
+      // the pictures load.
+      cloudField = std::make_unique<CCloudField>(size, candidate.packer, true);
       return S_OK;
     }
   }

@@ -33,6 +33,7 @@ TEST_F(CloudFieldTest, EachFieldDrawsOncePerPerturbedCell) {
     ResetSharedRandom();
     const CCloudField field(c.edge, PackA8R8G8B8);
     EXPECT_EQ(NextDraws(), afterTwoFields) << "edge " << c.edge;
+    EXPECT_EQ(field.DrawsPerField(), static_cast<std::uint64_t>(c.drawsPerField)) << "edge " << c.edge;
   }
 }
 

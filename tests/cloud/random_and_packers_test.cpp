@@ -43,6 +43,19 @@ TEST(SharedRandomTest, SeedsFromTimeAndProcessDiffer) {
   }
 }
 
+TEST(SharedRandomTest, SkipLandsWhereTheDrawsWould) {
+  // Around the powers of two the jump ahead composes, and the draw counts of whole fields.
+  for (const std::uint64_t count : {0ull, 1ull, 2ull, 3ull, 255ull, 256ull, 5440ull, 349504ull, 1000003ull}) {
+    for (const std::uint32_t start : {1u, 0u, 0xDEADBEEFu}) {
+      RandomSequence drawn(start), skipped(start);
+      for (std::uint64_t i = 0; i < count; ++i) drawn.Next();
+      skipped.Skip(count);
+      ASSERT_EQ(skipped.State(), drawn.State()) << count << " from " << start;
+      EXPECT_EQ(skipped.Next(), drawn.Next());
+    }
+  }
+}
+
 TEST(SharedRandomTest, StaysIn15Bits) {
   ResetSharedRandom();
   for (int i = 0; i < 100000; ++i) {

@@ -29,11 +29,12 @@ void RealUpdate(CCloudField& field, std::uint8_t* bits, std::int32_t pitch) { fi
 
 // Runs frames from a fresh process state, each preceded by the wind's frame counter step, and
 // returns the CRC of every frame's texture bytes (gaps between rows included).
-std::vector<std::uint32_t> RunFrames(const RunSettings& run, std::int32_t frames, Update update) {
+std::vector<std::uint32_t> RunFrames(const RunSettings& run, std::int32_t frames, Update update,
+                                     bool backgroundGeneration = false) {
   StartFreshProcess();
   Params().cloudiness = run.cloudiness;
   Params().changeSpeed = run.changeSpeed;
-  CCloudField field(run.edge, run.packer);
+  CCloudField field(run.edge, run.packer, backgroundGeneration);
   const std::int32_t pitch = run.edge * run.bytesPerTexel + run.padding;
   std::vector<std::uint8_t> texture(static_cast<std::size_t>(pitch) * run.edge, 0xA5);
   std::vector<std::uint32_t> crcs;
@@ -68,6 +69,32 @@ TEST_F(TextureRunTest, GoldenTexturesOverTwoRepickCycles) {
   for (const auto& c : cases) {
     EXPECT_EQ(Combined(RunFrames(c.run, 2100, RealUpdate)), c.crc) << c.name;
   }
+}
+
+TEST_F(TextureRunTest, FieldsMadeOnAThreadGiveTheSameFramesAndDraws) {
+  // The golden run above, and edges with an odd and an even count of levels: every frame's
+  // texture, the light state and the next draw of the shared sequence after the run.
+  const struct {
+    const char* name;
+    RunSettings run;
+    std::int32_t frames;
+  } cases[] = {
+      {"A8R8G8B8 random", {128, PackA8R8G8B8, 4, 0, 50, 0}, 2100},
+      {"A8L8 256 fastest", {256, PackA8L8, 2, 80, 100, 2}, 300},
+      {"A4R4G4B4 512 fastest", {512, PackA4R4G4B4, 2, 0, 100, 0}, 60},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::uint32_t> inFrame = RunFrames(c.run, c.frames, RealUpdate);
+    const std::int32_t nextInFrame = SharedRandom();
+    const std::vector<std::uint32_t> onThread = RunFrames(c.run, c.frames, RealUpdate, true);
+    const std::int32_t nextOnThread = SharedRandom();
+    ASSERT_EQ(onThread.size(), inFrame.size());
+    for (std::size_t frame = 0; frame < inFrame.size(); ++frame) {
+      ASSERT_EQ(onThread[frame], inFrame[frame]) << c.name << " frame " << frame;
+    }
+    EXPECT_EQ(nextOnThread, nextInFrame) << c.name;
+  }
+  EXPECT_EQ(Combined(RunFrames(cases[0].run, cases[0].frames, RealUpdate, true)), 3540300110u);
 }
 
 // A packer that is none of the three: the update has to call it for every texel.

@@ -4,7 +4,10 @@
 
 #include <QGuiApplication>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <zlib.h>
 
 #include "cloud/cloud_field.h"
 #include "render/back_buffer_capture.h"
@@ -13,6 +16,7 @@
 #include "render/scene_resources.h"
 #include "render/sun_glare.h"
 #include "scene_fixture.h"
+#include "settings/saver_params.h"
 #include "settings/settings_store.h"
 
 namespace halvarn::testing {
@@ -77,6 +81,47 @@ TEST_F(GlSceneTest, OpaqueCloudOverTheSunHidesTheGlare) {
   for (std::size_t i = 0; i < frame.size(); i += 4) differing += std::memcmp(&frame[i], &sky[i], 3) != 0;
   EXPECT_EQ(differing, frame.size() / 4) << "the cloud grid should cover the whole view";
 }
+
+// The real pictures beside the executables and default settings but the texture size (the
+// parameter), on a 1920 x 1080 view.
+struct PinnedFrames {
+  const char* textureSize;
+  // CRC-32 of every byte of the back buffer, which is what is presented, after frames 1 (the
+  // first), 86 (completes the first crossfade and starts a new field), 87 (the first to show
+  // it) and 90, as they were before the drawing and the field generation were made cheaper.
+  std::uint32_t crcs[4];
+};
+
+class RealFrameTest : public FreshSceneTest, public ::testing::WithParamInterface<PinnedFrames> {
+ protected:
+  RealFrameTest() {
+    SetGraphicsSystemFactory([] { return std::make_unique<GlGraphicsSystem>(); });
+    const char* bin = std::getenv("HALVARN_BIN_DIR");
+    Params().dataDir = std::string(bin != nullptr ? bin : ".") + "/";
+    settings.WriteProfileString(kConfigSection, kKeyTextureSize, GetParam().textureSize);
+  }
+  ~RealFrameTest() override { SetGraphicsSystemFactory(nullptr); }
+};
+
+TEST_P(RealFrameTest, WholeFramesStayAsTheyWere) {
+  ASSERT_TRUE(Init({1920, 1080}));
+  const int pinnedFrames[] = {1, 86, 87, 90};
+  std::size_t pinned = 0;
+  for (int frame = 1; frame <= pinnedFrames[3]; ++frame) {
+    ASSERT_TRUE(RenderFrame()) << "frame " << frame;
+    if (frame != pinnedFrames[pinned]) continue;
+    CapturedImage image;
+    ASSERT_EQ(CaptureBackBuffer(*Scene().device, image), S_OK);
+    const auto crc = static_cast<std::uint32_t>(crc32(0, image.bytes.data(), static_cast<uInt>(image.bytes.size())));
+    EXPECT_EQ(crc, GetParam().crcs[pinned]) << "frame " << frame;
+    ++pinned;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(TextureSizes, RealFrameTest,
+                         ::testing::Values(PinnedFrames{"128", {1289001221u, 2327518708u, 2863333129u, 825484560u}},
+                                           PinnedFrames{"1024", {3373289430u, 294736674u, 2722958681u, 153227052u}}),
+                         [](const auto& info) { return std::string("edge") + info.param.textureSize; });
 
 }  // namespace
 }  // namespace halvarn::testing

@@ -41,7 +41,11 @@ GlContext::~GlContext() {
 
 bool GlContext::MakeCurrent() {
   if (!IsValid()) return false;
-  if (QOpenGLContext::currentContext() == context_.get() && context_->surface() == surface_.get()) return true;
+  // Current on the window it presented into is as good: everything is drawn into our own
+  // framebuffers. Going back to the off-screen surface every frame would make the software
+  // rasteriser drop and re-create the window's buffers (8 MiB of fresh pages per frame at
+  // 1920x1080). Qt lets go of a window's surface when the window is destroyed.
+  if (QOpenGLContext::currentContext() == context_.get() && context_->surface()) return true;
   return context_->makeCurrent(surface_.get());
 }
 

@@ -18,8 +18,9 @@ class GlContext {
   GlContext(const GlContext&) = delete;
   GlContext& operator=(const GlContext&) = delete;
 
-  // Makes the context current on its off-screen surface, unless it already is. Every
-  // object that issues OpenGL calls does this first, so devices may interleave.
+  // Makes the context current on its off-screen surface, unless it already is current
+  // (there or on the window it last presented into). Every object that issues OpenGL calls
+  // does this first, so devices may interleave.
   bool MakeCurrent();
   // Makes it current on a window for presenting.
   bool MakeCurrentOn(QWindow* window);

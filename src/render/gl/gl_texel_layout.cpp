@@ -4,8 +4,10 @@
 namespace halvarn {
 
 const GlTexelLayout* TexelLayoutFor(PixelFormat format) {
-  // Bytes B, G, R, A (or filler): BGRA bytes in that order.
-  static constexpr GlTexelLayout kBgra8{GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, false};
+  // Bytes B, G, R, A (or filler): BGRA bytes in that order. Unsized storage lets OpenGL keep
+  // them in that order (Mesa does), so the cloud texture's upload every frame is a copy, not
+  // a swap of red and blue in every texel; sampling gives the same values either way.
+  static constexpr GlTexelLayout kBgra8{GL_RGBA, GL_BGRA, GL_UNSIGNED_BYTE, false};
   // Luminance byte then alpha byte: red and green, shown through a swizzle.
   static constexpr GlTexelLayout kLuminanceAlpha8{GL_RG8, GL_RG, GL_UNSIGNED_BYTE, true};
   // One 16-bit word, alpha in the top nibble down to blue in the bottom one.

@@ -69,7 +69,40 @@ HRESULT GlTexture::GetLevelDesc(std::uint32_t level, SurfaceDesc& desc) {
 
 HRESULT GlTexture::LockRect(std::uint32_t level, LockedRect& locked, const Rect* rect, std::uint32_t flags) {
   if (level >= levels_.size()) return E_INVALIDCALL;
+  if (level == 0 && !levels_[0].HasPixels()) {
+    const HRESULT hr = ReadBackTopLevel();
+    if (Failed(hr)) return hr;
+  }
   return levels_[level].Lock(locked, rect, flags);
+}
+
+HRESULT GlTexture::ReadBackTopLevel() {
+  keepTopLevel_ = true;
+  PixelStore& top = levels_[0];
+  const SurfaceDesc desc = top.Desc();
+  HRESULT hr = top.Allocate(desc.width, desc.height, desc.format);
+  if (Failed(hr)) return hr;
+  if (!gl_->MakeCurrent()) return E_DEVICELOST;
+  QOpenGLExtraFunctions& f = gl_->Gl();
+  const GlTexelLayout* layout = TexelLayoutFor(desc.format);
+  gl_->TakeErrors();
+  GLuint framebuffer = 0;
+  f.glGenFramebuffers(1, &framebuffer);
+  f.glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+  f.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name_, 0);
+  const bool complete = f.glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (complete) {
+    // The stored channels as they went in, swizzle or not: the swizzle acts on sampling only.
+    SetPixelStore(f, desc.width);
+    f.glReadPixels(0, 0, static_cast<GLsizei>(desc.width), static_cast<GLsizei>(desc.height), layout->format,
+                   layout->type, top.PixelAt(0, 0));
+    ResetPixelStore(f);
+  }
+  f.glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  f.glDeleteFramebuffers(1, &framebuffer);
+  if (gl_->TakeErrors() && complete) return S_OK;
+  top.ReleasePixels();
+  return E_FAIL;
 }
 
 HRESULT GlTexture::UnlockRect(std::uint32_t level) {
@@ -89,7 +122,9 @@ HRESULT GlTexture::UnlockRect(std::uint32_t level) {
                     layout->format, layout->type, top.PixelAt(area.left, area.top));
   ResetPixelStore(f);
   f.glBindTexture(GL_TEXTURE_2D, 0);
-  return gl_->TakeErrors() ? S_OK : E_FAIL;
+  if (!gl_->TakeErrors()) return E_FAIL;
+  if (!keepTopLevel_) levels_[0].ReleasePixels();
+  return S_OK;
 }
 
 }  // namespace halvarn

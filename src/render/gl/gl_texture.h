@@ -22,6 +22,10 @@ class GlTexture final : public Texture, public std::enable_shared_from_this<GlTe
   HRESULT LockRect(std::uint32_t level, LockedRect& locked, const Rect* rect, std::uint32_t flags) override;
   // Unlocking level 0 uploads the locked rectangle (unless it was locked read-only). The
   // lower levels stay processor-side: the sampler never leaves level 0.
+  //
+  // A texture whose level 0 is written once (a picture) keeps it only on the OpenGL side:
+  // the processor copy goes after the first upload, and should the level be locked again it
+  // is read back and kept from then on (a texture written every frame).
   HRESULT UnlockRect(std::uint32_t level) override;
 
   const GlContext* Context() const { return gl_.get(); }
@@ -30,9 +34,12 @@ class GlTexture final : public Texture, public std::enable_shared_from_this<GlTe
   explicit GlTexture(std::shared_ptr<GlContext> gl) : gl_(std::move(gl)) {}
 
  private:
+  HRESULT ReadBackTopLevel();
+
   std::shared_ptr<GlContext> gl_;
   GLuint name_ = 0;
   std::vector<PixelStore> levels_;
+  bool keepTopLevel_ = false;  // level 0 was locked after its first upload
 };
 
 }  // namespace halvarn

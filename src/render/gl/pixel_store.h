@@ -33,6 +33,10 @@ class PixelStore {
   // Called by whoever writes the pixels outside a lock (copies and read-backs into them).
   void MarkChanged();
 
+  // Lets go of the pixels but keeps the description; Allocate brings them back (as zeros).
+  void ReleasePixels() { bytes_.reset(); }
+  bool HasPixels() const { return bytes_ != nullptr; }
+
   const SurfaceDesc& Desc() const { return desc_; }
   bool IsLocked() const { return lockedRect_.has_value(); }
   std::int32_t Pitch() const { return pitch_; }

@@ -2,6 +2,7 @@
 // exercised, magnification filters differ, and bad arguments fail.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "gl_test_support.h"
@@ -53,6 +54,30 @@ TEST_P(TextureFormatTest, SamplesEachTexelWithItsAlpha) {
     EXPECT_NEAR(got.r, expected.r, 2);
     EXPECT_EQ(got.x, kSky.x);
   }
+}
+
+// Level 0 lives on the OpenGL side once uploaded; locking it again reads it back byte for
+// byte, and the texture still draws as its bytes say after a writable lock uploads them again.
+TEST_P(TextureFormatTest, LockedAgainAfterUploadHoldsItsBytes) {
+  const FormatCase& c = GetParam();
+  auto device = MakeDevice({kSide, kSide});
+  auto texture = MakeTexture(*device, 2, 2, c.format, c.bytes);
+  for (const std::uint32_t flags : {kLockReadOnly, 0u}) {
+    LockedRect locked;
+    ASSERT_EQ(texture->LockRect(0, locked, nullptr, flags), S_OK);
+    const std::size_t rowBytes = c.bytes.size() / 2;
+    for (int y = 0; y < 2; ++y) {
+      EXPECT_TRUE(std::equal(c.bytes.begin() + y * rowBytes, c.bytes.begin() + (y + 1) * rowBytes,
+                             locked.bits + y * locked.pitch))
+          << "row " << y;
+    }
+    ASSERT_EQ(texture->UnlockRect(0), S_OK);
+  }
+  auto sky = MakeImage(*device, kSide, kSide, [](int, int) { return kSky; });
+  CopyToBackBuffer(*device, *sky);
+  DrawQuad(*device, texture.get(), {0, 0, kSide, kSide}, 0xFFFFFFFF, kFilterPoint, true);
+  const Bgrx expected = OverSky(c.texels[3]);
+  EXPECT_NEAR(ReadPixel(*device, kSide * 3 / 4, kSide * 3 / 4).g, expected.g, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(

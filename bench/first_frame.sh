@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Start to first frame: from starting the program to its first frame covering the screen (damage
+# reports on the root window), and the program's processor time by then. halvarn /s and the
+# XScreenSaver host mode drawing into the root window, on one Xvfb screen with Mesa's software
+# OpenGL, default settings.
+#
+#   bench/first_frame.sh [--size WxH] [--runs N] [--halvarn PATH]...
+#
+# Report the median of the runs and the machine's load, which the last line shows.
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/common.sh"
+
+size=1920x1080 runs=5 savers=()
+while (($#)); do
+  case "$1" in
+    --size) size=$2; shift 2 ;;
+    --runs) runs=$2; shift 2 ;;
+    --halvarn) savers+=("$2"); shift 2 ;;
+    *) echo "usage: $0 [--size WxH] [--runs N] [--halvarn PATH]..." >&2; exit 2 ;;
+  esac
+done
+
+halvarn_ensure_packages
+cmake -S "$HALVARN_ROOT" -B "$HALVARN_BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$HALVARN_BUILD" -j2 --target halvarn present_counter halvarn_pictures >/dev/null
+((${#savers[@]})) || savers=("$HALVARN_BUILD/bin/halvarn")
+counter="$HALVARN_BUILD/bin/present_counter"
+
+scratch=$(mktemp -d)
+display=:$((100 + RANDOM % 800))
+Xvfb "$display" -screen 0 "${size}x24" +extension GLX -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; rm -rf "$scratch"' EXIT
+export DISPLAY=$display HOME=$scratch XDG_CONFIG_HOME=$scratch/config XDG_RUNTIME_DIR=$scratch \
+  LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+root=$(xdpyinfo | awk '/root window id:/ {print $4}')
+
+echo "screen $size, llvmpipe, $runs runs each, $(nproc) processors"
+for saver in "${savers[@]}"; do
+  name=$(basename "$(dirname "$(dirname "$saver")")")
+  for mode in "/s" "--root --window-id $root"; do
+    for run in $(seq "$runs"); do
+      # shellcheck disable=SC2086  # the mode is two or three words
+      # A connection the loaded server refuses now and then is tried again.
+      result=$("$counter" --first "$saver" $mode || "$counter" --first "$saver" $mode || echo failed)
+      echo "halvarn $mode ($name): $result"
+    done
+  done
+done
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
