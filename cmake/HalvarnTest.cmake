@@ -11,9 +11,20 @@ set(HALVARN_DISPLAY_ENVIRONMENT "QT_QPA_PLATFORM=xcb;LIBGL_ALWAYS_SOFTWARE=1")
 set(HALVARN_SANITIZER_ENVIRONMENT "")
 if(HALVARN_SANITIZE)
   set(HALVARN_SANITIZER_ENVIRONMENT
-    "ASAN_OPTIONS=detect_leaks=1"
+    "ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0"
     "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp"
     "UBSAN_OPTIONS=print_stacktrace=1")
+  # Mesa unloads its software driver when the display closes, and with it the globals that
+  # hold the driver's caches: the leak checker at exit then sees those as leaks in a library
+  # it can no longer name, so no suppression can match them. Loaded from the start, the
+  # driver stays until the end and its caches stay reachable (and so the link order check
+  # above is off: the driver comes before the sanitizer's runtime but defines none of its
+  # functions).
+  find_file(HALVARN_MESA_SOFTWARE_DRIVER swrast_dri.so
+    PATHS "/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri" /usr/lib64/dri /usr/lib/dri NO_DEFAULT_PATH)
+  if(HALVARN_MESA_SOFTWARE_DRIVER)
+    list(APPEND HALVARN_DISPLAY_ENVIRONMENT "LD_PRELOAD=${HALVARN_MESA_SOFTWARE_DRIVER}")
+  endif()
 endif()
 
 function(halvarn_add_test name)
