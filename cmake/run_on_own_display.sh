@@ -28,8 +28,9 @@ xauth -q add :0 . "$cookie"
 
 # -displayfd: the server itself takes the first free display number and writes it once it
 # accepts clients, so servers started at the same moment never race for a number.
-# -noreset: the server stays as it is when its last client leaves; a reset between a test's
-# first connection and the next would drop what the first had set up (and slows start-up).
+# -noreset: the server keeps its state when its last client leaves; otherwise a test whose
+# only client for a moment is an X tool (xdotool, xprop) would lose the root window's
+# properties and the pointer position it had set, and race the reset with its next client.
 Xvfb -displayfd 3 -screen 0 1920x1080x24 +extension GLX -nolisten tcp -noreset \
   -auth "$XAUTHORITY" 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
