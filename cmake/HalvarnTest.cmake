@@ -1,19 +1,53 @@
-# halvarn_add_test(NAME SOURCES ... [LIBS ...] [DISPLAY]): one GoogleTest executable registered with CTest.
-# DISPLAY marks tests that need an X display (scripts/test runs CTest under Xvfb).
+# halvarn_add_test(NAME SOURCES ... [LIBS ...] [DISPLAY] [TIMEOUT s]): one GoogleTest executable registered with CTest.
+# DISPLAY marks tests that need an X display: each runs on an Xvfb server of its own, so any
+# `ctest -j` is safe. A test added with add_test that needs a display runs its command under
+# ${HALVARN_OWN_DISPLAY} and takes ${HALVARN_DISPLAY_ENVIRONMENT} the same way.
+set(HALVARN_OWN_DISPLAY "${CMAKE_CURRENT_LIST_DIR}/run_on_own_display.sh")
+# Mesa's software OpenGL on the virtual server, and Qt on X11 even from a Wayland session.
+set(HALVARN_DISPLAY_ENVIRONMENT "QT_QPA_PLATFORM=xcb;LIBGL_ALWAYS_SOFTWARE=1")
+
+# The sanitized build's leak checker ignores leaks that lie wholly in system libraries
+# (see lsan.supp); a leak with a frame of ours is still an error.
+set(HALVARN_SANITIZER_ENVIRONMENT "")
+if(HALVARN_SANITIZE)
+  set(HALVARN_SANITIZER_ENVIRONMENT
+    "ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0"
+    "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp"
+    "UBSAN_OPTIONS=print_stacktrace=1")
+  # Mesa unloads its software driver when the display closes, and with it the globals that
+  # hold the driver's caches: the leak checker at exit then sees those as leaks in a library
+  # it can no longer name, so no suppression can match them. Loaded from the start, the
+  # driver stays until the end and its caches stay reachable (and so the link order check
+  # above is off: the driver comes before the sanitizer's runtime but defines none of its
+  # functions).
+  find_file(HALVARN_MESA_SOFTWARE_DRIVER swrast_dri.so
+    PATHS "/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri" /usr/lib64/dri /usr/lib/dri NO_DEFAULT_PATH)
+  if(HALVARN_MESA_SOFTWARE_DRIVER)
+    list(APPEND HALVARN_DISPLAY_ENVIRONMENT "LD_PRELOAD=${HALVARN_MESA_SOFTWARE_DRIVER}")
+  endif()
+endif()
+
 function(halvarn_add_test name)
   cmake_parse_arguments(ARG "DISPLAY" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
-  add_test(NAME ${name} COMMAND ${name})
-  set(labels core)
+  set(environment
+    "HALVARN_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
+    "HALVARN_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    "HALVARN_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data"
+    ${HALVARN_SANITIZER_ENVIRONMENT})
   if(ARG_DISPLAY)
+    add_test(NAME ${name} COMMAND "${HALVARN_OWN_DISPLAY}" $<TARGET_FILE:${name}>)
     set(labels display)
+    list(APPEND environment ${HALVARN_DISPLAY_ENVIRONMENT})
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    set(labels core)
   endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "HALVARN_BIN_DIR=${CMAKE_BINARY_DIR}/bin;HALVARN_SOURCE_DIR=${CMAKE_SOURCE_DIR};HALVARN_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
+  set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
 endfunction()
