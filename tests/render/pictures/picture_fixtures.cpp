@@ -25,36 +25,6 @@ void Put32(Bytes& bytes, std::size_t at, std::uint32_t value) {
   Put16(bytes, at + 2, value & 0xFFFF);
 }
 
-// Compresses width x height pixels of components bytes each; configure runs after the defaults.
-Bytes EncodeJpegWith(const Bytes& samples, std::uint32_t width, std::uint32_t height, int components,
-                     J_COLOR_SPACE inSpace, const std::function<void(jpeg_compress_struct&)>& configure) {
-  jpeg_compress_struct info{};
-  jpeg_error_mgr errors{};
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = width;
-  info.image_height = height;
-  info.input_components = components;
-  info.in_color_space = inSpace;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 95, TRUE);
-  configure(info);
-  for (int c = 0; c < info.num_components; ++c) info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
-  jpeg_start_compress(&info, TRUE);
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW row = const_cast<std::uint8_t*>(samples.data()) + std::size_t{info.next_scanline} * width * components;
-    jpeg_write_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  Bytes bytes(buffer, buffer + size);
-  std::free(buffer);
-  return bytes;
-}
-
 }  // namespace
 
 Bytes Speckled(std::uint32_t width, std::uint32_t height) {
@@ -107,7 +77,7 @@ Bytes PngClaiming(std::uint32_t width, std::uint32_t height, bool interlaced) {
 
 Bytes EncodeProgressiveJpeg(const Bytes& rgb, std::uint32_t width, std::uint32_t height, JpegScans scans) {
   std::vector<jpeg_scan_info> script;
-  return EncodeJpegWith(rgb, width, height, 3, JCS_RGB, [&](jpeg_compress_struct& info) {
+  return EncodeJpegSamples(rgb, width, height, 3, JCS_RGB, 95, [&](jpeg_compress_struct& info) {
     jpeg_simple_progression(&info);
     if (scans == JpegScans::Standard) return;
     script.push_back({3, {0, 1, 2, 0}, 0, 0, 0, 0});
@@ -120,7 +90,7 @@ Bytes EncodeProgressiveJpeg(const Bytes& rgb, std::uint32_t width, std::uint32_t
 }
 
 Bytes EncodeCmykJpeg(const Bytes& samples, std::uint32_t width, std::uint32_t height, JpegInks inks) {
-  return EncodeJpegWith(samples, width, height, 4, JCS_CMYK, [&](jpeg_compress_struct& info) {
+  return EncodeJpegSamples(samples, width, height, 4, JCS_CMYK, 95, [&](jpeg_compress_struct& info) {
     if (inks == JpegInks::AdobeYcck) jpeg_set_colorspace(&info, JCS_YCCK);
     info.write_Adobe_marker = inks != JpegInks::PlainCmyk;
   });
