@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The menu entry's StartupWMClass is the class the setup dialog's window really gets, so a
-# desktop shows the dialog under the entry that started it. CTest runs this under an X
-# server of its own (xvfb-run -a), so the dialog disturbs no other test.
+# desktop shows the dialog under the entry that started it. CTest runs this on an X server
+# of its own, so the dialog disturbs no other test.
 # Usage: menu_entry_test.sh SOURCE_DIR HALVARN
 set -euo pipefail
 source_dir=$1 saver=$2
@@ -12,15 +12,7 @@ expected=$(sed -n 's/^StartupWMClass=//p' "$source_dir/data/halvarn-settings.des
 work=$(mktemp -d)
 pid=
 trap '[[ -n "$pid" ]] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-# wait_for SECONDS COMMAND...: polls every 0.2 s.
-wait_for() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.2
-  done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/wait_for.sh"
 wait_for 10 xdpyinfo >/dev/null 2>&1 || { echo "FAIL: no X server"; exit 1; }
 
 # No arguments: the setup dialog, over settings of its own.

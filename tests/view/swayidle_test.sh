@@ -48,15 +48,7 @@ as_user() {
     WAYLAND_DISPLAY="${display:-}" SWAYSOCK="${swaysock:-}" LIBGL_ALWAYS_SOFTWARE=1 "$@"
 }
 
-# wait_for SECONDS COMMAND...: polls every 0.2 s.
-wait_for() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.2
-  done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/wait_for.sh"
 
 # Sway's control socket where swaymsg finds it (sway takes the name from SWAYSOCK too).
 swaysock="$runtime/sway-ipc.sock"

@@ -40,15 +40,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'echo "FAILED at line $LINENO: $BASH_COMMAND"' ERR
 
-# wait_for SECONDS COMMAND...: polls every 0.2 s.
-wait_for() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.2
-  done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../../lib/wait_for.sh"
 
 # The component's manifest, not the user's install_manifest.txt.
 "$cmake_command" --install "$build" --prefix "$prefix" --component halvarn >/dev/null
