@@ -2,7 +2,6 @@
 #include "render/pictures/picture_dither.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace halvarn {
 
@@ -18,12 +17,14 @@ constexpr std::uint8_t kBayer8[8][8] = {
 // level equals the exact value.
 float Threshold(std::uint32_t x, std::uint32_t y) { return (kBayer8[y & 7][x & 7] + 0.5f) / 64.0f; }
 
-// value on the 0..255 scale to a level 0..maxLevel.
-std::uint32_t Quantise(float value, std::uint32_t maxLevel, float threshold) {
-  const float level = std::floor(value * (float(maxLevel) / 255.0f) + threshold);
-  return static_cast<std::uint32_t>(std::clamp(level, 0.0f, float(maxLevel)));
+// scaled (a value already on the 0..maxLevel scale) plus its dither offset, rounded down to a
+// level 0..maxLevel. Truncating after the clamp rounds down as floor would, without a call
+// into the maths library for every channel of every pixel (a sky holds millions).
+std::uint32_t Level(float scaled, float threshold, float maxLevel) {
+  return static_cast<std::uint32_t>(std::min(std::max(scaled + threshold, 0.0f), maxLevel));
 }
 
+// Straight (not premultiplied) colour on the 0..255 scale, alpha 0 for a clear pixel.
 struct Straight {
   float r, g, b, a;
 };
@@ -34,27 +35,32 @@ Straight Unpremultiply(const float* p) {
   return {p[0] * k, p[1] * k, p[2] * k, p[3]};
 }
 
-void StorePixel(const Straight& c, PixelFormat format, float t, std::uint8_t* out) {
-  switch (format) {
-    case PixelFormat::X8R8G8B8:
-    case PixelFormat::A8R8G8B8:
-      out[0] = std::uint8_t(Quantise(c.b, 255, t));
-      out[1] = std::uint8_t(Quantise(c.g, 255, t));
-      out[2] = std::uint8_t(Quantise(c.r, 255, t));
-      out[3] = format == PixelFormat::X8R8G8B8 ? 0xFF : std::uint8_t(Quantise(c.a, 255, t));
-      break;
-    case PixelFormat::A8L8:
-      out[0] = std::uint8_t(Quantise(0.299f * c.r + 0.587f * c.g + 0.114f * c.b, 255, t));
-      out[1] = std::uint8_t(Quantise(c.a, 255, t));
-      break;
-    case PixelFormat::A4R4G4B4: {
-      const std::uint32_t word = Quantise(c.a, 15, t) << 12 | Quantise(c.r, 15, t) << 8 |
-                                 Quantise(c.g, 15, t) << 4 | Quantise(c.b, 15, t);
+// One row in one format; t holds the dither offsets of the row's pattern row, column x & 7.
+template <PixelFormat kFormat>
+void StoreRow(const float* row, std::uint32_t width, const float (&t)[8], std::uint8_t* out) {
+  // A value on the 0..255 scale times this is on the 0..15 scale.
+  constexpr float kToNibble = 15.0f / 255.0f;
+  for (std::uint32_t x = 0; x < width; ++x, row += 4) {
+    const Straight c = Unpremultiply(row);
+    const float threshold = t[x & 7];
+    if constexpr (kFormat == PixelFormat::X8R8G8B8 || kFormat == PixelFormat::A8R8G8B8) {
+      out[0] = std::uint8_t(Level(c.b, threshold, 255.0f));
+      out[1] = std::uint8_t(Level(c.g, threshold, 255.0f));
+      out[2] = std::uint8_t(Level(c.r, threshold, 255.0f));
+      out[3] = kFormat == PixelFormat::X8R8G8B8 ? 0xFF : std::uint8_t(Level(c.a, threshold, 255.0f));
+      out += 4;
+    } else if constexpr (kFormat == PixelFormat::A8L8) {
+      out[0] = std::uint8_t(Level(0.299f * c.r + 0.587f * c.g + 0.114f * c.b, threshold, 255.0f));
+      out[1] = std::uint8_t(Level(c.a, threshold, 255.0f));
+      out += 2;
+    } else {
+      const std::uint32_t word =
+          Level(c.a * kToNibble, threshold, 15.0f) << 12 | Level(c.r * kToNibble, threshold, 15.0f) << 8 |
+          Level(c.g * kToNibble, threshold, 15.0f) << 4 | Level(c.b * kToNibble, threshold, 15.0f);
       out[0] = std::uint8_t(word & 0xFF);
       out[1] = std::uint8_t(word >> 8);
-      break;
+      out += 2;
     }
-    case PixelFormat::Unknown: break;
   }
 }
 
@@ -66,9 +72,14 @@ bool RowFits(PixelFormat format, std::uint32_t width, std::int32_t pitch) {
 }
 
 void StoreDitheredRow(const float* row, std::uint32_t width, std::uint32_t y, PixelFormat format, std::uint8_t* out) {
-  const int bytes = BytesPerPixel(format);
-  for (std::uint32_t x = 0; x < width; ++x, row += 4, out += bytes) {
-    StorePixel(Unpremultiply(row), format, Threshold(x, y), out);
+  float t[8];
+  for (std::uint32_t x = 0; x < 8; ++x) t[x] = Threshold(x, y);
+  switch (format) {
+    case PixelFormat::X8R8G8B8: StoreRow<PixelFormat::X8R8G8B8>(row, width, t, out); break;
+    case PixelFormat::A8R8G8B8: StoreRow<PixelFormat::A8R8G8B8>(row, width, t, out); break;
+    case PixelFormat::A8L8: StoreRow<PixelFormat::A8L8>(row, width, t, out); break;
+    case PixelFormat::A4R4G4B4: StoreRow<PixelFormat::A4R4G4B4>(row, width, t, out); break;
+    case PixelFormat::Unknown: break;
   }
 }
 
