@@ -35,7 +35,36 @@ Straight Unpremultiply(const float* p) {
   return {p[0] * k, p[1] * k, p[2] * k, p[3]};
 }
 
-// One row in one format; t holds the dither offsets of the row's pattern row, column x & 7.
+// Four floats or four 32-bit integers that the compiler keeps in one vector register.
+using Float4 = float __attribute__((vector_size(16)));
+using Int4 = std::int32_t __attribute__((vector_size(16)));
+
+// One row of a four-byte format; t holds the dither offsets of the row's pattern row, column
+// x & 7. All four channels of a pixel go at once: the steps of Unpremultiply and Level, lane
+// by lane, so the bytes are theirs. Lanes are in memory order B, G, R, A.
+template <PixelFormat kFormat>
+void StoreRow8888(const float* row, std::uint32_t width, const float (&t)[8], std::uint8_t* out) {
+  for (std::uint32_t x = 0; x < width; ++x, row += 4, out += 4) {
+    const float alpha = row[3];
+    Float4 c = {row[2], row[1], row[0], alpha};
+    if (alpha <= 0.0f) {
+      c = Float4{};
+    } else {
+      const float k = 255.0f / alpha;
+      c *= Float4{k, k, k, 1.0f};
+    }
+    Float4 level = c + t[x & 7];
+    level = level < 0.0f ? Float4{} : level;
+    level = 255.0f < level ? Float4{} + 255.0f : level;
+    const Int4 bytes = __builtin_convertvector(level, Int4);
+    out[0] = std::uint8_t(bytes[0]);
+    out[1] = std::uint8_t(bytes[1]);
+    out[2] = std::uint8_t(bytes[2]);
+    out[3] = kFormat == PixelFormat::X8R8G8B8 ? 0xFF : std::uint8_t(bytes[3]);
+  }
+}
+
+// One row of a two-byte format, channel by channel.
 template <PixelFormat kFormat>
 void StoreRow(const float* row, std::uint32_t width, const float (&t)[8], std::uint8_t* out) {
   // A value on the 0..255 scale times this is on the 0..15 scale.
@@ -43,13 +72,7 @@ void StoreRow(const float* row, std::uint32_t width, const float (&t)[8], std::u
   for (std::uint32_t x = 0; x < width; ++x, row += 4) {
     const Straight c = Unpremultiply(row);
     const float threshold = t[x & 7];
-    if constexpr (kFormat == PixelFormat::X8R8G8B8 || kFormat == PixelFormat::A8R8G8B8) {
-      out[0] = std::uint8_t(Level(c.b, threshold, 255.0f));
-      out[1] = std::uint8_t(Level(c.g, threshold, 255.0f));
-      out[2] = std::uint8_t(Level(c.r, threshold, 255.0f));
-      out[3] = kFormat == PixelFormat::X8R8G8B8 ? 0xFF : std::uint8_t(Level(c.a, threshold, 255.0f));
-      out += 4;
-    } else if constexpr (kFormat == PixelFormat::A8L8) {
+    if constexpr (kFormat == PixelFormat::A8L8) {
       out[0] = std::uint8_t(Level(0.299f * c.r + 0.587f * c.g + 0.114f * c.b, threshold, 255.0f));
       out[1] = std::uint8_t(Level(c.a, threshold, 255.0f));
       out += 2;
@@ -75,8 +98,8 @@ void StoreDitheredRow(const float* row, std::uint32_t width, std::uint32_t y, Pi
   float t[8];
   for (std::uint32_t x = 0; x < 8; ++x) t[x] = Threshold(x, y);
   switch (format) {
-    case PixelFormat::X8R8G8B8: StoreRow<PixelFormat::X8R8G8B8>(row, width, t, out); break;
-    case PixelFormat::A8R8G8B8: StoreRow<PixelFormat::A8R8G8B8>(row, width, t, out); break;
+    case PixelFormat::X8R8G8B8: StoreRow8888<PixelFormat::X8R8G8B8>(row, width, t, out); break;
+    case PixelFormat::A8R8G8B8: StoreRow8888<PixelFormat::A8R8G8B8>(row, width, t, out); break;
     case PixelFormat::A8L8: StoreRow<PixelFormat::A8L8>(row, width, t, out); break;
     case PixelFormat::A4R4G4B4: StoreRow<PixelFormat::A4R4G4B4>(row, width, t, out); break;
     case PixelFormat::Unknown: break;
