@@ -64,12 +64,19 @@ void Scale(const Source& source, std::uint32_t width, std::uint32_t height, cons
   const std::vector<Taps> columns = MakeTaps(source.width, width);
   const std::vector<Taps> rows = MakeTaps(source.height, height);
   std::vector<float> gathered(std::size_t{source.width} * 4);
-  std::vector<float> scaled(std::size_t{width} * 4);
+  std::vector<float> scaled(width == source.width ? 0 : std::size_t{width} * 4);
   for (std::uint32_t y = 0; y < height; ++y) {
     std::fill(gathered.begin(), gathered.end(), 0.0f);
     const Taps& vertical = rows[y];
     for (std::size_t k = 0; k < vertical.weights.size(); ++k) {
       AccumulateRow(source, vertical.first + std::uint32_t(k), vertical.weights[k], gathered);
+    }
+    // At the source's own width every column gathers its own source column with weight 1,
+    // which adds nothing to 0 + 1 x value: the gathered row is the scaled one (the shipped sky
+    // at its own screen size).
+    if (width == source.width) {
+      emit(y, gathered.data());
+      continue;
     }
     float* out = scaled.data();
     for (std::uint32_t x = 0; x < width; ++x, out += 4) {
