@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Start to first frame: from starting the program to its first frame covering the screen (damage
 # reports on the root window), and the program's processor time by then. halvarn /s and the
-# XScreenSaver host mode drawing into the root window, on one Xvfb screen with Mesa's software
-# OpenGL, default settings.
+# XScreenSaver host mode drawing into a host's window covering the screen, on one Xvfb screen
+# with Mesa's software OpenGL, default settings.
 #
 #   bench/first_frame.sh [--size WxH] [--runs N] [--halvarn PATH]...
 #
@@ -33,13 +33,18 @@ trap 'kill $xvfb 2>/dev/null; rm -rf "$scratch"' EXIT
 export DISPLAY=$display HOME=$scratch XDG_CONFIG_HOME=$scratch/config XDG_RUNTIME_DIR=$scratch \
   LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-root=$(xdpyinfo | awk '/root window id:/ {print $4}')
+# The host mode draws into a window the host owns, never the root window itself: a plain
+# window covering the screen stands in for XScreenSaver's.
+xev -geometry "${size}+0+0" -name halvarn-host >"$scratch/xev.log" 2>&1 &
+for _ in $(seq 50); do grep -q "^Outer window is" "$scratch/xev.log" && break; sleep 0.1; done
+host=$(awk '/^Outer window is/ {sub(",", "", $4); print $4; exit}' "$scratch/xev.log")
 
 echo "screen $size, llvmpipe, $runs runs each, $(nproc) processors"
-for saver in "${savers[@]}"; do
-  name=$(basename "$(dirname "$(dirname "$saver")")")
-  for mode in "/s" "--root --window-id $root"; do
-    for run in $(seq "$runs"); do
+# Runs alternate the builds, so a change in the machine's load falls on each of them alike.
+for mode in "/s" "--root --window-id $host"; do
+  for run in $(seq "$runs"); do
+    for saver in "${savers[@]}"; do
+      name=$(basename "$(dirname "$(dirname "$saver")")")
       # shellcheck disable=SC2086  # the mode is two or three words
       # A connection the loaded server refuses now and then is tried again.
       result=$("$counter" --first "$saver" $mode || "$counter" --first "$saver" $mode || echo failed)
