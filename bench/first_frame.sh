@@ -4,18 +4,19 @@
 # XScreenSaver host mode drawing into a host's window covering the screen, on one Xvfb screen
 # with Mesa's software OpenGL, default settings.
 #
-#   bench/first_frame.sh [--size WxH] [--runs N] [--halvarn PATH]...
+#   bench/first_frame.sh [--size WxH] [--runs N] [--full-screen-only] [--halvarn PATH]...
 #
 # Report the median of the runs and the machine's load, which the last line shows.
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/common.sh"
 
-size=1920x1080 runs=5 savers=()
+size=1920x1080 runs=5 savers=() host_mode=yes
 while (($#)); do
   case "$1" in
     --size) size=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
     --halvarn) savers+=("$2"); shift 2 ;;
-    *) echo "usage: $0 [--size WxH] [--runs N] [--halvarn PATH]..." >&2; exit 2 ;;
+    --full-screen-only) host_mode=; shift ;;
+    *) echo "usage: $0 [--size WxH] [--runs N] [--full-screen-only] [--halvarn PATH]..." >&2; exit 2 ;;
   esac
 done
 
@@ -41,15 +42,24 @@ host=$(awk '/^Outer window is/ {sub(",", "", $4); print $4; exit}' "$scratch/xev
 
 echo "screen $size, llvmpipe, $runs runs each, $(nproc) processors"
 # Runs alternate the builds, so a change in the machine's load falls on each of them alike.
-for mode in "/s" "--root --window-id $host"; do
+modes=("/s")
+[[ -n $host_mode ]] && modes+=("--root --window-id $host")
+for mode in "${modes[@]}"; do
   for run in $(seq "$runs"); do
     for saver in "${savers[@]}"; do
       name=$(basename "$(dirname "$(dirname "$saver")")")
       # shellcheck disable=SC2086  # the mode is two or three words
       # A connection the loaded server refuses now and then is tried again.
       result=$("$counter" --first "$saver" $mode || "$counter" --first "$saver" $mode || echo failed)
-      echo "halvarn $mode ($name): $result"
+      echo "halvarn $mode ($name): $result" | tee -a "$scratch/results"
     done
   done
+done
+# Medians of the runs that drew a frame: start to first frame, and processor time by then.
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+grep -v ': failed$' "$scratch/results" | cut -d: -f1 | sort -u | while read -r key; do
+  runs_of_key=$(grep -F "$key: " "$scratch/results" | grep -v ': failed$')
+  echo "median $key: $(awk '{ print $(NF - 4) }' <<<"$runs_of_key" | median) ms," \
+    "processor $(awk '{ print $(NF - 1) }' <<<"$runs_of_key" | median) ms"
 done
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
