@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "render/pictures/pixel_vectors.h"
+
 namespace halvarn {
 
 namespace {
@@ -35,18 +37,15 @@ Straight Unpremultiply(const float* p) {
   return {p[0] * k, p[1] * k, p[2] * k, p[3]};
 }
 
-// Four floats or four 32-bit integers that the compiler keeps in one vector register.
-using Float4 = float __attribute__((vector_size(16)));
-using Int4 = std::int32_t __attribute__((vector_size(16)));
-
 // One row of a four-byte format; t holds the dither offsets of the row's pattern row, column
 // x & 7. All four channels of a pixel go at once: the steps of Unpremultiply and Level, lane
 // by lane, so the bytes are theirs. Lanes are in memory order B, G, R, A.
 template <PixelFormat kFormat>
 void StoreRow8888(const float* row, std::uint32_t width, const float (&t)[8], std::uint8_t* out) {
   for (std::uint32_t x = 0; x < width; ++x, row += 4, out += 4) {
-    const float alpha = row[3];
-    Float4 c = {row[2], row[1], row[0], alpha};
+    const Float4 rgba = LoadFloat4(row);
+    const float alpha = rgba[3];
+    Float4 c = __builtin_shufflevector(rgba, rgba, 2, 1, 0, 3);
     if (alpha <= 0.0f) {
       c = Float4{};
     } else {
