@@ -45,7 +45,7 @@ void StoreRow8888(const float* row, std::uint32_t width, const float (&t)[8], st
   for (std::uint32_t x = 0; x < width; ++x, row += 4, out += 4) {
     const Float4 rgba = LoadFloat4(row);
     const float alpha = rgba[3];
-    Float4 c = __builtin_shufflevector(rgba, rgba, 2, 1, 0, 3);
+    Float4 c = {rgba[2], rgba[1], rgba[0], alpha};
     if (alpha <= 0.0f) {
       c = Float4{};
     } else {
