@@ -34,16 +34,17 @@ trap 'kill $xvfb 2>/dev/null; rm -rf "$scratch"' EXIT
 export DISPLAY=$display HOME=$scratch XDG_CONFIG_HOME=$scratch/config XDG_RUNTIME_DIR=$scratch \
   LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-# The host mode draws into a window the host owns, never the root window itself: a plain
-# window covering the screen stands in for XScreenSaver's.
-xev -geometry "${size}+0+0" -name halvarn-host >"$scratch/xev.log" 2>&1 &
-for _ in $(seq 50); do grep -q "^Outer window is" "$scratch/xev.log" && break; sleep 0.1; done
-host=$(awk '/^Outer window is/ {sub(",", "", $4); print $4; exit}' "$scratch/xev.log")
+modes=("/s")
+if [[ -n $host_mode ]]; then
+  # The host mode draws into a window the host owns, never the root window itself: a plain
+  # window covering the screen stands in for XScreenSaver's.
+  xev -geometry "${size}+0+0" -name halvarn-host >"$scratch/xev.log" 2>&1 &
+  for _ in $(seq 50); do grep -q "^Outer window is" "$scratch/xev.log" && break; sleep 0.1; done
+  modes+=("--root --window-id $(awk '/^Outer window is/ {sub(",", "", $4); print $4; exit}' "$scratch/xev.log")")
+fi
 
 echo "screen $size, llvmpipe, $runs runs each, $(nproc) processors"
 # Runs alternate the builds, so a change in the machine's load falls on each of them alike.
-modes=("/s")
-[[ -n $host_mode ]] && modes+=("--root --window-id $host")
 for mode in "${modes[@]}"; do
   for run in $(seq "$runs"); do
     for saver in "${savers[@]}"; do
@@ -57,7 +58,7 @@ for mode in "${modes[@]}"; do
 done
 # Medians of the runs that drew a frame: start to first frame, and processor time by then.
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-grep -v ': failed$' "$scratch/results" | cut -d: -f1 | sort -u | while read -r key; do
+{ grep -v ': failed$' "$scratch/results" || true; } | cut -d: -f1 | sort -u | while read -r key; do
   runs_of_key=$(grep -F "$key: " "$scratch/results" | grep -v ': failed$')
   echo "median $key: $(awk '{ print $(NF - 4) }' <<<"$runs_of_key" | median) ms," \
     "processor $(awk '{ print $(NF - 1) }' <<<"$runs_of_key" | median) ms"
