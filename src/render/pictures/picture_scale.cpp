@@ -94,9 +94,12 @@ void Scale(const Source& source, std::uint32_t width, std::uint32_t height, cons
 
 template <typename Source>
 PicturePremul Gather(const Source& source, std::uint32_t width, std::uint32_t height) {
-  PicturePremul target{width, height, std::vector<float>(std::size_t{width} * height * 4)};
-  Scale(source, width, height, [&](std::uint32_t y, const float* row) {
-    std::copy(row, row + std::size_t{width} * 4, target.pixels.begin() + std::ptrdiff_t{y} * width * 4);
+  // Rows arrive in order, so each is appended: the memory is written once, not cleared first
+  // (33 MB of floats for a glare at 1920 x 1080).
+  PicturePremul target{width, height, {}};
+  target.pixels.reserve(std::size_t{width} * height * 4);
+  Scale(source, width, height, [&](std::uint32_t, const float* row) {
+    target.pixels.insert(target.pixels.end(), row, row + std::size_t{width} * 4);
   });
   return target;
 }
