@@ -1,21 +1,22 @@
 #!/usr/bin/env bash
 # Start to first frame: from starting the program to its first frame covering the screen (damage
 # reports on the root window), and the program's processor time by then. halvarn /s and the
-# XScreenSaver host mode drawing into the root window, on one Xvfb screen with Mesa's software
-# OpenGL, default settings.
+# XScreenSaver host mode drawing into a host's window covering the screen, on one Xvfb screen
+# with Mesa's software OpenGL, default settings.
 #
-#   bench/first_frame.sh [--size WxH] [--runs N] [--halvarn PATH]...
+#   bench/first_frame.sh [--size WxH] [--runs N] [--full-screen-only] [--halvarn PATH]...
 #
 # Report the median of the runs and the machine's load, which the last line shows.
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/common.sh"
 
-size=1920x1080 runs=5 savers=()
+size=1920x1080 runs=5 savers=() host_mode=yes
 while (($#)); do
   case "$1" in
     --size) size=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
     --halvarn) savers+=("$2"); shift 2 ;;
-    *) echo "usage: $0 [--size WxH] [--runs N] [--halvarn PATH]..." >&2; exit 2 ;;
+    --full-screen-only) host_mode=; shift ;;
+    *) echo "usage: $0 [--size WxH] [--runs N] [--full-screen-only] [--halvarn PATH]..." >&2; exit 2 ;;
   esac
 done
 
@@ -33,18 +34,33 @@ trap 'kill $xvfb 2>/dev/null; rm -rf "$scratch"' EXIT
 export DISPLAY=$display HOME=$scratch XDG_CONFIG_HOME=$scratch/config XDG_RUNTIME_DIR=$scratch \
   LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-root=$(xdpyinfo | awk '/root window id:/ {print $4}')
+modes=("/s")
+if [[ -n $host_mode ]]; then
+  # The host mode draws into a window the host owns, never the root window itself: a plain
+  # window covering the screen stands in for XScreenSaver's.
+  xev -geometry "${size}+0+0" -name halvarn-host >"$scratch/xev.log" 2>&1 &
+  for _ in $(seq 50); do grep -q "^Outer window is" "$scratch/xev.log" && break; sleep 0.1; done
+  modes+=("--root --window-id $(awk '/^Outer window is/ {sub(",", "", $4); print $4; exit}' "$scratch/xev.log")")
+fi
 
 echo "screen $size, llvmpipe, $runs runs each, $(nproc) processors"
-for saver in "${savers[@]}"; do
-  name=$(basename "$(dirname "$(dirname "$saver")")")
-  for mode in "/s" "--root --window-id $root"; do
-    for run in $(seq "$runs"); do
+# Runs alternate the builds, so a change in the machine's load falls on each of them alike.
+for mode in "${modes[@]}"; do
+  for run in $(seq "$runs"); do
+    for saver in "${savers[@]}"; do
+      name=$(basename "$(dirname "$(dirname "$saver")")")
       # shellcheck disable=SC2086  # the mode is two or three words
       # A connection the loaded server refuses now and then is tried again.
       result=$("$counter" --first "$saver" $mode || "$counter" --first "$saver" $mode || echo failed)
-      echo "halvarn $mode ($name): $result"
+      echo "halvarn $mode ($name): $result" | tee -a "$scratch/results"
     done
   done
+done
+# Medians of the runs that drew a frame: start to first frame, and processor time by then.
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+{ grep -v ': failed$' "$scratch/results" || true; } | cut -d: -f1 | sort -u | while read -r key; do
+  runs_of_key=$(grep -F "$key: " "$scratch/results" | grep -v ': failed$')
+  echo "median $key: $(awk '{ print $(NF - 4) }' <<<"$runs_of_key" | median) ms," \
+    "processor $(awk '{ print $(NF - 1) }' <<<"$runs_of_key" | median) ms"
 done
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -2,7 +2,8 @@
 #include "render/pictures/picture_dither.h"
 
 #include <algorithm>
-#include <cmath>
+
+#include "render/pictures/pixel_vectors.h"
 
 namespace halvarn {
 
@@ -18,12 +19,14 @@ constexpr std::uint8_t kBayer8[8][8] = {
 // level equals the exact value.
 float Threshold(std::uint32_t x, std::uint32_t y) { return (kBayer8[y & 7][x & 7] + 0.5f) / 64.0f; }
 
-// value on the 0..255 scale to a level 0..maxLevel.
-std::uint32_t Quantise(float value, std::uint32_t maxLevel, float threshold) {
-  const float level = std::floor(value * (float(maxLevel) / 255.0f) + threshold);
-  return static_cast<std::uint32_t>(std::clamp(level, 0.0f, float(maxLevel)));
+// scaled (a value already on the 0..maxLevel scale) plus its dither offset, rounded down to a
+// level 0..maxLevel. Truncating after the clamp rounds down as floor would, without a call
+// into the maths library for every channel of every pixel (a sky holds millions).
+std::uint32_t Level(float scaled, float threshold, float maxLevel) {
+  return static_cast<std::uint32_t>(std::min(std::max(scaled + threshold, 0.0f), maxLevel));
 }
 
+// Straight (not premultiplied) colour on the 0..255 scale, alpha 0 for a clear pixel.
 struct Straight {
   float r, g, b, a;
 };
@@ -34,27 +37,52 @@ Straight Unpremultiply(const float* p) {
   return {p[0] * k, p[1] * k, p[2] * k, p[3]};
 }
 
-void StorePixel(const Straight& c, PixelFormat format, float t, std::uint8_t* out) {
-  switch (format) {
-    case PixelFormat::X8R8G8B8:
-    case PixelFormat::A8R8G8B8:
-      out[0] = std::uint8_t(Quantise(c.b, 255, t));
-      out[1] = std::uint8_t(Quantise(c.g, 255, t));
-      out[2] = std::uint8_t(Quantise(c.r, 255, t));
-      out[3] = format == PixelFormat::X8R8G8B8 ? 0xFF : std::uint8_t(Quantise(c.a, 255, t));
-      break;
-    case PixelFormat::A8L8:
-      out[0] = std::uint8_t(Quantise(0.299f * c.r + 0.587f * c.g + 0.114f * c.b, 255, t));
-      out[1] = std::uint8_t(Quantise(c.a, 255, t));
-      break;
-    case PixelFormat::A4R4G4B4: {
-      const std::uint32_t word = Quantise(c.a, 15, t) << 12 | Quantise(c.r, 15, t) << 8 |
-                                 Quantise(c.g, 15, t) << 4 | Quantise(c.b, 15, t);
+// One row of a four-byte format; t holds the dither offsets of the row's pattern row, column
+// x & 7. All four channels of a pixel go at once: the steps of Unpremultiply and Level, lane
+// by lane, so the bytes are theirs. Lanes are in memory order B, G, R, A.
+template <PixelFormat kFormat>
+void StoreRow8888(const float* row, std::uint32_t width, const float (&t)[8], std::uint8_t* out) {
+  for (std::uint32_t x = 0; x < width; ++x, row += 4, out += 4) {
+    const Float4 rgba = LoadFloat4(row);
+    const float alpha = rgba[3];
+    Float4 c = {rgba[2], rgba[1], rgba[0], alpha};
+    if (alpha <= 0.0f) {
+      c = Float4{};
+    } else {
+      const float k = 255.0f / alpha;
+      c *= Float4{k, k, k, 1.0f};
+    }
+    Float4 level = c + t[x & 7];
+    level = level < 0.0f ? Float4{} : level;
+    level = 255.0f < level ? Float4{} + 255.0f : level;
+    const Int4 bytes = __builtin_convertvector(level, Int4);
+    out[0] = std::uint8_t(bytes[0]);
+    out[1] = std::uint8_t(bytes[1]);
+    out[2] = std::uint8_t(bytes[2]);
+    out[3] = kFormat == PixelFormat::X8R8G8B8 ? 0xFF : std::uint8_t(bytes[3]);
+  }
+}
+
+// One row of a two-byte format, channel by channel.
+template <PixelFormat kFormat>
+void StoreRow(const float* row, std::uint32_t width, const float (&t)[8], std::uint8_t* out) {
+  // A value on the 0..255 scale times this is on the 0..15 scale.
+  constexpr float kToNibble = 15.0f / 255.0f;
+  for (std::uint32_t x = 0; x < width; ++x, row += 4) {
+    const Straight c = Unpremultiply(row);
+    const float threshold = t[x & 7];
+    if constexpr (kFormat == PixelFormat::A8L8) {
+      out[0] = std::uint8_t(Level(0.299f * c.r + 0.587f * c.g + 0.114f * c.b, threshold, 255.0f));
+      out[1] = std::uint8_t(Level(c.a, threshold, 255.0f));
+      out += 2;
+    } else {
+      const std::uint32_t word =
+          Level(c.a * kToNibble, threshold, 15.0f) << 12 | Level(c.r * kToNibble, threshold, 15.0f) << 8 |
+          Level(c.g * kToNibble, threshold, 15.0f) << 4 | Level(c.b * kToNibble, threshold, 15.0f);
       out[0] = std::uint8_t(word & 0xFF);
       out[1] = std::uint8_t(word >> 8);
-      break;
+      out += 2;
     }
-    case PixelFormat::Unknown: break;
   }
 }
 
@@ -66,9 +94,14 @@ bool RowFits(PixelFormat format, std::uint32_t width, std::int32_t pitch) {
 }
 
 void StoreDitheredRow(const float* row, std::uint32_t width, std::uint32_t y, PixelFormat format, std::uint8_t* out) {
-  const int bytes = BytesPerPixel(format);
-  for (std::uint32_t x = 0; x < width; ++x, row += 4, out += bytes) {
-    StorePixel(Unpremultiply(row), format, Threshold(x, y), out);
+  float t[8];
+  for (std::uint32_t x = 0; x < 8; ++x) t[x] = Threshold(x, y);
+  switch (format) {
+    case PixelFormat::X8R8G8B8: StoreRow8888<PixelFormat::X8R8G8B8>(row, width, t, out); break;
+    case PixelFormat::A8R8G8B8: StoreRow8888<PixelFormat::A8R8G8B8>(row, width, t, out); break;
+    case PixelFormat::A8L8: StoreRow<PixelFormat::A8L8>(row, width, t, out); break;
+    case PixelFormat::A4R4G4B4: StoreRow<PixelFormat::A4R4G4B4>(row, width, t, out); break;
+    case PixelFormat::Unknown: break;
   }
 }
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "render/pictures/pixel_vectors.h"
+
 namespace halvarn {
 
 namespace {
@@ -43,13 +45,11 @@ std::vector<Taps> MakeTaps(std::uint32_t sourceSize, std::uint32_t targetSize) {
 void AccumulateRow(const PictureRgba8& source, std::uint32_t y, float weight, std::vector<float>& row) {
   const std::uint8_t* p = source.pixels.data() + std::size_t{y} * source.width * 4;
   const float perAlpha = weight / 255.0f;
-  for (std::uint32_t x = 0; x < source.width; ++x, p += 4) {
-    const float a = perAlpha * p[3];
-    float* r = row.data() + std::size_t{x} * 4;
-    r[0] += a * p[0];
-    r[1] += a * p[1];
-    r[2] += a * p[2];
-    r[3] += weight * p[3];
+  float* r = row.data();
+  for (std::uint32_t x = 0; x < source.width; ++x, p += 4, r += 4) {
+    const Float4 straight = LoadBytesAsFloat4(p);
+    const float a = perAlpha * straight[3];
+    StoreFloat4(r, LoadFloat4(r) + Float4{a, a, a, weight} * straight);
   }
 }
 
@@ -64,25 +64,29 @@ void Scale(const Source& source, std::uint32_t width, std::uint32_t height, cons
   const std::vector<Taps> columns = MakeTaps(source.width, width);
   const std::vector<Taps> rows = MakeTaps(source.height, height);
   std::vector<float> gathered(std::size_t{source.width} * 4);
-  std::vector<float> scaled(std::size_t{width} * 4);
+  std::vector<float> scaled(width == source.width ? 0 : std::size_t{width} * 4);
   for (std::uint32_t y = 0; y < height; ++y) {
     std::fill(gathered.begin(), gathered.end(), 0.0f);
     const Taps& vertical = rows[y];
     for (std::size_t k = 0; k < vertical.weights.size(); ++k) {
       AccumulateRow(source, vertical.first + std::uint32_t(k), vertical.weights[k], gathered);
     }
+    // At the source's own width every column gathers its own source column with weight 1,
+    // which adds nothing to 0 + 1 x value: the gathered row is the scaled one (the shipped sky
+    // at its own screen size).
+    if (width == source.width) {
+      emit(y, gathered.data());
+      continue;
+    }
     float* out = scaled.data();
     for (std::uint32_t x = 0; x < width; ++x, out += 4) {
       const Taps& horizontal = columns[x];
       const float* in = gathered.data() + std::size_t{horizontal.first} * 4;
-      out[0] = out[1] = out[2] = out[3] = 0.0f;
+      Float4 sum{};
       for (std::size_t k = 0; k < horizontal.weights.size(); ++k, in += 4) {
-        const float w = horizontal.weights[k];
-        out[0] += w * in[0];
-        out[1] += w * in[1];
-        out[2] += w * in[2];
-        out[3] += w * in[3];
+        sum += horizontal.weights[k] * LoadFloat4(in);
       }
+      StoreFloat4(out, sum);
     }
     emit(y, scaled.data());
   }
@@ -90,9 +94,12 @@ void Scale(const Source& source, std::uint32_t width, std::uint32_t height, cons
 
 template <typename Source>
 PicturePremul Gather(const Source& source, std::uint32_t width, std::uint32_t height) {
-  PicturePremul target{width, height, std::vector<float>(std::size_t{width} * height * 4)};
-  Scale(source, width, height, [&](std::uint32_t y, const float* row) {
-    std::copy(row, row + std::size_t{width} * 4, target.pixels.begin() + std::ptrdiff_t{y} * width * 4);
+  // Rows arrive in order, so each is appended: the memory is written once, not cleared first
+  // (33 MB of floats for a glare at 1920 x 1080).
+  PicturePremul target{width, height, {}};
+  target.pixels.reserve(std::size_t{width} * height * 4);
+  Scale(source, width, height, [&](std::uint32_t, const float* row) {
+    target.pixels.insert(target.pixels.end(), row, row + std::size_t{width} * 4);
   });
   return target;
 }

@@ -67,6 +67,49 @@ TEST(GeneratedPicturesTest, ReducedScaleDecodingKeepsTheSkyThatReachesTheScreen)
   }
 }
 
+// 64-bit FNV-1a over every byte, level after level for a texture.
+std::uint64_t Fnv1a(const std::vector<std::uint8_t>& bytes, std::uint64_t hash = 14695981039346656037ull) {
+  for (const std::uint8_t byte : bytes) hash = (hash ^ byte) * 1099511628211ull;
+  return hash;
+}
+
+// What the loader makes of the shipped pictures, pinned byte for byte: the sky at its own
+// size, reduced and enlarged, and the glare's whole chain in each texture format. Faster
+// filtering or storing must leave every one of these unchanged.
+TEST(GeneratedPicturesTest, LoadedPicturesKeepEveryByte) {
+  struct Case {
+    const char* file;
+    std::uint32_t width, height;
+    PixelFormat format;
+    std::uint64_t expected;
+  };
+  const std::vector<Case> cases = {
+      {"sky.jpg", 1920, 1080, PixelFormat::X8R8G8B8, 0xa729e88c86a5bcc1},
+      {"sky.jpg", 1366, 768, PixelFormat::X8R8G8B8, 0x69835704335bd2d9},
+      {"sky.jpg", 2560, 1440, PixelFormat::X8R8G8B8, 0xaf56e1c7b96342d6},
+      {"flare.png", 1920, 1080, PixelFormat::A8R8G8B8, 0x3d5c7c18a86147a0},
+      {"flare.png", 1920, 1080, PixelFormat::A4R4G4B4, 0x28623fa55c049ee9},
+      {"flare.png", 1920, 1080, PixelFormat::A8L8, 0xd12f6b6e60f4bd88},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.width) + " x " + std::to_string(c.height) + " format " +
+                 std::to_string(int(c.format)));
+    std::uint64_t hash = 0;
+    if (std::string(c.file) == "sky.jpg") {
+      MemorySurface sky(c.width, c.height, c.format);
+      ASSERT_EQ(LoadPictureIntoSurface(sky, DataFile(c.file)), S_OK);
+      hash = Fnv1a(sky.bytes);
+    } else {
+      MemoryDevice device;
+      std::shared_ptr<Texture> texture;
+      ASSERT_EQ(LoadPictureTexture(device, DataFile(c.file), c.width, c.height, c.format, texture), S_OK);
+      hash = 14695981039346656037ull;
+      for (const auto& level : device.made->levels) hash = Fnv1a(level->bytes, hash);
+    }
+    EXPECT_EQ(hash, c.expected) << std::hex << hash;
+  }
+}
+
 TEST(GeneratedPicturesTest, SkyIsDeepBlueOverheadAndPalerTowardTheHorizon) {
   PictureRgba8 sky;
   ASSERT_EQ(DecodePictureFile(DataFile("sky.jpg"), sky), S_OK);
