@@ -37,8 +37,9 @@ for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 modes=("/s")
 if [[ -n $host_mode ]]; then
   # The host mode draws into a window the host owns, never the root window itself: a plain
-  # window covering the screen stands in for XScreenSaver's.
-  xev -geometry "${size}+0+0" -name halvarn-host >"$scratch/xev.log" 2>&1 &
+  # window covering the screen stands in for XScreenSaver's. xev's default event mask takes
+  # over its children's map requests (and never grants them), so it selects keyboard events only.
+  xev -event keyboard -geometry "${size}+0+0" -name halvarn-host >"$scratch/xev.log" 2>&1 &
   for _ in $(seq 50); do grep -q "^Outer window is" "$scratch/xev.log" && break; sleep 0.1; done
   modes+=("--root --window-id $(awk '/^Outer window is/ {sub(",", "", $4); print $4; exit}' "$scratch/xev.log")")
 fi
