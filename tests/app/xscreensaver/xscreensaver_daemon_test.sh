@@ -21,11 +21,16 @@ display=
 xvfb_pid=
 saver_pids=()
 
+# The sanitized build's options (and its preloaded driver) reach the saver through env -i.
+sanitizer=()
+for name in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS LD_PRELOAD; do
+  if [[ -v $name ]]; then sanitizer+=("$name=${!name}"); fi
+done
 as_user() {
   local run=()
   [[ $(id -u) -eq 0 ]] && run=(runuser -u "$user" --)
   "${run[@]}" env -i HOME="$home" DISPLAY="$display" XAUTHORITY="$home/.Xauthority" PATH=/usr/bin:/bin \
-    LIBGL_ALWAYS_SOFTWARE=1 "$@"
+    LIBGL_ALWAYS_SOFTWARE=1 "${sanitizer[@]}" "$@"
 }
 
 cleanup() {
