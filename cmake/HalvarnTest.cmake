@@ -19,11 +19,12 @@ if(HALVARN_SANITIZE)
   # it can no longer name, so no suppression can match them. Loaded from the start, the
   # driver stays until the end and its caches stay reachable (and so the link order check
   # above is off: the driver comes before the sanitizer's runtime but defines none of its
-  # functions).
+  # functions). Every test gets it, not only those on an Xvfb of their own: the Weston tests'
+  # clients load the same driver through EGL, on Wayland and on Xwayland.
   find_file(HALVARN_MESA_SOFTWARE_DRIVER swrast_dri.so
     PATHS "/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri" /usr/lib64/dri /usr/lib/dri NO_DEFAULT_PATH)
   if(HALVARN_MESA_SOFTWARE_DRIVER)
-    list(APPEND HALVARN_DISPLAY_ENVIRONMENT "LD_PRELOAD=${HALVARN_MESA_SOFTWARE_DRIVER}")
+    list(APPEND HALVARN_SANITIZER_ENVIRONMENT "LD_PRELOAD=${HALVARN_MESA_SOFTWARE_DRIVER}")
   endif()
 endif()
 

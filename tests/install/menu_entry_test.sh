@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The menu entry's StartupWMClass is the class the setup dialog's window really gets, so a
-# desktop shows the dialog under the entry that started it. CTest runs this on an X server
-# of its own, so the dialog disturbs no other test.
+# desktop shows the dialog under the entry that started it. CTest runs this under an X
+# server of its own, so the dialog disturbs no other test.
 # Usage: menu_entry_test.sh SOURCE_DIR HALVARN
 set -euo pipefail
 source_dir=$1 saver=$2

@@ -41,11 +41,16 @@ runtime="$work/runtime"
 mkdir -m 700 "$runtime" "$work/home"
 [[ $(id -u) -eq 0 ]] && chown "$user" "$runtime" "$work/home"
 
+# The sanitized build's options (and its preloaded driver) reach the saver through env -i.
+sanitizer=()
+for name in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS LD_PRELOAD; do
+  if [[ -v $name ]]; then sanitizer+=("$name=${!name}"); fi
+done
 as_user() {
   local run=()
   [[ $(id -u) -eq 0 ]] && run=(runuser -u "$user" --)
   "${run[@]}" env -i HOME="$work/home" PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$runtime" \
-    WAYLAND_DISPLAY="${display:-}" SWAYSOCK="${swaysock:-}" LIBGL_ALWAYS_SOFTWARE=1 "$@"
+    WAYLAND_DISPLAY="${display:-}" SWAYSOCK="${swaysock:-}" LIBGL_ALWAYS_SOFTWARE=1 "${sanitizer[@]}" "$@"
 }
 
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/wait_for.sh"

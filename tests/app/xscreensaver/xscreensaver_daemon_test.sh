@@ -21,11 +21,16 @@ display=
 xvfb_pid=
 saver_pids=()
 
+# The sanitized build's options (and its preloaded driver) reach the saver through env -i.
+sanitizer=()
+for name in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS LD_PRELOAD; do
+  if [[ -v $name ]]; then sanitizer+=("$name=${!name}"); fi
+done
 as_user() {
   local run=()
   [[ $(id -u) -eq 0 ]] && run=(runuser -u "$user" --)
   "${run[@]}" env -i HOME="$home" DISPLAY="$display" XAUTHORITY="$home/.Xauthority" PATH=/usr/bin:/bin \
-    LIBGL_ALWAYS_SOFTWARE=1 "$@"
+    LIBGL_ALWAYS_SOFTWARE=1 "${sanitizer[@]}" "$@"
 }
 
 cleanup() {
@@ -83,7 +88,9 @@ daemon_ready() { as_user xscreensaver-command -time >/dev/null 2>&1; }
 wait_for 20 daemon_ready || { echo "the daemon did not start"; cat "$home/xscreensaver.log"; exit 1; }
 
 as_user xscreensaver-command -activate
-find_savers() { mapfile -t saver_pids < <(pgrep -u "$user" -x halvarn); ((${#saver_pids[@]} == 2)); }
+# By this run's own path: the user's id is reused by the next run's user, and a saver of an
+# earlier run may linger as a zombie (named halvarn, with no command line) where nothing reaps it.
+find_savers() { mapfile -t saver_pids < <(pgrep -u "$user" -f "^$saver "); ((${#saver_pids[@]} == 2)); }
 wait_for 30 find_savers || { echo "not two halvarn after -activate: ${saver_pids[*]}"; tail -20 "$home/xscreensaver.log"; exit 1; }
 windows=()
 for pid in "${saver_pids[@]}"; do
