@@ -31,11 +31,10 @@ trap cleanup EXIT
 trap 'echo "FAILED at line $LINENO: $BASH_COMMAND"; tail -n 20 "$work/sway.log" "$work/swayidle.log" 2>/dev/null' ERR
 
 if [[ $(id -u) -eq 0 ]]; then
-  user=halvarn-idle-test
-  if ! id "$user" >/dev/null 2>&1; then
-    useradd --system --no-create-home --home-dir "$work" --shell /usr/sbin/nologin "$user"
-    created_user=true
-  fi
+  # A user of this run's own: one shared between runs is removed by whichever ends first.
+  user=halvarn-idle-$$
+  useradd --system --no-create-home --home-dir "$work" --shell /usr/sbin/nologin "$user"
+  created_user=true
 fi
 runtime="$work/runtime"
 mkdir -m 700 "$runtime" "$work/home"

@@ -63,7 +63,9 @@ done
 [[ -n "$display" ]] || { echo "no free display number"; exit 1; }
 : >"$home/.Xauthority"
 xauth -q -f "$home/.Xauthority" add "$display" . "$(mcookie)"
-Xvfb "$display" -screen 0 800x600x24 -screen 1 640x480x24 +extension GLX -nolisten tcp -auth "$home/.Xauthority" >"$work/xvfb.log" 2>&1 &
+# -noreset: without it the server resets when the xdpyinfo probe below leaves, and a daemon
+# connecting in that moment can wait forever for its first replies.
+Xvfb "$display" -screen 0 800x600x24 -screen 1 640x480x24 +extension GLX -noreset -nolisten tcp -auth "$home/.Xauthority" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 export DISPLAY="$display" XAUTHORITY="$home/.Xauthority"
 wait_for 10 xdpyinfo >/dev/null 2>&1 || { cat "$work/xvfb.log"; exit 1; }
@@ -85,7 +87,7 @@ chown -R "$user" "$home"
 
 as_user sh -c 'echo $$ >"$0"; exec xscreensaver --no-splash --log "$1"' "$home/daemon.pid" "$home/xscreensaver.log" &
 daemon_ready() { as_user xscreensaver-command -time >/dev/null 2>&1; }
-wait_for 20 daemon_ready || { echo "the daemon did not start"; cat "$home/xscreensaver.log"; exit 1; }
+wait_for 20 daemon_ready || { echo "the daemon did not start"; cat "$home/xscreensaver.log"; ps -ef --forest | grep -v grep | grep -A3 xscreensaver; exit 1; }
 
 as_user xscreensaver-command -activate
 # By this run's own path: the user's id is reused by the next run's user, and a saver of an
