@@ -87,7 +87,7 @@ chown -R "$user" "$home"
 
 as_user sh -c 'echo $$ >"$0"; exec xscreensaver --no-splash --log "$1"' "$home/daemon.pid" "$home/xscreensaver.log" &
 daemon_ready() { as_user xscreensaver-command -time >/dev/null 2>&1; }
-wait_for 20 daemon_ready || { echo "the daemon did not start"; cat "$home/xscreensaver.log"; ps -ef --forest | grep -v grep | grep -A3 xscreensaver; exit 1; }
+wait_for 20 daemon_ready || { echo "the daemon did not start"; cat "$home/xscreensaver.log"; ps -o pid,stat,wchan:24,args --forest -u "$user"; exit 1; }
 
 as_user xscreensaver-command -activate
 # By this run's own path: the user's id is reused by the next run's user, and a saver of an
