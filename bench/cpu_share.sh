@@ -10,6 +10,7 @@
 # before a change can be measured in the same run. Rounds alternate the programs; report the
 # median and the machine's load, which the last line shows.
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/share/private_display.sh"
 
 size=1920x1080 rounds=1 warmup=3 seconds=10 savers=()
 while (($#)); do
@@ -24,26 +25,8 @@ while (($#)); do
 done
 
 hacks=/usr/libexec/xscreensaver
-if [[ ! -x $hacks/glslideshow || ! -x $hacks/glmatrix ]]; then
-  sudo=()
-  [[ $(id -u) -eq 0 ]] || sudo=(sudo)
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends xscreensaver-gl
-fi
-halvarn_ensure_packages
-cmake -S "$HALVARN_ROOT" -B "$HALVARN_BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$HALVARN_BUILD" -j2 --target halvarn present_counter halvarn_pictures >/dev/null
-((${#savers[@]})) || savers=("$HALVARN_BUILD/bin/halvarn")
-counter="$HALVARN_BUILD/bin/present_counter"
-
-# A private display, home and settings, so nothing of the user's is read or disturbed.
-scratch=$(mktemp -d)
-display=:$((100 + RANDOM % 800))
-Xvfb "$display" -screen 0 "${size}x24" +extension GLX -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$scratch"' EXIT
-export DISPLAY=$display HOME=$scratch XDG_CONFIG_HOME=$scratch/config XDG_RUNTIME_DIR=$scratch \
-  LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+halvarn_ensure_packages xscreensaver-gl
+bench_prepare "$size"
 
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 memory() { awk '/^VmRSS|^VmHWM/ {printf "%s %d MiB  ", $1, $2 / 1024}' "/proc/$1/status"; }

@@ -8,6 +8,7 @@
 #
 # Report the median of the runs and the machine's load, which the last line shows.
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/share/private_display.sh"
 
 size=1920x1080 runs=5 savers=() host_mode=yes
 while (($#)); do
@@ -20,20 +21,7 @@ while (($#)); do
   esac
 done
 
-halvarn_ensure_packages
-cmake -S "$HALVARN_ROOT" -B "$HALVARN_BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$HALVARN_BUILD" -j2 --target halvarn present_counter halvarn_pictures >/dev/null
-((${#savers[@]})) || savers=("$HALVARN_BUILD/bin/halvarn")
-counter="$HALVARN_BUILD/bin/present_counter"
-
-scratch=$(mktemp -d)
-display=:$((100 + RANDOM % 800))
-Xvfb "$display" -screen 0 "${size}x24" +extension GLX -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$scratch"' EXIT
-export DISPLAY=$display HOME=$scratch XDG_CONFIG_HOME=$scratch/config XDG_RUNTIME_DIR=$scratch \
-  LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+bench_prepare "$size"
 modes=("/s")
 if [[ -n $host_mode ]]; then
   # The host mode draws into a window the host owns, never the root window itself: a plain
