@@ -70,6 +70,8 @@ xvfb_pid=$!
 export DISPLAY="$display" XAUTHORITY="$home/.Xauthority"
 wait_for 10 xdpyinfo >/dev/null 2>&1 || { cat "$work/xvfb.log"; exit 1; }
 
+# Low cloudiness: with a random start and thick cloud a frame can be grey enough that the
+# sky check below, which wants blue well above red, fails on a frame that is drawn.
 cat >"$home/.xscreensaver" <<CONFIG
 mode:		one
 selected:	0
@@ -80,7 +82,7 @@ splash:		False
 fade:		False
 unfade:		False
 dpmsEnabled:	False
-programs:	GL: $saver --root --cloudiness high --movement-rate 70 --random-start --fps \n\
+programs:	GL: $saver --root --cloudiness low --movement-rate 70 --random-start --fps \n\
 
 CONFIG
 chown -R "$user" "$home"
@@ -99,7 +101,7 @@ for pid in "${saver_pids[@]}"; do
   window=$(tr '\0' '\n' <"/proc/$pid/environ" | sed -n 's/^XSCREENSAVER_WINDOW=//p')
   echo "halvarn pid $pid: $(tr '\0' ' ' <"/proc/$pid/cmdline"), nice $(ps -o ni= -p "$pid"), XSCREENSAVER_WINDOW=$window"
   [[ $window == 0x* ]] || { echo "XSCREENSAVER_WINDOW is not hexadecimal: \"$window\""; exit 1; }
-  [[ $(tr '\0' ' ' <"/proc/$pid/cmdline") == *" --root --cloudiness high --movement-rate 70 --random-start --fps "* ]] ||
+  [[ $(tr '\0' ' ' <"/proc/$pid/cmdline") == *" --root --cloudiness low --movement-rate 70 --random-start --fps "* ]] ||
     { echo "the options of the programs line did not reach the saver"; exit 1; }
   windows+=("$window")
 done
