@@ -2,6 +2,8 @@
 # Runs one test on an Xvfb server of its own, so tests that open windows never share focus,
 # pointer or screen and CTest may run any number of them at once.
 # Usage: run_on_own_display.sh COMMAND [ARGUMENTS...]; exits with the command's status.
+# HALVARN_XVFB_ARGUMENTS, when set, gives the server more arguments (split at spaces), as
+# "-extension MIT-SHM" for a server that shares no memory with its clients.
 set -euo pipefail
 
 work=$(mktemp -d /tmp/halvarn-display.XXXXXX)
@@ -31,8 +33,9 @@ xauth -q add :0 . "$cookie"
 # -noreset: the server keeps its state when its last client leaves; otherwise a test whose
 # only client for a moment is an X tool (xdotool, xprop) would lose the root window's
 # properties and the pointer position it had set, and race the reset with its next client.
+read -r -a extra_server_arguments <<<"${HALVARN_XVFB_ARGUMENTS:-}"
 Xvfb -displayfd 3 -screen 0 1920x1080x24 +extension GLX -nolisten tcp -noreset \
-  -auth "$XAUTHORITY" 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  "${extra_server_arguments[@]}" -auth "$XAUTHORITY" 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 
 number=

@@ -119,6 +119,16 @@ void Frames(benchmark::State& state) {
                                   return a.processorMs < b.processorMs;
                                 })->processorMs;
   state.counters["worst_to_median_cpu"] = worstProcessor / state.counters["median_cpu_ms"];
+  // The same for the frames that start a new field, the one spike the frame path has by its
+  // own work: at small texture sizes the worst frame of all is an ordinary one, made slow by
+  // whatever else the machine did.
+  if (!newFields.empty()) {
+    const double worstNewField = std::max_element(newFields.begin(), newFields.end(), [](const FrameSample& a,
+                                                                                        const FrameSample& b) {
+                                   return a.processorMs < b.processorMs;
+                                 })->processorMs;
+    state.counters["worst_new_field_to_median_cpu"] = worstNewField / state.counters["median_cpu_ms"];
+  }
 }
 // Four crossfade cycles of the default change speed (a new field every 86 frames).
 BENCHMARK(Frames)->ArgsProduct({{128, 256, 512, 1024}, {1, 0}})->Iterations(344)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -10,7 +10,7 @@ HALVARN_BUILD_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
   libgl-dev libegl-dev
   libjpeg62-turbo-dev libpng-dev zlib1g-dev
-  libxcb1-dev
+  libxcb1-dev libxcb-shm0-dev
 )
 # Everything scripts/run and scripts/test need: the product, halvarn.chm, the tests and benchmarks.
 HALVARN_PACKAGES=(

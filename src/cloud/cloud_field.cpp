@@ -102,7 +102,7 @@ void CCloudField::StartNextField() {
   SharedSequence().Skip(DrawsPerField());
   std::int16_t* const dst = toField;
   try {
-    pendingField_ = std::async(std::launch::async, [this, dst, random]() mutable { Generate(dst, workField, random); });
+    pendingField_ = fieldMaker_.Run([this, dst, random]() mutable { Generate(dst, workField, random); });
   } catch (const std::system_error&) {
     Generate(dst, workField, random);  // no thread to be had: the same field, made here
   }

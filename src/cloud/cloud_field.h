@@ -5,6 +5,7 @@
 #include <future>
 #include <vector>
 
+#include "cloud/background_worker.h"
 #include "cloud/colour_table.h"
 #include "cloud/shared_random.h"
 #include "cloud/texel_packers.h"
@@ -79,6 +80,8 @@ class CCloudField {
   bool backgroundGeneration_ = false;
   // The field being made into toField with workField as scratch; valid until waited for.
   std::future<void> pendingField_;
+  // Last, so that it ends, finishing any field in the making, before the buffers go.
+  BackgroundWorker fieldMaker_;
 };
 
 }  // namespace halvarn

@@ -70,12 +70,20 @@ HRESULT GlBackBuffer::CopyFromImageCopy(const Rect& sourceRect, Point at) {
 }
 
 HRESULT GlBackBuffer::ReadBack(const Rect& sourceRect, PixelStore& destination, Point at) {
+  return ReadRows(sourceRect, destination.PixelAt(at.x, at.y), destination.Desc().width);
+}
+
+HRESULT GlBackBuffer::ReadWhole(std::uint8_t* destination) {
+  return ReadRows({0, 0, size_.width, size_.height}, destination, static_cast<std::uint32_t>(size_.width));
+}
+
+HRESULT GlBackBuffer::ReadRows(const Rect& sourceRect, std::uint8_t* destination, std::uint32_t rowLengthPixels) {
   if (!gl_->MakeCurrent()) return E_DEVICELOST;
   QOpenGLExtraFunctions& f = gl_->Gl();
   f.glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.framebuffer);
-  SetPixelStore(f, destination.Desc().width);
+  SetPixelStore(f, rowLengthPixels);
   f.glReadPixels(sourceRect.left, sourceRect.top, sourceRect.right - sourceRect.left, sourceRect.bottom - sourceRect.top,
-                 GL_BGRA, GL_UNSIGNED_BYTE, destination.PixelAt(at.x, at.y));
+                 GL_BGRA, GL_UNSIGNED_BYTE, destination);
   ResetPixelStore(f);
   f.glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   return gl_->TakeErrors() ? S_OK : E_FAIL;

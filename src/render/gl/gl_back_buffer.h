@@ -29,6 +29,8 @@ class GlBackBuffer final : public Surface {
   // again unchanged (the sky, every frame) is kept on the GPU from then on and copied there.
   HRESULT Upload(const PixelStore& source, const Rect& sourceRect, Point at);
   HRESULT ReadBack(const Rect& sourceRect, PixelStore& destination, Point at);
+  // The whole buffer, rows top first, 4 bytes a pixel, no gaps between rows.
+  HRESULT ReadWhole(std::uint8_t* destination);
 
   const GlContext* Context() const { return gl_.get(); }
   GLuint Framebuffer() const { return target_.framebuffer; }
@@ -38,6 +40,7 @@ class GlBackBuffer final : public Surface {
 
  private:
   HRESULT CopyFromImageCopy(const Rect& sourceRect, Point at);
+  HRESULT ReadRows(const Rect& sourceRect, std::uint8_t* destination, std::uint32_t rowLengthPixels);
 
   std::shared_ptr<GlContext> gl_;
   GlImageCopy imageCopy_;

@@ -10,6 +10,17 @@
 
 namespace halvarn {
 
+namespace {
+// Mesa names its software rasterisers in the renderer string, also when they serve another
+// driver (as "zink (llvmpipe ...)").
+bool IsSoftwareRenderer(const char* renderer) {
+  if (!renderer) return false;
+  const QByteArray name(renderer);
+  return name.contains("llvmpipe") || name.contains("softpipe") || name.contains("swrast") ||
+         name.contains("Software Rasterizer");
+}
+}  // namespace
+
 std::shared_ptr<GlContext> GlContext::Create() {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return nullptr;
   std::shared_ptr<GlContext> gl(new GlContext);
@@ -25,6 +36,7 @@ std::shared_ptr<GlContext> GlContext::Create() {
   if (!gl->surface_->isValid() || !gl->context_->makeCurrent(gl->surface_.get())) return nullptr;
   gl->functions_.initializeOpenGLFunctions();
   gl->functions_.glGetIntegerv(GL_MAX_TEXTURE_SIZE, &gl->maxTextureSize_);
+  gl->software_ = IsSoftwareRenderer(reinterpret_cast<const char*>(gl->functions_.glGetString(GL_RENDERER)));
   return gl;
 }
 

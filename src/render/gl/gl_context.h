@@ -32,6 +32,8 @@ class GlContext {
 
   QOpenGLExtraFunctions& Gl() { return functions_; }
   int MaxTextureSize() const { return maxTextureSize_; }
+  // True for Mesa's software rasterisers, where the processor does every pixel's work.
+  bool IsSoftware() const { return software_; }
 
  private:
   GlContext() = default;
@@ -40,6 +42,7 @@ class GlContext {
   std::unique_ptr<QOffscreenSurface> surface_;
   QOpenGLExtraFunctions functions_;
   int maxTextureSize_ = 0;
+  bool software_ = false;
 };
 
 // Generates a texture, binds it to GL_TEXTURE_2D and sets it to sample level 0 alone, by

@@ -3,6 +3,7 @@
 
 #include "render/gl/gl_copy_rects.h"
 #include "render/gl/image_surface.h"
+#include "render/gl/shm_presenter.h"
 
 namespace halvarn {
 
@@ -25,6 +26,7 @@ HRESULT GlDevice::Create(QWindow* window, Size backBufferSize, std::set<PixelFor
   created->refusedTextureFormats_ = std::move(refusedTextureFormats);
   created->backBuffer_ = GlBackBuffer::Create(gl, backBufferSize);
   if (!created->backBuffer_) return E_OUTOFMEMORY;
+  if (window && gl->IsSoftware()) created->shmPresenter_ = ShmPresenter::Create();
   if (!gl->MakeCurrent() || !created->programs_.Load()) return E_FAIL;
   gl->Gl().glGenVertexArrays(1, &created->vertexArray_);
   if (!gl->TakeErrors()) return E_FAIL;
@@ -69,12 +71,13 @@ void GlDevice::AddMirror(QWindow* window) { mirrors_.emplace_back(window); }
 HRESULT GlDevice::PresentInto(QWindow* window) {
   // A hidden or covered window has nothing to show, which is not a failure.
   if (!window->isExposed()) return S_OK;
+  const qreal ratio = window->devicePixelRatio();
+  const GLint width = qRound(window->width() * ratio), height = qRound(window->height() * ratio);
+  if (PresentThroughSharedMemory(window, {width, height})) return S_OK;
   if (!gl_->MakeCurrentOn(window)) return E_DEVICELOST;
 
   QOpenGLExtraFunctions& f = gl_->Gl();
   gl_->TakeErrors();
-  const qreal ratio = window->devicePixelRatio();
-  const GLint width = qRound(window->width() * ratio), height = qRound(window->height() * ratio);
   const Size source = backBuffer_->Dimensions();
   f.glBindFramebuffer(GL_READ_FRAMEBUFFER, backBuffer_->Framebuffer());
   f.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl_->DefaultFramebuffer());
@@ -84,6 +87,15 @@ HRESULT GlDevice::PresentInto(QWindow* window) {
   f.glBindFramebuffer(GL_FRAMEBUFFER, gl_->DefaultFramebuffer());
   gl_->SwapBuffers(window);
   return gl_->TakeErrors() ? S_OK : E_FAIL;
+}
+
+// The back buffer's rows are already top first and its bytes those of a 24-bit X11 window, so
+// a window of its size takes it as read; a scaled one goes through OpenGL's filter.
+bool GlDevice::PresentThroughSharedMemory(QWindow* window, Size windowSize) {
+  const Size source = backBuffer_->Dimensions();
+  if (!shmPresenter_ || windowSize.width != source.width || windowSize.height != source.height) return false;
+  return shmPresenter_->Put(static_cast<std::uint32_t>(window->winId()), source,
+                            [this](std::uint8_t* pixels) { return Succeeded(backBuffer_->ReadWhole(pixels)); });
 }
 
 HRESULT GlDevice::GetRenderTarget(std::shared_ptr<Surface>& target) {

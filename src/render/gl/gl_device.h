@@ -17,6 +17,8 @@
 
 namespace halvarn {
 
+class ShmPresenter;
+
 class GlDevice final : public Device {
  public:
   // window null makes an off-screen device whose Present shows nothing.
@@ -68,12 +70,16 @@ class GlDevice final : public Device {
   bool PrepareDraw(std::uint32_t baseVertex);
   HRESULT FinishDraw();
   HRESULT PresentInto(QWindow* window);
+  // True when the frame went to the window without OpenGL's help.
+  bool PresentThroughSharedMemory(QWindow* window, Size windowSize);
 
   std::shared_ptr<GlContext> gl_;
   QPointer<QWindow> window_;
   std::vector<QPointer<QWindow>> mirrors_;
   bool onScreen_ = false;
   std::shared_ptr<GlBackBuffer> backBuffer_;
+  // Only on software OpenGL under X11 with MIT-SHM; null otherwise.
+  std::unique_ptr<ShmPresenter> shmPresenter_;
   std::set<PixelFormat> refusedTextureFormats_;
   GlPrograms programs_;
   GLuint vertexArray_ = 0;

@@ -1,5 +1,6 @@
 // A device on a real OpenGL window: Present shows the fixed-size back buffer scaled to the
-// window's current size, and a destroyed window makes the device lost.
+// window's current size, a window of its own size gets every byte unchanged, and a destroyed
+// window makes the device lost.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -80,6 +81,50 @@ TEST_F(WindowDeviceTest, DestroyedWindowLosesTheDevice) {
   EXPECT_LT(device_->Present(), 0);
   // Drawing into the back buffer and reading it back still work.
   EXPECT_EQ(ReadPixel(*device_, 40, 10), (Bgrx{255, 0, 0, 0}));
+}
+
+// A whole screen of pixels unlike their neighbours in every channel, so that a lost row, a
+// flipped or shifted picture or swapped channels all show. seed makes each frame different.
+Bgrx Scrambled(int x, int y, int seed) {
+  const auto h = static_cast<std::uint32_t>(x * 73856093 ^ y * 19349663 ^ seed * 83492791);
+  return {static_cast<std::uint8_t>(h), static_cast<std::uint8_t>(h >> 8), static_cast<std::uint8_t>(h >> 16),
+          static_cast<std::uint8_t>(h >> 24)};
+}
+
+// On this server (software OpenGL) a window of the back buffer's size is filled from memory
+// shared with the server, or through OpenGL where the server has none: either way the frame
+// arrives whole. Two frames in a row: the second must not show any of the first.
+TEST(WholeFrameTest, AWindowOfTheBackBuffersSizeShowsEveryPixelOfEachFrame) {
+  const QSize screen = QGuiApplication::primaryScreen()->size();
+  TestGlWindow window;
+  window.setGeometry(QRect({0, 0}, screen));
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  std::shared_ptr<Device> device;
+  PresentParameters parameters;
+  parameters.backBufferWidth = static_cast<std::uint32_t>(screen.width());
+  parameters.backBufferHeight = static_cast<std::uint32_t>(screen.height());
+  ASSERT_EQ(GlGraphicsSystem().CreateDevice(0, &window, parameters, device), S_OK);
+
+  for (const int seed : {1, 2}) {
+    auto frame = MakeImage(*device, screen.width(), screen.height(), [seed](int x, int y) { return Scrambled(x, y, seed); });
+    CopyToBackBuffer(*device, *frame);
+    ASSERT_EQ(device->Present(), S_OK);
+    QTest::qWait(50);
+    const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
+    ASSERT_EQ(shown.size(), screen);
+    int wrong = 0;
+    QString first;
+    for (int y = 0; y < screen.height(); ++y) {
+      for (int x = 0; x < screen.width(); ++x) {
+        const Bgrx want = Scrambled(x, y, seed);
+        const QRgb got = shown.pixel(x, y);
+        if (qRed(got) == want.r && qGreen(got) == want.g && qBlue(got) == want.b) continue;
+        if (wrong++ == 0) first = QString("first at %1,%2: %3").arg(x).arg(y).arg(got, 8, 16);
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "frame " << seed << ", " << first.toStdString();
+  }
 }
 
 }  // namespace
