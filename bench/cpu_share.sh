@@ -40,14 +40,14 @@ measure() {
   before=$(ticks "$pid")
   fps=$("$counter" "$seconds")
   after=$(ticks "$pid")
-  printf '%-28s cpu %5.2f s/s   fps %6.2f   %s\n' "$name" \
+  printf '%-34s cpu %5.2f s/s   fps %6.2f   %s\n' "$name" \
     "$(echo "($after - $before) / $(getconf CLK_TCK) / $seconds" | bc -l)" "$fps" "$(memory "$pid")"
   kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
 }
 
 echo "screen $size, llvmpipe, warm-up ${warmup} s, measured ${seconds} s, $(nproc) processors"
 for round in $(seq "$rounds"); do
-  for saver in "${savers[@]}"; do measure "halvarn /s ($(basename "$(dirname "$(dirname "$saver")")"))" "$saver" /s; done
+  for saver in "${savers[@]}"; do measure "halvarn /s ($(saver_label "$saver"))" "$saver" /s; done
   measure glslideshow "$hacks/glslideshow" -root
   measure glmatrix "$hacks/glmatrix" -root
 done

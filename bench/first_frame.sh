@@ -37,7 +37,7 @@ echo "screen $size, llvmpipe, $runs runs each, $(nproc) processors"
 for mode in "${modes[@]}"; do
   for run in $(seq "$runs"); do
     for saver in "${savers[@]}"; do
-      name=$(basename "$(dirname "$(dirname "$saver")")")
+      name=$(saver_label "$saver")
       # shellcheck disable=SC2086  # the mode is two or three words
       # A connection the loaded server refuses now and then is tried again.
       result=$("$counter" --first "$saver" $mode || "$counter" --first "$saver" $mode || echo failed)

@@ -21,3 +21,10 @@ bench_prepare() {
     LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 }
+
+# saver_label PATH: the build a saver comes from, as checkout/build, for lines that compare builds.
+saver_label() {
+  local build
+  build=$(dirname "$(dirname "$1")")
+  echo "$(basename "$(dirname "$build")")/$(basename "$build")"
+}
