@@ -86,7 +86,8 @@ TEST_F(WindowDeviceTest, DestroyedWindowLosesTheDevice) {
 // A whole screen of pixels unlike their neighbours in every channel, so that a lost row, a
 // flipped or shifted picture or swapped channels all show. seed makes each frame different.
 Bgrx Scrambled(int x, int y, int seed) {
-  const auto h = static_cast<std::uint32_t>(x * 73856093 ^ y * 19349663 ^ seed * 83492791);
+  const std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u ^
+                          static_cast<std::uint32_t>(seed) * 83492791u;
   return {static_cast<std::uint8_t>(h), static_cast<std::uint8_t>(h >> 8), static_cast<std::uint8_t>(h >> 16),
           static_cast<std::uint8_t>(h >> 24)};
 }
