@@ -276,7 +276,10 @@ TEST_F(HostWindowTest, ThePreviewRefusesTheRootWindow) {
 TEST_F(HostWindowTest, EveryStartIsTheSameUnlessStartedAtRandom) {
   const auto [left, right] = FirstFrames({}, {})[0];
   EXPECT_TRUE(SamePixels(left, right)) << left.meanBlue << " " << right.meanBlue;
-  const auto [randomLeft, randomRight] = FirstFrames({"--random-start"}, {"--random-start"})[0];
+  // Low cloudiness: a random start may otherwise pick an overcast sky too grey for the check
+  // that the view drew.
+  const std::vector<std::string> randomStart{"--random-start", "--cloudiness", "low"};
+  const auto [randomLeft, randomRight] = FirstFrames(randomStart, randomStart)[0];
   EXPECT_FALSE(SamePixels(randomLeft, randomRight));
   EXPECT_FALSE(SamePixels(randomLeft, left));
 }
