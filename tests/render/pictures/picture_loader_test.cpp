@@ -7,6 +7,7 @@
 #include "memory_graphics.h"
 #include "picture_files.h"
 #include "render/pictures/picture_loader.h"
+#include "render/pictures/prepared_picture.h"
 
 namespace halvarn::test {
 namespace {
@@ -164,6 +165,65 @@ TEST_F(PictureLoaderTest, TextureFailuresReturnTheReasonAndNoTexture) {
               c.expected);
     EXPECT_EQ(out, nullptr);
     EXPECT_EQ(device.createCalls, c.createCalls);
+  }
+}
+
+// A picture prepared away from the device loads as the file itself does: the same bytes
+// (padding untouched), locks and results, also for a surface or a device chain that differs
+// from what was prepared, and for a file that cannot be loaded.
+TEST_F(PictureLoaderTest, PreparedPicturesLoadAsTheFilesDo) {
+  // Colour and alpha changing across a picture that is shrunk on one side and enlarged on the other.
+  std::vector<std::uint8_t> rgba;
+  for (std::uint32_t i = 0; i < 12 * 3; ++i) {
+    rgba.insert(rgba.end(),
+                {std::uint8_t(i * 7), std::uint8_t(255 - i * 5), std::uint8_t(i * 3), std::uint8_t(i * 11)});
+  }
+  const std::string picture = Write("flare.png", EncodePng(rgba, 12, 3));
+  const std::string damaged = Write("damaged.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0});
+  struct Case {
+    const char* what;
+    std::string path;
+    SurfaceDesc prepared, loaded;  // the target prepared for, and the surface or texture loaded into
+    bool powerOfTwoDevice;
+  };
+  const std::vector<Case> cases = {
+      {"four bytes", picture, {PixelFormat::A8R8G8B8, 5, 7}, {PixelFormat::A8R8G8B8, 5, 7}, false},
+      {"no alpha", picture, {PixelFormat::X8R8G8B8, 5, 7}, {PixelFormat::X8R8G8B8, 5, 7}, false},
+      {"two bytes", picture, {PixelFormat::A8L8, 9, 2}, {PixelFormat::A8L8, 9, 2}, false},
+      {"nibbles", picture, {PixelFormat::A4R4G4B4, 9, 2}, {PixelFormat::A4R4G4B4, 9, 2}, false},
+      {"another size", picture, {PixelFormat::A8R8G8B8, 5, 7}, {PixelFormat::A8R8G8B8, 6, 7}, false},
+      {"another format", picture, {PixelFormat::A8L8, 5, 7}, {PixelFormat::A8R8G8B8, 5, 7}, false},
+      {"a device enlarging the chain", picture, {PixelFormat::A8R8G8B8, 5, 7}, {PixelFormat::A8R8G8B8, 5, 7}, true},
+      {"missing file", Path("absent.png"), {PixelFormat::A8R8G8B8, 5, 7}, {PixelFormat::A8R8G8B8, 5, 7}, false},
+      {"damaged file", damaged, {PixelFormat::A8R8G8B8, 5, 7}, {PixelFormat::A8R8G8B8, 5, 7}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SurfaceDesc& d = c.loaded;
+    if (d.format == c.prepared.format) {  // a texture's target is the prepared one
+      MemoryDevice direct, fromPrepared;
+      direct.powerOfTwoSides = fromPrepared.powerOfTwoSides = c.powerOfTwoDevice;
+      std::shared_ptr<Texture> directTexture, preparedTexture;
+      const HRESULT expected = LoadPictureTexture(direct, c.path, d.width, d.height, d.format, directTexture);
+      EXPECT_EQ(LoadPictureTexture(fromPrepared, PrepareTexturePicture(c.path, d), preparedTexture), expected);
+      EXPECT_EQ(fromPrepared.createCalls, direct.createCalls);
+      ASSERT_EQ(preparedTexture != nullptr, directTexture != nullptr);
+      if (directTexture) {
+        ASSERT_EQ(fromPrepared.made->levels.size(), direct.made->levels.size());
+        for (std::size_t level = 0; level < direct.made->levels.size(); ++level) {
+          EXPECT_EQ(fromPrepared.made->levels[level]->bytes, direct.made->levels[level]->bytes) << "level " << level;
+          EXPECT_EQ(fromPrepared.made->levels[level]->locks, 1);
+          EXPECT_EQ(fromPrepared.made->levels[level]->unlocks, 1);
+        }
+      }
+    }
+    MemorySurface direct(d.width, d.height, d.format, std::int32_t(d.width) * 4 + 4);
+    MemorySurface fromPrepared(d.width, d.height, d.format, std::int32_t(d.width) * 4 + 4);
+    const HRESULT expected = LoadPictureIntoSurface(direct, c.path);
+    EXPECT_EQ(LoadPictureIntoSurface(fromPrepared, PrepareSurfacePicture(c.path, c.prepared)), expected);
+    EXPECT_EQ(fromPrepared.bytes, direct.bytes);
+    EXPECT_EQ(fromPrepared.locks, direct.locks);
+    EXPECT_EQ(fromPrepared.unlocks, direct.unlocks);
   }
 }
 

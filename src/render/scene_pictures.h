@@ -1,0 +1,26 @@
+// The scene's two pictures prepared on threads of their own while the window and the device are made.
+#pragma once
+#include <optional>
+#include <string>
+
+#include "render/graphics.h"
+#include "render/pictures/prepared_picture.h"
+
+namespace halvarn {
+
+// Starts preparing "flare.png" (the glare texture) and "sky.jpg" (the sky image) for a view
+// of width x height pixels, each on a thread of its own, in the formats an OpenGL device
+// gives them: the first cloud texture format and the X8R8G8B8 back buffer. Nothing happens
+// for an empty view, an over-long data path, when no thread can be had, or while an earlier
+// preparation is still unclaimed.
+void PrepareScenePictures(Size view);
+
+// The picture prepared for exactly this path, size and format, once its thread is done
+// (whatever it found, failure included); nullopt when none was started for them, and the
+// caller loads the file itself.
+std::optional<PreparedPicture> TakePreparedPicture(const std::string& path, SurfaceDesc target);
+
+// Waits for every preparation not taken and drops it.
+void DropPreparedPictures();
+
+}  // namespace halvarn
