@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -64,74 +65,67 @@ HRESULT FillSurface(Surface& surface, const PictureRgba8& picture, const Surface
                      });
 }
 
-// Level after level: level 0 filtered from the picture, each lower one from the level above.
-// describe(level, desc) gives a level's size and format, store(level, scaled, desc) keeps it.
-template <typename Describe, typename Store>
-HRESULT FilterChain(const PictureRgba8& picture, std::uint32_t levels, Describe describe, Store store) {
-  PicturePremul above;
-  for (std::uint32_t level = 0; level < levels; ++level) {
-    SurfaceDesc desc;
-    HRESULT hr = describe(level, desc);
-    if (Failed(hr)) return hr;
-    if (!Storable(desc)) return E_INVALIDCALL;
-    PicturePremul scaled =
-        level == 0 ? ScalePicture(picture, desc.width, desc.height) : ScalePicture(above, desc.width, desc.height);
-    hr = store(level, scaled, desc);
-    if (Failed(hr)) return hr;
-    above = std::move(scaled);
+// The levels' pixels as stored, level 0 filtered from the picture and each lower one from
+// the level above as its rows come, so no level is ever held as floats.
+std::vector<StoredLevel> StoreChain(const PictureRgba8& picture, const std::vector<SurfaceDesc>& descs) {
+  std::vector<StoredLevel> levels;
+  for (const SurfaceDesc& desc : descs) {
+    levels.push_back({desc, std::vector<std::uint8_t>(RowBytes(desc) * desc.height)});
   }
-  return S_OK;
+  // scalers[i] makes level i + 1 from the rows of level i.
+  std::vector<std::unique_ptr<RowStreamScaler>> scalers(descs.size() - 1);
+  auto sinkFor = [&](std::size_t level) {
+    return [&levels, &scalers, level](std::uint32_t y, const float* row) {
+      StoredLevel& stored = levels[level];
+      const std::size_t rowBytes = RowBytes(stored.desc);
+      StoreDitheredRow(row, stored.desc.width, y, stored.desc.format, stored.bytes.data() + y * rowBytes);
+      if (level + 1 < levels.size()) scalers[level]->Push(row);
+    };
+  };
+  for (std::size_t level = 0; level + 1 < descs.size(); ++level) {
+    const SurfaceDesc& above = descs[level];
+    const SurfaceDesc& below = descs[level + 1];
+    scalers[level] =
+        std::make_unique<RowStreamScaler>(above.width, above.height, below.width, below.height, sinkFor(level + 1));
+  }
+  ScalePictureRows(picture, descs.front().width, descs.front().height, sinkFor(0));
+  return levels;
 }
 
-// Stores level's pixels through one lock of it; store(bits, pitch) writes them.
-template <typename Store>
-HRESULT FillLevel(Texture& texture, std::uint32_t level, const SurfaceDesc& desc, Store store) {
-  return StoreLocked([&](LockedRect& locked) { return texture.LockRect(level, locked, nullptr, 0); },
-                     [&] { return texture.UnlockRect(level); }, desc, store);
-}
-
-HRESULT FillTexture(Texture& texture, const PictureRgba8& picture) {
+// Every level's size and format as the texture reports them.
+HRESULT DescribeLevels(Texture& texture, std::vector<SurfaceDesc>& descs) {
   const std::uint32_t levels = texture.GetLevelCount();
   if (levels == 0) return E_FAIL;
-  return FilterChain(
-      picture, levels, [&](std::uint32_t level, SurfaceDesc& desc) { return texture.GetLevelDesc(level, desc); },
-      [&](std::uint32_t level, const PicturePremul& scaled, const SurfaceDesc& desc) {
-        return FillLevel(texture, level, desc, [&](std::uint8_t* bits, std::int32_t pitch) {
-          StoreDithered(scaled, desc.format, bits, pitch);
-        });
-      });
-}
-
-// The prepared levels when the texture has exactly them, else filtered anew from the picture.
-HRESULT FillTexture(Texture& texture, const PreparedPicture& prepared) {
-  const std::uint32_t levels = texture.GetLevelCount();
-  bool same = levels == prepared.levels.size();
-  for (std::uint32_t level = 0; same && level < levels; ++level) {
-    SurfaceDesc desc;
-    const HRESULT hr = texture.GetLevelDesc(level, desc);
-    if (Failed(hr)) return hr;
-    same = SameDesc(desc, prepared.levels[level].desc);
-  }
-  if (!same) return FillTexture(texture, prepared.decoded);
+  descs.resize(levels);
   for (std::uint32_t level = 0; level < levels; ++level) {
-    const StoredLevel& stored = prepared.levels[level];
-    const HRESULT hr = FillLevel(texture, level, stored.desc,
-                                 [&](std::uint8_t* bits, std::int32_t pitch) { CopyRows(stored, bits, pitch); });
+    const HRESULT hr = texture.GetLevelDesc(level, descs[level]);
     if (Failed(hr)) return hr;
+    if (!Storable(descs[level])) return E_INVALIDCALL;
   }
   return S_OK;
 }
 
-// Creates the target's texture with a full chain and fills it; texture stays null on failure.
-template <typename Fill>
-HRESULT CreateFilledTexture(Device& device, const SurfaceDesc& target, Fill fill, std::shared_ptr<Texture>& texture) {
-  std::shared_ptr<Texture> created;
-  HRESULT hr = device.CreateTexture(target.width, target.height, 0, 0, target.format, Pool::Managed, created);
+// The prepared levels, through one lock of each; a texture whose levels differ from them gets
+// its own, filtered from the decoded picture.
+HRESULT FillTexture(Texture& texture, const PreparedPicture& prepared) {
+  std::vector<SurfaceDesc> descs;
+  const HRESULT hr = DescribeLevels(texture, descs);
   if (Failed(hr)) return hr;
-  if (!created) return E_FAIL;
-  hr = fill(*created);
-  if (Failed(hr)) return hr;
-  texture = std::move(created);
+  bool same = descs.size() == prepared.levels.size();
+  for (std::size_t level = 0; same && level < descs.size(); ++level) {
+    same = SameDesc(descs[level], prepared.levels[level].desc);
+  }
+  std::vector<StoredLevel> own;
+  if (!same) own = StoreChain(prepared.decoded, descs);
+  const std::vector<StoredLevel>& levels = same ? prepared.levels : own;
+  for (std::uint32_t level = 0; level < levels.size(); ++level) {
+    const StoredLevel& stored = levels[level];
+    const HRESULT filled =
+        StoreLocked([&](LockedRect& locked) { return texture.LockRect(level, locked, nullptr, 0); },
+                    [&] { return texture.UnlockRect(level); }, stored.desc,
+                    [&](std::uint8_t* bits, std::int32_t pitch) { CopyRows(stored, bits, pitch); });
+    if (Failed(filled)) return filled;
+  }
   return S_OK;
 }
 
@@ -176,18 +170,7 @@ HRESULT LoadPictureIntoSurface(Surface& surface, const PreparedPicture& prepared
 
 HRESULT LoadPictureTexture(Device& device, const std::string& path, std::uint32_t width, std::uint32_t height,
                            PixelFormat format, std::shared_ptr<Texture>& texture) {
-  texture.reset();
-  const SurfaceDesc target{format, width, height};
-  if (!Storable(target)) return E_INVALIDCALL;
-  return Guarded([&] {
-    PictureRgba8 picture;
-    // Level 0 is the size asked for unless a device enlarges it, and the levels below are
-    // filtered from it, so the requested size is the one the picture must cover.
-    const HRESULT hr = DecodePictureFile(path, picture, {width, height});
-    if (Failed(hr)) return hr;
-    return CreateFilledTexture(device, target, [&](Texture& created) { return FillTexture(created, picture); },
-                               texture);
-  });
+  return LoadPictureTexture(device, PrepareTexturePicture(path, {format, width, height}), texture);
 }
 
 HRESULT LoadPictureTexture(Device& device, const PreparedPicture& prepared, std::shared_ptr<Texture>& texture) {
@@ -195,8 +178,15 @@ HRESULT LoadPictureTexture(Device& device, const PreparedPicture& prepared, std:
   if (!Storable(prepared.target)) return E_INVALIDCALL;
   if (Failed(prepared.result)) return prepared.result;
   return Guarded([&] {
-    return CreateFilledTexture(device, prepared.target,
-                               [&](Texture& created) { return FillTexture(created, prepared); }, texture);
+    const SurfaceDesc& target = prepared.target;
+    std::shared_ptr<Texture> created;
+    HRESULT hr = device.CreateTexture(target.width, target.height, 0, 0, target.format, Pool::Managed, created);
+    if (Failed(hr)) return hr;
+    if (!created) return E_FAIL;
+    hr = FillTexture(*created, prepared);
+    if (Failed(hr)) return hr;
+    texture = std::move(created);
+    return S_OK;
   });
 }
 
@@ -233,21 +223,17 @@ PreparedPicture PrepareTexturePicture(const std::string& path, SurfaceDesc targe
     return prepared;
   }
   prepared.result = Guarded([&] {
+    // Level 0 is the size asked for unless a device enlarges it, and the levels below are
+    // filtered from it, so the requested size is the one the picture must cover.
     const HRESULT decoded = DecodePictureFile(path, prepared.decoded, {target.width, target.height});
     if (Failed(decoded)) return decoded;
+    std::vector<SurfaceDesc> chain;
     const auto levels = static_cast<std::uint32_t>(std::bit_width(std::max(target.width, target.height)));
-    return FilterChain(
-        prepared.decoded, levels,
-        [&](std::uint32_t level, SurfaceDesc& desc) {
-          desc = {target.format, std::max(target.width >> level, 1u), std::max(target.height >> level, 1u)};
-          return S_OK;
-        },
-        [&](std::uint32_t, const PicturePremul& scaled, const SurfaceDesc& desc) {
-          StoredLevel& stored = prepared.levels.emplace_back(StoredLevel{desc, {}});
-          stored.bytes.resize(RowBytes(desc) * desc.height);
-          StoreDithered(scaled, desc.format, stored.bytes.data(), static_cast<std::int32_t>(RowBytes(desc)));
-          return S_OK;
-        });
+    for (std::uint32_t level = 0; level < levels; ++level) {
+      chain.push_back({target.format, std::max(target.width >> level, 1u), std::max(target.height >> level, 1u)});
+    }
+    prepared.levels = StoreChain(prepared.decoded, chain);
+    return S_OK;
   });
   if (Failed(prepared.result)) {
     prepared.decoded = PictureRgba8{};
