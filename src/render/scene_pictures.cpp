@@ -1,8 +1,10 @@
-// Preparing the glare and the sky on worker threads, and handing them to the scene set-up that asks for them.
+// Preparing the glare and the sky on a worker thread, and handing them to the scene set-up that asks for them.
 #include "render/scene_pictures.h"
 
+#include <exception>
 #include <future>
 #include <system_error>
+#include <tuple>
 #include <vector>
 
 #include "base/data_dir.h"
@@ -20,18 +22,27 @@ struct Preparation {
 
 // Only the user-interface thread starts, takes and drops preparations.
 std::vector<Preparation> preparations;
+// The thread that makes them, one after the other, in the order the set-up takes them.
+std::future<void> preparing;
 
 // The glare texture takes the cloud texture's format, the first one an OpenGL device accepts.
 constexpr PixelFormat kGlareFormat = PixelFormat::A8R8G8B8;
 constexpr PixelFormat kSkyFormat = PixelFormat::X8R8G8B8;
 
-void Start(const char* file, SurfaceDesc target, PreparedPicture (*prepare)(const std::string&, SurfaceDesc)) {
+struct Job {
   std::string path;
-  if (!MakeDataPath(path, file)) return;
-  try {
-    preparations.push_back({path, target, std::async(std::launch::async, prepare, path, target)});
-  } catch (const std::system_error&) {
-    // No thread to be had: the set-up loads the picture itself.
+  SurfaceDesc target;
+  PreparedPicture (*prepare)(const std::string&, SurfaceDesc);
+  std::promise<PreparedPicture> picture;
+};
+
+void Run(std::vector<Job>& jobs) {
+  for (Job& job : jobs) {
+    try {
+      job.picture.set_value(job.prepare(job.path, job.target));
+    } catch (...) {
+      job.picture.set_exception(std::current_exception());
+    }
   }
 }
 
@@ -41,9 +52,23 @@ void PrepareScenePictures(Size view) {
   if (view.width <= 0 || view.height <= 0 || !preparations.empty()) return;
   const auto width = static_cast<std::uint32_t>(view.width);
   const auto height = static_cast<std::uint32_t>(view.height);
-  // The glare first: it takes the longer (a whole mip chain) and is the first one set up.
-  Start("flare.png", {kGlareFormat, width, height}, PrepareTexturePicture);
-  Start("sky.jpg", {kSkyFormat, width, height}, PrepareSurfacePicture);
+  std::vector<Job> jobs;
+  std::vector<Preparation> started;
+  // The glare first: the set-up takes it first.
+  for (const auto& [file, target, prepare] :
+       {std::tuple{"flare.png", SurfaceDesc{kGlareFormat, width, height}, &PrepareTexturePicture},
+        std::tuple{"sky.jpg", SurfaceDesc{kSkyFormat, width, height}, &PrepareSurfacePicture}}) {
+    std::string path;
+    if (!MakeDataPath(path, file)) continue;
+    jobs.push_back({path, target, prepare, {}});
+    started.push_back({path, target, jobs.back().picture.get_future()});
+  }
+  try {
+    preparing = std::async(std::launch::async, [jobs = std::move(jobs)]() mutable { Run(jobs); });
+  } catch (const std::system_error&) {
+    return;  // no thread to be had: the set-up loads the pictures itself
+  }
+  preparations = std::move(started);
 }
 
 std::optional<PreparedPicture> TakePreparedPicture(const std::string& path, SurfaceDesc target) {
@@ -59,8 +84,9 @@ std::optional<PreparedPicture> TakePreparedPicture(const std::string& path, Surf
 }
 
 void DropPreparedPictures() {
-  // A future of std::async waits for its thread as it goes.
   preparations.clear();
+  // A future of std::async waits for its thread as it goes.
+  preparing = {};
 }
 
 }  // namespace halvarn

@@ -8,11 +8,13 @@
 
 namespace halvarn {
 
-// Starts preparing "flare.png" (the glare texture) and "sky.jpg" (the sky image) for a view
-// of width x height pixels, each on a thread of its own, in the formats an OpenGL device
-// gives them: the first cloud texture format and the X8R8G8B8 back buffer. Nothing happens
-// for an empty view, an over-long data path, when no thread can be had, or while an earlier
-// preparation is still unclaimed.
+// Starts preparing "flare.png" (the glare texture) and then "sky.jpg" (the sky image) for a
+// view of width x height pixels on a thread of their own, in the formats an OpenGL device
+// gives them: the first cloud texture format and the X8R8G8B8 back buffer. One thread, in
+// the order the set-up takes them: on two processors a thread each would take time from the
+// user-interface thread, which makes the window and the device meanwhile. Nothing happens
+// for an empty view, when no thread can be had, or while an earlier preparation is still
+// unclaimed; a picture whose data path is too long is left to the set-up.
 void PrepareScenePictures(Size view);
 
 // The picture prepared for exactly this path, size and format, once its thread is done
