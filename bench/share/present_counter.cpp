@@ -108,7 +108,6 @@ int TimeDialog(xcb_connection_t* connection, xcb_window_t root, int notify, char
   xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &substructure);
   RoundTrip(connection);
   const auto launched = Clock::now();
-  std::fprintf(stderr, "TRACE %.1f launch\n", std::chrono::duration<double, std::milli>(launched.time_since_epoch()).count());
   const pid_t program = fork();
   if (program == 0) {
     execvp(command[0], command);
@@ -230,7 +229,6 @@ int main(int argc, char** argv) {
         if (first && 2 * report->area.width * report->area.height >= screen->width_in_pixels * screen->height_in_pixels) {
           const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - launched).count();
           std::printf("%.0f ms, processor %.0f ms\n", elapsed, ProcessorMs(program));
-          std::fprintf(stderr, "TRACE %.1f damage\n", std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count());
           std::free(event);
           Stop(program);
           return 0;

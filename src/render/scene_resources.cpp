@@ -96,7 +96,7 @@ HRESULT CreateGlareQuad(Device& device) {
   return S_OK;
 }
 
-// The glare at the view's size, prepared ahead when it was; an over-long data path counts as a missing file.
+// The glare at the view's size, from the picture prepared ahead for it when there is one.
 HRESULT LoadGlare(Device& device, const std::string& path, PixelFormat format) {
   const SurfaceDesc target{format, static_cast<std::uint32_t>(Params().viewWidth),
                            static_cast<std::uint32_t>(Params().viewHeight)};
@@ -106,6 +106,7 @@ HRESULT LoadGlare(Device& device, const std::string& path, PixelFormat format) {
   return LoadPictureTexture(device, path, target.width, target.height, format, scene.glareTexture);
 }
 
+// An over-long data path counts as a missing file.
 HRESULT LoadGlareTexture(Device& device, PixelFormat format) {
   std::string path;
   if (!MakeDataPath(path, "flare.png") || Failed(LoadGlare(device, path, format))) {
