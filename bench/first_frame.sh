@@ -2,22 +2,25 @@
 # Start to first frame: from starting the program to its first frame covering the screen (damage
 # reports on the root window), and the program's processor time by then. halvarn /s and the
 # XScreenSaver host mode drawing into a host's window covering the screen, on one Xvfb screen
-# with Mesa's software OpenGL, default settings.
+# with Mesa's software OpenGL, default settings. Then the setup dialog (halvarn without
+# arguments): start to the dialog's window appearing (its map), and from there to the first
+# frame its live preview draws; the processor time is the program's since its start.
 #
-#   bench/first_frame.sh [--size WxH] [--runs N] [--full-screen-only] [--halvarn PATH]...
+#   bench/first_frame.sh [--size WxH] [--runs N] [--full-screen-only] [--no-dialog] [--halvarn PATH]...
 #
 # Report the median of the runs and the machine's load, which the last line shows.
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/common.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/share/private_display.sh"
 
-size=1920x1080 runs=5 savers=() host_mode=yes
+size=1920x1080 runs=5 savers=() host_mode=yes dialog=yes
 while (($#)); do
   case "$1" in
     --size) size=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
     --halvarn) savers+=("$2"); shift 2 ;;
     --full-screen-only) host_mode=; shift ;;
-    *) echo "usage: $0 [--size WxH] [--runs N] [--full-screen-only] [--halvarn PATH]..." >&2; exit 2 ;;
+    --no-dialog) dialog=; shift ;;
+    *) echo "usage: $0 [--size WxH] [--runs N] [--full-screen-only] [--no-dialog] [--halvarn PATH]..." >&2; exit 2 ;;
   esac
 done
 
@@ -45,6 +48,17 @@ for mode in "${modes[@]}"; do
     done
   done
 done
+if [[ -n $dialog ]]; then
+  for run in $(seq "$runs"); do
+    for saver in "${savers[@]}"; do
+      name=$(basename "$(dirname "$(dirname "$saver")")")
+      result=$("$counter" --dialog "$saver" || "$counter" --dialog "$saver" || printf 'failed\nfailed\n')
+      { echo "halvarn setup, start to dialog ($name): $(sed -n 1p <<<"$result")"
+        echo "halvarn setup, dialog to preview frame ($name): $(sed -n 2p <<<"$result")"
+      } | tee -a "$scratch/results"
+    done
+  done
+fi
 # Medians of the runs that drew a frame: start to first frame, and processor time by then.
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 { grep -v ': failed$' "$scratch/results" || true; } | cut -d: -f1 | sort -u | while read -r key; do

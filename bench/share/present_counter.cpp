@@ -1,7 +1,9 @@
 // Counts the frames that reach an X screen: one damage report per drawing into the root window
 // or any window below it. Either for a given number of seconds (prints the count per second), or
 // from starting a program until its first frame covers most of the screen (prints the
-// milliseconds and the program's processor milliseconds by then, and stops it).
+// milliseconds and the program's processor milliseconds by then, and stops it), or from
+// starting a program until its dialog appears and then until the live preview inside the
+// dialog draws its first frame (prints both, and stops it).
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
@@ -15,6 +17,7 @@
 #include <signal.h>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,12 +51,128 @@ double ProcessorMs(pid_t pid) {
   return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+using Reply = std::unique_ptr<void, decltype(&std::free)>;
+
+// The deepest window below window (itself when it has no children), and its depth.
+std::pair<xcb_window_t, int> DeepestBelow(xcb_connection_t* connection, xcb_window_t window, int depth = 0) {
+  Reply reply(xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr), &std::free);
+  auto* tree = static_cast<xcb_query_tree_reply_t*>(reply.get());
+  std::pair<xcb_window_t, int> deepest{window, depth};
+  if (!tree) return deepest;
+  const xcb_window_t* children = xcb_query_tree_children(tree);
+  for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+    const auto below = DeepestBelow(connection, children[i], depth + 1);
+    if (below.second > deepest.second) deepest = below;
+  }
+  return deepest;
+}
+
+// Whether every pixel of the window holds the same colour (also when it cannot be read).
+bool Uniform(xcb_connection_t* connection, xcb_window_t window) {
+  Reply geometryReply(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr), &std::free);
+  const auto* geometry = static_cast<xcb_get_geometry_reply_t*>(geometryReply.get());
+  if (!geometry || geometry->depth != 24) return true;
+  Reply imageReply(xcb_get_image_reply(connection,
+                                       xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
+                                                     geometry->width, geometry->height, ~0u),
+                                       nullptr),
+                   &std::free);
+  auto* image = static_cast<xcb_get_image_reply_t*>(imageReply.get());
+  if (!image) return true;
+  const auto* pixels = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image));
+  const int count = xcb_get_image_data_length(image) / 4;
+  for (int i = 1; i < count; ++i) {
+    if ((pixels[i] & 0xFFFFFF) != (pixels[0] & 0xFFFFFF)) return false;
+  }
+  return true;
+}
+
+double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void Stop(pid_t program) {
+  kill(program, SIGTERM);
+  waitpid(program, nullptr, 0);
+}
+
+// The setup dialog: from the start to the map of its top-level window, then to the first frame
+// of the preview, the window two levels below it (the dialog, the preview frame, the view).
+// Without a window manager the dialog is a child of the root. The view is made on the preview
+// frame's first paint and draws once its scene is set up, which takes far longer than finding
+// it here, so no frame of it is missed. The server paints the view's background whenever it
+// is exposed (mapped, raised): that damage is no frame, and is told apart by its pixels, all
+// one colour, where a frame of the scene has the sky's gradient.
+int TimeDialog(xcb_connection_t* connection, xcb_window_t root, int notify, char** command) {
+  const uint32_t substructure = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+  xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &substructure);
+  RoundTrip(connection);
+  const auto launched = Clock::now();
+  const pid_t program = fork();
+  if (program == 0) {
+    execvp(command[0], command);
+    _exit(127);
+  }
+  if (program < 0) return Fail("cannot start the program");
+  const auto end = launched + std::chrono::seconds(30);
+  pollfd descriptor{xcb_get_file_descriptor(connection), POLLIN, 0};
+  xcb_window_t dialog = XCB_NONE, view = XCB_NONE;
+  std::uint32_t viewArea = 0;
+  double mappedMs = 0, mappedProcessorMs = 0;
+  Clock::time_point mapped;
+  while (Clock::now() < end) {
+    poll(&descriptor, 1, dialog != XCB_NONE && view == XCB_NONE ? 2 : 100);
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+      const int type = event->response_type & 0x7F;
+      if (type == XCB_MAP_NOTIFY && dialog == XCB_NONE) {
+        const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+        if (map->event == root && !map->override_redirect) {
+          mapped = Clock::now();
+          mappedMs = MsSince(launched);
+          mappedProcessorMs = ProcessorMs(program);
+          dialog = map->window;
+        }
+      } else if (type == notify && view != XCB_NONE) {
+        const auto* report = reinterpret_cast<const xcb_damage_notify_event_t*>(event);
+        const double frameMs = MsSince(mapped);
+        if (2u * report->area.width * report->area.height >= viewArea && !Uniform(connection, view)) {
+          std::printf("%.0f ms, processor %.0f ms\n%.0f ms, processor %.0f ms\n", mappedMs, mappedProcessorMs, frameMs,
+                      ProcessorMs(program));
+          std::free(event);
+          Stop(program);
+          return 0;
+        }
+        xcb_damage_subtract(connection, report->damage, XCB_NONE, XCB_NONE);
+      }
+      std::free(event);
+    }
+    if (dialog != XCB_NONE && view == XCB_NONE) {
+      const auto [deepest, depth] = DeepestBelow(connection, dialog);
+      Reply reply(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, deepest), nullptr), &std::free);
+      if (depth >= 2 && reply) {
+        const auto* geometry = static_cast<xcb_get_geometry_reply_t*>(reply.get());
+        view = deepest;
+        viewArea = std::uint32_t(geometry->width) * geometry->height;
+        xcb_damage_create(connection, xcb_generate_id(connection), view, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+      }
+    }
+    xcb_flush(connection);
+    if (xcb_connection_has_error(connection)) return Fail("the display connection broke");
+  }
+  Stop(program);
+  return Fail(dialog == XCB_NONE ? "no dialog within 30 s" : "no preview frame within 30 s");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const bool first = argc >= 3 && std::string(argv[1]) == "--first";
-  if (!first && (argc != 2 || std::atof(argv[1]) <= 0)) {
-    std::fprintf(stderr, "usage: %s SECONDS\n       %s --first PROGRAM [ARGUMENTS...]\n", argv[0], argv[0]);
+  const bool dialog = argc >= 3 && std::string(argv[1]) == "--dialog";
+  if (!first && !dialog && (argc != 2 || std::atof(argv[1]) <= 0)) {
+    std::fprintf(stderr,
+                 "usage: %s SECONDS\n       %s --first PROGRAM [ARGUMENTS...]\n"
+                 "       %s --dialog PROGRAM [ARGUMENTS...]\n",
+                 argv[0], argv[0], argv[0]);
     return 2;
   }
   const double seconds = first ? 30 : std::atof(argv[1]);
@@ -66,13 +185,14 @@ int main(int argc, char** argv) {
   if (!version) return Fail("DAMAGE version query failed");
 
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  const int notify = extension->first_event + XCB_DAMAGE_NOTIFY;
+  if (dialog) return TimeDialog(connection, root, notify, argv + 2);
   const xcb_damage_damage_t damage = xcb_generate_id(connection);
   // Non-empty level: one report when the damaged region stops being empty; subtracting it
   // re-arms the report, so each present (one put of the whole window) counts once.
   xcb_damage_create(connection, damage, root, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
   xcb_flush(connection);
 
-  const int notify = extension->first_event + XCB_DAMAGE_NOTIFY;
   long presents = 0;
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
   if (first) {
@@ -110,8 +230,7 @@ int main(int argc, char** argv) {
           const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - launched).count();
           std::printf("%.0f ms, processor %.0f ms\n", elapsed, ProcessorMs(program));
           std::free(event);
-          kill(program, SIGTERM);
-          waitpid(program, nullptr, 0);
+          Stop(program);
           return 0;
         }
       }
@@ -121,8 +240,7 @@ int main(int argc, char** argv) {
     if (xcb_connection_has_error(connection)) return Fail("the display connection broke");
   }
   if (first) {
-    kill(program, SIGTERM);
-    waitpid(program, nullptr, 0);
+    Stop(program);
     return Fail("no frame within 30 s");
   }
   std::printf("%.2f\n", presents / seconds);

@@ -7,6 +7,7 @@
 #include "cloud/texel_packers.h"
 #include "render/cloud_grid.h"
 #include "render/pictures/picture_loader.h"
+#include "render/scene_pictures.h"
 #include "res/string_table.h"
 #include "settings/saver_params.h"
 #include "settings/settings_mapping.h"
@@ -95,12 +96,20 @@ HRESULT CreateGlareQuad(Device& device) {
   return S_OK;
 }
 
+// The glare at the view's size, from the picture prepared ahead for it when there is one.
+HRESULT LoadGlare(Device& device, const std::string& path, PixelFormat format) {
+  const SurfaceDesc target{format, static_cast<std::uint32_t>(Params().viewWidth),
+                           static_cast<std::uint32_t>(Params().viewHeight)};
+  if (std::optional<PreparedPicture> prepared = TakePreparedPicture(path, target)) {
+    return LoadPictureTexture(device, *prepared, scene.glareTexture);
+  }
+  return LoadPictureTexture(device, path, target.width, target.height, format, scene.glareTexture);
+}
+
 // An over-long data path counts as a missing file.
 HRESULT LoadGlareTexture(Device& device, PixelFormat format) {
   std::string path;
-  if (!MakeDataPath(path, "flare.png") ||
-      Failed(LoadPictureTexture(device, path, static_cast<std::uint32_t>(Params().viewWidth),
-                                static_cast<std::uint32_t>(Params().viewHeight), format, scene.glareTexture))) {
+  if (!MakeDataPath(path, "flare.png") || Failed(LoadGlare(device, path, format))) {
     ShowUserMessage("Can't load \"flare.png\" \nTry to reinstall screensaver.");
     return E_FAIL;
   }
@@ -128,8 +137,10 @@ bool InitScene(RenderWindow& window) {
   const Size client = window.ClientSize();
   Params().viewWidth = client.width;
   Params().viewHeight = client.height;
-  if (Failed(CreateSceneDevice(window))) return false;
-  return Succeeded(CreateSceneResources());
+  const bool ready = Succeeded(CreateSceneDevice(window)) && Succeeded(CreateSceneResources());
+  // Pictures prepared for another size or format, or not reached, are of no further use.
+  DropPreparedPictures();
+  return ready;
 }
 
 HRESULT CreateSceneDevice(RenderWindow& window) {
@@ -191,7 +202,10 @@ std::shared_ptr<Surface> LoadSkyImage(const std::string& path) {
   if (Failed(scene.device->CreateImageSurface(desc.width, desc.height, desc.format, surface)) || !surface) {
     return nullptr;
   }
-  if (Failed(LoadPictureIntoSurface(*surface, path))) return nullptr;
+  std::optional<PreparedPicture> prepared = TakePreparedPicture(path, desc);
+  if (Failed(prepared ? LoadPictureIntoSurface(*surface, *prepared) : LoadPictureIntoSurface(*surface, path))) {
+    return nullptr;
+  }
   return surface;
 }
 

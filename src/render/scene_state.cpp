@@ -1,6 +1,7 @@
 // Resetting the scene, wind and sun cover state together.
 #include "render/scene_state.h"
 
+#include "render/scene_pictures.h"
 #include "render/scene_resources.h"
 #include "render/sun_glare.h"
 #include "render/wind.h"
@@ -8,6 +9,7 @@
 namespace halvarn {
 
 void ResetSceneState() {
+  DropPreparedPictures();
   ReleaseScene();
   ReleaseCloudField();
   ResetWind();

@@ -3,7 +3,8 @@
 
 namespace halvarn {
 
-// Releases the scene and the cloud field, stills the wind and forgets the sun cover maximum.
+// Drops pictures prepared ahead, releases the scene and the cloud field, stills the wind
+// and forgets the sun cover maximum.
 // The live parameters and the shared random sequence have their own resets.
 void ResetSceneState();
 

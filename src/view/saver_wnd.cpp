@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "render/frame.h"
+#include "render/scene_pictures.h"
 #include "render/scene_resources.h"
 
 namespace halvarn {
@@ -61,6 +62,12 @@ void CSaverWnd::CreateView(const QRect& rect, QWindow* parent) {
   if (parent) setFlag(Qt::WindowDoesNotAcceptFocus);
   setParent(parent);
   setGeometry(rect);
+  // The pictures load while the window and its OpenGL device are made (tens of milliseconds
+  // with a software rasteriser); the first paint sets the scene up with them.
+  if (!sceneReady) {
+    const QSize pixels = rect.size() * devicePixelRatio();
+    PrepareScenePictures({pixels.width(), pixels.height()});
+  }
   setVisible(true);
 }
 

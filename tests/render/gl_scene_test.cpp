@@ -13,6 +13,7 @@
 #include "render/back_buffer_capture.h"
 #include "render/frame.h"
 #include "render/gl/gl_graphics_system.h"
+#include "render/scene_pictures.h"
 #include "render/scene_resources.h"
 #include "render/sun_glare.h"
 #include "scene_fixture.h"
@@ -90,6 +91,7 @@ struct PinnedFrames {
   // first), 86 (completes the first crossfade and starts a new field), 87 (the first to show
   // it) and 90, as they were before the drawing and the field generation were made cheaper.
   std::uint32_t crcs[4];
+  bool preparedAhead = false;  // the pictures prepared on their threads before the set-up
 };
 
 class RealFrameTest : public FreshSceneTest, public ::testing::WithParamInterface<PinnedFrames> {
@@ -104,6 +106,7 @@ class RealFrameTest : public FreshSceneTest, public ::testing::WithParamInterfac
 };
 
 TEST_P(RealFrameTest, WholeFramesStayAsTheyWere) {
+  if (GetParam().preparedAhead) PrepareScenePictures({1920, 1080});
   ASSERT_TRUE(Init({1920, 1080}));
   const int pinnedFrames[] = {1, 86, 87, 90};
   std::size_t pinned = 0;
@@ -120,8 +123,13 @@ TEST_P(RealFrameTest, WholeFramesStayAsTheyWere) {
 
 INSTANTIATE_TEST_SUITE_P(TextureSizes, RealFrameTest,
                          ::testing::Values(PinnedFrames{"128", {1289001221u, 2327518708u, 2863333129u, 825484560u}},
-                                           PinnedFrames{"1024", {3373289430u, 294736674u, 2722958681u, 153227052u}}),
-                         [](const auto& info) { return std::string("edge") + info.param.textureSize; });
+                                           PinnedFrames{"1024", {3373289430u, 294736674u, 2722958681u, 153227052u}},
+                                           PinnedFrames{"128", {1289001221u, 2327518708u, 2863333129u, 825484560u},
+                                                        true}),
+                         [](const auto& info) {
+                           return std::string("edge") + info.param.textureSize +
+                                  (info.param.preparedAhead ? "PreparedAhead" : "");
+                         });
 
 }  // namespace
 }  // namespace halvarn::testing

@@ -8,9 +8,11 @@
 #include <cstring>
 #include <future>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include "cloud/cloud_field.h"
+#include "render/scene_pictures.h"
 #include "render/scene_resources.h"
 #include "res/string_table.h"
 #include "scene_fixture.h"
@@ -99,6 +101,50 @@ TEST_F(SceneResourcesTest, SkyImageHoldsThePictureAtTheRenderTargetsSizeAndForma
   EXPECT_NEAR(pixel[2], 90, 3);
 }
 
+// The glare's whole chain and the sky as a set-up that loads them itself would have them.
+std::vector<std::vector<std::uint8_t>> PictureBytes() {
+  std::vector<std::vector<std::uint8_t>> bytes;
+  auto& glare = dynamic_cast<RecordingTexture&>(*Scene().glareTexture);
+  for (const auto& level : glare.levels) bytes.push_back(level->bytes);
+  bytes.push_back(dynamic_cast<RecordingSurface&>(*Scene().skyImage).bytes);
+  return bytes;
+}
+
+TEST_F(SceneResourcesTest, PicturesPreparedAheadAreTheOnesASetUpLoads) {
+  WritePictures();
+  ASSERT_TRUE(Init({800, 600}));
+  const auto loaded = PictureBytes();
+  // Prepared for the view, and for a view of another size, which the set-up loads itself.
+  for (const Size view : {Size{800, 600}, Size{640, 480}}) {
+    SCOPED_TRACE(view.width);
+    PrepareScenePictures(view);
+    ASSERT_TRUE(Init({800, 600}));
+    EXPECT_EQ(PictureBytes(), loaded);
+    EXPECT_TRUE(messages.messages.empty());
+  }
+}
+
+TEST_F(SceneResourcesTest, PreparedPicturesAreTakenOnceForTheirOwnPathSizeAndFormat) {
+  WritePictures();
+  const std::string flare = (dataDir / "flare.png").string(), sky = (dataDir / "sky.jpg").string();
+  PrepareScenePictures({800, 600});
+  EXPECT_FALSE(TakePreparedPicture(flare, {PixelFormat::A8R8G8B8, 640, 480}));
+  EXPECT_FALSE(TakePreparedPicture(flare, {PixelFormat::A8L8, 800, 600}));
+  EXPECT_FALSE(TakePreparedPicture(sky, {PixelFormat::A8R8G8B8, 800, 600}));
+  const std::optional<PreparedPicture> glare = TakePreparedPicture(flare, {PixelFormat::A8R8G8B8, 800, 600});
+  ASSERT_TRUE(glare);
+  EXPECT_EQ(glare->result, S_OK);
+  EXPECT_EQ(glare->levels.size(), 10u);  // 800 x 600 down to 1 x 1
+  EXPECT_FALSE(TakePreparedPicture(flare, {PixelFormat::A8R8G8B8, 800, 600}));
+  // An earlier preparation still unclaimed keeps its place: the sky stays for 800 x 600.
+  PrepareScenePictures({640, 480});
+  EXPECT_FALSE(TakePreparedPicture(sky, {PixelFormat::X8R8G8B8, 640, 480}));
+  ASSERT_TRUE(TakePreparedPicture(sky, {PixelFormat::X8R8G8B8, 800, 600}));
+  // An empty view prepares nothing.
+  PrepareScenePictures({0, 600});
+  EXPECT_FALSE(TakePreparedPicture(flare, {PixelFormat::A8R8G8B8, 0, 600}));
+}
+
 TEST_F(SceneResourcesTest, GridHas144SeparateCellVerticesIn216IndicesCoveringEveryCellOnce) {
   WritePictures();
   ASSERT_TRUE(Init());
@@ -171,21 +217,23 @@ struct FailureCase {
   bool endsProcess;
 };
 
-class SceneFailures : public SceneTest, public ::testing::WithParamInterface<FailureCase> {};
+// Each failure with the pictures loaded at set-up, and prepared ahead for the view.
+class SceneFailures : public SceneTest, public ::testing::WithParamInterface<std::tuple<FailureCase, bool>> {};
 
 TEST_P(SceneFailures, ShowTheirMessageAndFailTheSetUp) {
-  const FailureCase& failure = GetParam();
+  const auto& [failure, preparedAhead] = GetParam();
   if (failure.sky) WriteSky();
   if (failure.flare) WriteFlare();
   if (failure.failingCall) graphics.recorder().FailCall(failure.failingCall, failure.nth);
-  EXPECT_FALSE(Init());
+  if (preparedAhead) PrepareScenePictures({800, 600});
+  EXPECT_FALSE(Init({800, 600}));
   EXPECT_EQ(messages.messages, failure.messages);
   EXPECT_EQ(messages.exitCodes, failure.endsProcess ? std::vector<int>{0} : std::vector<int>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SceneFailures,
-    ::testing::Values(
+    ::testing::Combine(::testing::Values(
         FailureCase{"SkyMissing", false, true, nullptr, 0, {kSkyMessage}, false},
         FailureCase{"BothMissing", false, false, nullptr, 0, {kGlareMessage}, false},
         FailureCase{"NoDisplayMode", true, true, "GetAdapterDisplayMode", 1, {}, false},
@@ -197,7 +245,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"GridIndicesNotLocked", true, true, "IndexBuffer::Lock", 1, {}, false},
         FailureCase{"GlareQuadNotCreated", true, true, "CreateVertexBuffer", 2, {}, false},
         FailureCase{"GlareQuadNotLocked", true, true, "VertexBuffer::Lock", 2, {}, false}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+                       ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<FailureCase, bool>>& info) {
+      return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "PreparedAhead" : "");
+    });
 
 TEST_F(SceneResourcesTest, MissingSkyKeepsTheTexturesMadeBeforeIt) {
   WriteFlare();

@@ -6,8 +6,10 @@
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <memory>
+#include <optional>
 
 #include "app/xscreensaver/stand_in_host.h"
+#include "render/scene_pictures.h"
 #include "render/scene_resources.h"
 #include "scene_fixture.h"
 #include "view/hosted_view.h"
@@ -38,6 +40,34 @@ class DestructionSeen : public QAbstractNativeEventFilter {
 };
 
 using HostedViewTest = testing::SceneTest;
+
+// The pictures start loading as the view is made, for its size in pixels, before its first
+// paint sets the scene up with them. Only until the process's one scene is first set up: this
+// test comes first, and its view goes before it is painted.
+TEST_F(HostedViewTest, TheViewPreparesItsPicturesForItsSizeBeforeItsFirstPaint) {
+  int argc = 1;
+  char name[] = "hosted_view_test";
+  char* argv[] = {name, nullptr};
+  QGuiApplication application(argc, argv);
+  test::HostDisplay display;
+  ASSERT_TRUE(display.Connected());
+  const xcb_window_t host = display.CreateHost(0, 0, 200, 150);
+  ASSERT_NE(host, 0u);
+  WritePictures();
+
+  std::unique_ptr<HostedView> hosted = HostedView::Create(host, HostedViewOptions{DrawPolicy::Always});
+  ASSERT_NE(hosted, nullptr);
+  const qreal ratio = hosted->View()->devicePixelRatio();
+  const auto width = std::uint32_t(200 * ratio), height = std::uint32_t(150 * ratio);
+  const std::optional<PreparedPicture> glare =
+      TakePreparedPicture((dataDir / "flare.png").string(), {PixelFormat::A8R8G8B8, width, height});
+  const std::optional<PreparedPicture> sky =
+      TakePreparedPicture((dataDir / "sky.jpg").string(), {PixelFormat::X8R8G8B8, width, height});
+  hosted.reset();
+  ASSERT_TRUE(glare && sky);
+  EXPECT_EQ(glare->result, S_OK);
+  EXPECT_EQ(sky->result, S_OK);
+}
 
 TEST_F(HostedViewTest, HostDestroyedWhileAFrameShowsAMessageEndsTheViewAfterTheFrame) {
   int argc = 1;

@@ -1,18 +1,31 @@
 // The picture loader: decode, scale, dither, and the surface and texture calls around them.
 #include "render/pictures/picture_loader.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <memory>
 #include <new>
 #include <utility>
 
 #include "render/pictures/picture_decode.h"
 #include "render/pictures/picture_dither.h"
 #include "render/pictures/picture_scale.h"
+#include "render/pictures/prepared_picture.h"
 
 namespace halvarn {
 
 namespace {
 
 bool Storable(PixelFormat format) { return BytesPerPixel(format) != 0; }
+
+bool Storable(const SurfaceDesc& desc) { return desc.width != 0 && desc.height != 0 && Storable(desc.format); }
+
+bool SameDesc(const SurfaceDesc& a, const SurfaceDesc& b) {
+  return a.format == b.format && a.width == b.width && a.height == b.height;
+}
+
+std::size_t RowBytes(const SurfaceDesc& desc) { return std::size_t{desc.width} * BytesPerPixel(desc.format); }
 
 // One lock, the store, one unlock; a pitch too short for a row, or memory running out
 // while storing, still unlocks. store(bits, pitch) writes the pixels.
@@ -32,9 +45,19 @@ HRESULT StoreLocked(Lock lock, Unlock unlock, const SurfaceDesc& desc, Store sto
   return fits ? unlocked : E_INVALIDCALL;
 }
 
+// The prepared rows into locked memory; the bytes past a row's end in the pitch stay as they are.
+void CopyRows(const StoredLevel& level, std::uint8_t* bits, std::int32_t pitch) {
+  const std::size_t rowBytes = RowBytes(level.desc);
+  for (std::uint32_t y = 0; y < level.desc.height; ++y) {
+    std::memcpy(bits + std::size_t{y} * std::size_t(pitch), level.bytes.data() + y * rowBytes, rowBytes);
+  }
+}
+
+HRESULT LockSurface(Surface& surface, LockedRect& locked) { return surface.LockRect(locked, nullptr, 0); }
+
 // The sky goes straight from the filter into the locked surface, row by row.
 HRESULT FillSurface(Surface& surface, const PictureRgba8& picture, const SurfaceDesc& desc) {
-  return StoreLocked([&](LockedRect& locked) { return surface.LockRect(locked, nullptr, 0); },
+  return StoreLocked([&](LockedRect& locked) { return LockSurface(surface, locked); },
                      [&] { return surface.UnlockRect(); }, desc, [&](std::uint8_t* bits, std::int32_t pitch) {
                        ScalePictureRows(picture, desc.width, desc.height, [&](std::uint32_t y, const float* row) {
                          StoreDitheredRow(row, desc.width, y, desc.format, bits + std::size_t{y} * std::size_t(pitch));
@@ -42,68 +65,181 @@ HRESULT FillSurface(Surface& surface, const PictureRgba8& picture, const Surface
                      });
 }
 
-HRESULT FillLevel(Texture& texture, std::uint32_t level, const PicturePremul& scaled, const SurfaceDesc& desc) {
-  return StoreLocked([&](LockedRect& locked) { return texture.LockRect(level, locked, nullptr, 0); },
-                     [&] { return texture.UnlockRect(level); }, desc,
-                     [&](std::uint8_t* bits, std::int32_t pitch) { StoreDithered(scaled, desc.format, bits, pitch); });
+// The levels' pixels as stored, level 0 filtered from the picture and each lower one from
+// the level above as its rows come, so no level is ever held as floats.
+std::vector<StoredLevel> StoreChain(const PictureRgba8& picture, const std::vector<SurfaceDesc>& descs) {
+  std::vector<StoredLevel> levels;
+  for (const SurfaceDesc& desc : descs) {
+    levels.push_back({desc, std::vector<std::uint8_t>(RowBytes(desc) * desc.height)});
+  }
+  // scalers[i] makes level i + 1 from the rows of level i.
+  std::vector<std::unique_ptr<RowStreamScaler>> scalers(descs.size() - 1);
+  auto sinkFor = [&](std::size_t level) {
+    return [&levels, &scalers, level](std::uint32_t y, const float* row) {
+      StoredLevel& stored = levels[level];
+      const std::size_t rowBytes = RowBytes(stored.desc);
+      StoreDitheredRow(row, stored.desc.width, y, stored.desc.format, stored.bytes.data() + y * rowBytes);
+      if (level + 1 < levels.size()) scalers[level]->Push(row);
+    };
+  };
+  for (std::size_t level = 0; level + 1 < descs.size(); ++level) {
+    const SurfaceDesc& above = descs[level];
+    const SurfaceDesc& below = descs[level + 1];
+    scalers[level] =
+        std::make_unique<RowStreamScaler>(above.width, above.height, below.width, below.height, sinkFor(level + 1));
+  }
+  ScalePictureRows(picture, descs.front().width, descs.front().height, sinkFor(0));
+  return levels;
 }
 
-HRESULT FillTexture(Texture& texture, const PictureRgba8& picture) {
+// Every level's size and format as the texture reports them.
+HRESULT DescribeLevels(Texture& texture, std::vector<SurfaceDesc>& descs) {
   const std::uint32_t levels = texture.GetLevelCount();
   if (levels == 0) return E_FAIL;
-  PicturePremul above;
+  descs.resize(levels);
   for (std::uint32_t level = 0; level < levels; ++level) {
-    SurfaceDesc desc;
-    HRESULT hr = texture.GetLevelDesc(level, desc);
+    const HRESULT hr = texture.GetLevelDesc(level, descs[level]);
     if (Failed(hr)) return hr;
-    if (desc.width == 0 || desc.height == 0 || !Storable(desc.format)) return E_INVALIDCALL;
-    PicturePremul scaled =
-        level == 0 ? ScalePicture(picture, desc.width, desc.height) : ScalePicture(above, desc.width, desc.height);
-    hr = FillLevel(texture, level, scaled, desc);
-    if (Failed(hr)) return hr;
-    above = std::move(scaled);
+    if (!Storable(descs[level])) return E_INVALIDCALL;
   }
   return S_OK;
+}
+
+// The prepared levels, through one lock of each; a texture whose levels differ from them gets
+// its own, filtered from the decoded picture.
+HRESULT FillTexture(Texture& texture, const PreparedPicture& prepared) {
+  std::vector<SurfaceDesc> descs;
+  const HRESULT hr = DescribeLevels(texture, descs);
+  if (Failed(hr)) return hr;
+  bool same = descs.size() == prepared.levels.size();
+  for (std::size_t level = 0; same && level < descs.size(); ++level) {
+    same = SameDesc(descs[level], prepared.levels[level].desc);
+  }
+  std::vector<StoredLevel> own;
+  if (!same) own = StoreChain(prepared.decoded, descs);
+  const std::vector<StoredLevel>& levels = same ? prepared.levels : own;
+  for (std::uint32_t level = 0; level < levels.size(); ++level) {
+    const StoredLevel& stored = levels[level];
+    const HRESULT filled =
+        StoreLocked([&](LockedRect& locked) { return texture.LockRect(level, locked, nullptr, 0); },
+                    [&] { return texture.UnlockRect(level); }, stored.desc,
+                    [&](std::uint8_t* bits, std::int32_t pitch) { CopyRows(stored, bits, pitch); });
+    if (Failed(filled)) return filled;
+  }
+  return S_OK;
+}
+
+// Runs make, turning memory running out into E_OUTOFMEMORY.
+template <typename Make>
+HRESULT Guarded(Make make) {
+  try {
+    return make();
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
 }
 
 }  // namespace
 
 HRESULT LoadPictureIntoSurface(Surface& surface, const std::string& path) {
-  try {
+  return Guarded([&] {
     SurfaceDesc desc;
     const HRESULT hr = surface.GetDesc(desc);
     if (Failed(hr)) return hr;
-    if (desc.width == 0 || desc.height == 0 || !Storable(desc.format)) return E_INVALIDCALL;
+    if (!Storable(desc)) return E_INVALIDCALL;
     PictureRgba8 picture;
     const HRESULT decoded = DecodePictureFile(path, picture, {desc.width, desc.height});
     if (Failed(decoded)) return decoded;
     return FillSurface(surface, picture, desc);
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
+  });
+}
+
+HRESULT LoadPictureIntoSurface(Surface& surface, const PreparedPicture& prepared) {
+  return Guarded([&] {
+    SurfaceDesc desc;
+    const HRESULT hr = surface.GetDesc(desc);
+    if (Failed(hr)) return hr;
+    if (!Storable(desc)) return E_INVALIDCALL;
+    if (!SameDesc(desc, prepared.target)) return LoadPictureIntoSurface(surface, prepared.path);
+    if (Failed(prepared.result)) return prepared.result;
+    return StoreLocked([&](LockedRect& locked) { return LockSurface(surface, locked); },
+                       [&] { return surface.UnlockRect(); }, desc,
+                       [&](std::uint8_t* bits, std::int32_t pitch) { CopyRows(prepared.levels.front(), bits, pitch); });
+  });
 }
 
 HRESULT LoadPictureTexture(Device& device, const std::string& path, std::uint32_t width, std::uint32_t height,
                            PixelFormat format, std::shared_ptr<Texture>& texture) {
+  return LoadPictureTexture(device, PrepareTexturePicture(path, {format, width, height}), texture);
+}
+
+HRESULT LoadPictureTexture(Device& device, const PreparedPicture& prepared, std::shared_ptr<Texture>& texture) {
   texture.reset();
-  if (width == 0 || height == 0 || !Storable(format)) return E_INVALIDCALL;
-  try {
-    PictureRgba8 picture;
-    // Level 0 is the size asked for unless a device enlarges it, and the levels below are
-    // filtered from it, so the requested size is the one the picture must cover.
-    HRESULT hr = DecodePictureFile(path, picture, {width, height});
-    if (Failed(hr)) return hr;
+  if (!Storable(prepared.target)) return E_INVALIDCALL;
+  if (Failed(prepared.result)) return prepared.result;
+  return Guarded([&] {
+    const SurfaceDesc& target = prepared.target;
     std::shared_ptr<Texture> created;
-    hr = device.CreateTexture(width, height, 0, 0, format, Pool::Managed, created);
+    HRESULT hr = device.CreateTexture(target.width, target.height, 0, 0, target.format, Pool::Managed, created);
     if (Failed(hr)) return hr;
     if (!created) return E_FAIL;
-    hr = FillTexture(*created, picture);
+    hr = FillTexture(*created, prepared);
     if (Failed(hr)) return hr;
     texture = std::move(created);
     return S_OK;
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
+  });
+}
+
+PreparedPicture PrepareSurfacePicture(const std::string& path, SurfaceDesc target) {
+  PreparedPicture prepared;
+  prepared.path = path;
+  prepared.target = target;
+  if (!Storable(target)) {
+    prepared.result = E_INVALIDCALL;
+    return prepared;
   }
+  prepared.result = Guarded([&] {
+    PictureRgba8 picture;
+    const HRESULT decoded = DecodePictureFile(path, picture, {target.width, target.height});
+    if (Failed(decoded)) return decoded;
+    StoredLevel& level = prepared.levels.emplace_back(StoredLevel{target, {}});
+    const std::size_t rowBytes = RowBytes(target);
+    level.bytes.resize(rowBytes * target.height);
+    ScalePictureRows(picture, target.width, target.height, [&](std::uint32_t y, const float* row) {
+      StoreDitheredRow(row, target.width, y, target.format, level.bytes.data() + y * rowBytes);
+    });
+    return S_OK;
+  });
+  if (Failed(prepared.result)) prepared.levels.clear();
+  return prepared;
+}
+
+PreparedPicture PrepareTexturePicture(const std::string& path, SurfaceDesc target) {
+  PreparedPicture prepared;
+  prepared.path = path;
+  prepared.target = target;
+  if (!Storable(target)) {
+    prepared.result = E_INVALIDCALL;
+    return prepared;
+  }
+  prepared.result = Guarded([&] {
+    // Level 0 is the size asked for unless a device enlarges it, and the levels below are
+    // filtered from it, so the requested size is the one the picture must cover.
+    const HRESULT decoded = DecodePictureFile(path, prepared.decoded, {target.width, target.height});
+    if (Failed(decoded)) return decoded;
+    std::vector<SurfaceDesc> chain;
+    const auto levels = static_cast<std::uint32_t>(std::bit_width(std::max(target.width, target.height)));
+    for (std::uint32_t level = 0; level < levels; ++level) {
+      chain.push_back({target.format, std::max(target.width >> level, 1u), std::max(target.height >> level, 1u)});
+    }
+    prepared.levels = StoreChain(prepared.decoded, chain);
+    return S_OK;
+  });
+  if (Failed(prepared.result)) {
+    prepared.decoded = PictureRgba8{};
+    prepared.levels.clear();
+  }
+  return prepared;
 }
 
 }  // namespace halvarn

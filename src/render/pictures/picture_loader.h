@@ -5,6 +5,7 @@
 #include <string>
 
 #include "render/graphics.h"
+#include "render/pictures/prepared_picture.h"
 
 namespace halvarn {
 
@@ -18,6 +19,10 @@ namespace halvarn {
 // row (E_INVALIDCALL), memory runs out (E_OUTOFMEMORY) or a surface call fails (its result).
 HRESULT LoadPictureIntoSurface(Surface& surface, const std::string& path);
 
+// The same from a picture prepared for the surface's size and format (PrepareSurfacePicture),
+// with the same bytes and results; for any other size or format it loads prepared.path.
+HRESULT LoadPictureIntoSurface(Surface& surface, const PreparedPicture& prepared);
+
 // Creates a width x height texture of format with a full mip chain (levels 0), usage 0,
 // Pool::Managed, then fills every level the device made, at the size GetLevelDesc reports:
 // level 0 with the whole picture scaled to it, each lower level filtered from the one
@@ -27,5 +32,10 @@ HRESULT LoadPictureIntoSurface(Surface& surface, const std::string& path);
 // failed device or texture call's result.
 HRESULT LoadPictureTexture(Device& device, const std::string& path, std::uint32_t width, std::uint32_t height,
                            PixelFormat format, std::shared_ptr<Texture>& texture);
+
+// The same from a picture prepared by PrepareTexturePicture, at its target's size and format,
+// with the same bytes and results; a texture whose levels differ from the prepared chain is
+// filled from the decoded picture as above.
+HRESULT LoadPictureTexture(Device& device, const PreparedPicture& prepared, std::shared_ptr<Texture>& texture);
 
 }  // namespace halvarn

@@ -9,13 +9,15 @@
 
 namespace halvarn {
 
-namespace {
-
 // The source pixels one target pixel gathers along one axis, with normalised weights.
-struct Taps {
+struct FilterTaps {
   std::uint32_t first = 0;
   std::vector<float> weights;  // for the source pixels first, first + 1, ...
 };
+
+namespace {
+
+using Taps = FilterTaps;
 
 std::vector<Taps> MakeTaps(std::uint32_t sourceSize, std::uint32_t targetSize) {
   const double scale = double(sourceSize) / double(targetSize);
@@ -53,52 +55,45 @@ void AccumulateRow(const PictureRgba8& source, std::uint32_t y, float weight, st
   }
 }
 
-void AccumulateRow(const PicturePremul& source, std::uint32_t y, float weight, std::vector<float>& row) {
-  const float* p = source.pixels.data() + std::size_t{y} * source.width * 4;
-  const std::size_t count = std::size_t{source.width} * 4;
+// Adds weight x a premultiplied source row of count floats to the accumulator row.
+void AccumulateRow(const float* p, std::size_t count, float weight, std::vector<float>& row) {
   for (std::size_t i = 0; i < count; ++i) row[i] += weight * p[i];
 }
 
-template <typename Source>
-void Scale(const Source& source, std::uint32_t width, std::uint32_t height, const ScaledRowSink& emit) {
-  const std::vector<Taps> columns = MakeTaps(source.width, width);
-  const std::vector<Taps> rows = MakeTaps(source.height, height);
-  std::vector<float> gathered(std::size_t{source.width} * 4);
-  std::vector<float> scaled(width == source.width ? 0 : std::size_t{width} * 4);
-  for (std::uint32_t y = 0; y < height; ++y) {
-    std::fill(gathered.begin(), gathered.end(), 0.0f);
-    const Taps& vertical = rows[y];
-    for (std::size_t k = 0; k < vertical.weights.size(); ++k) {
-      AccumulateRow(source, vertical.first + std::uint32_t(k), vertical.weights[k], gathered);
+// The horizontal pass: the gathered row (gathered.size() / 4 source columns) to width pixels at out.
+void ScaleAcross(const std::vector<Taps>& columns, const std::vector<float>& gathered, std::uint32_t width,
+                 float* out) {
+  for (std::uint32_t x = 0; x < width; ++x, out += 4) {
+    const Taps& horizontal = columns[x];
+    const float* in = gathered.data() + std::size_t{horizontal.first} * 4;
+    Float4 sum{};
+    for (std::size_t k = 0; k < horizontal.weights.size(); ++k, in += 4) {
+      sum += horizontal.weights[k] * LoadFloat4(in);
     }
-    // At the source's own width every column gathers its own source column with weight 1,
-    // which adds nothing to 0 + 1 x value: the gathered row is the scaled one (the shipped sky
-    // at its own screen size).
-    if (width == source.width) {
-      emit(y, gathered.data());
-      continue;
-    }
-    float* out = scaled.data();
-    for (std::uint32_t x = 0; x < width; ++x, out += 4) {
-      const Taps& horizontal = columns[x];
-      const float* in = gathered.data() + std::size_t{horizontal.first} * 4;
-      Float4 sum{};
-      for (std::size_t k = 0; k < horizontal.weights.size(); ++k, in += 4) {
-        sum += horizontal.weights[k] * LoadFloat4(in);
-      }
-      StoreFloat4(out, sum);
-    }
-    emit(y, scaled.data());
+    StoreFloat4(out, sum);
   }
 }
 
-template <typename Source>
-PicturePremul Gather(const Source& source, std::uint32_t width, std::uint32_t height) {
-  // Rows arrive in order, so each is appended: the memory is written once, not cleared first
-  // (33 MB of floats for a glare at 1920 x 1080).
+// Hands the gathered row on, through the horizontal pass unless the width stays. At the
+// source's own width every column gathers its own source column with weight 1, which adds
+// nothing to 0 + 1 x value: the gathered row is the scaled one (the shipped sky at its own
+// screen size).
+void EmitRow(const std::vector<Taps>& columns, const std::vector<float>& gathered, std::uint32_t width,
+             std::vector<float>& scaled, std::uint32_t y, const ScaledRowSink& emit) {
+  if (width * std::size_t{4} == gathered.size()) {
+    emit(y, gathered.data());
+    return;
+  }
+  ScaleAcross(columns, gathered, width, scaled.data());
+  emit(y, scaled.data());
+}
+
+PicturePremul Gather(std::uint32_t width, std::uint32_t height,
+                     const std::function<void(const ScaledRowSink&)>& scale) {
+  // Rows arrive in order, so each is appended: the memory is written once, not cleared first.
   PicturePremul target{width, height, {}};
   target.pixels.reserve(std::size_t{width} * height * 4);
-  Scale(source, width, height, [&](std::uint32_t, const float* row) {
+  scale([&](std::uint32_t, const float* row) {
     target.pixels.insert(target.pixels.end(), row, row + std::size_t{width} * 4);
   });
   return target;
@@ -108,15 +103,66 @@ PicturePremul Gather(const Source& source, std::uint32_t width, std::uint32_t he
 
 void ScalePictureRows(const PictureRgba8& source, std::uint32_t width, std::uint32_t height,
                       const ScaledRowSink& emit) {
-  Scale(source, width, height, emit);
+  const std::vector<Taps> columns = MakeTaps(source.width, width);
+  const std::vector<Taps> rows = MakeTaps(source.height, height);
+  std::vector<float> gathered(std::size_t{source.width} * 4);
+  std::vector<float> scaled(std::size_t{width} * 4);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    std::fill(gathered.begin(), gathered.end(), 0.0f);
+    const Taps& vertical = rows[y];
+    for (std::size_t k = 0; k < vertical.weights.size(); ++k) {
+      AccumulateRow(source, vertical.first + std::uint32_t(k), vertical.weights[k], gathered);
+    }
+    EmitRow(columns, gathered, width, scaled, y, emit);
+  }
+}
+
+RowStreamScaler::RowStreamScaler(std::uint32_t sourceWidth, std::uint32_t sourceHeight, std::uint32_t width,
+                                 std::uint32_t height, ScaledRowSink emit)
+    : sourceWidth_(sourceWidth),
+      width_(width),
+      columns_(MakeTaps(sourceWidth, width)),
+      rows_(MakeTaps(sourceHeight, height)),
+      emit_(std::move(emit)),
+      gathered_(std::size_t{sourceWidth} * 4),
+      scaled_(std::size_t{width} * 4) {
+  std::size_t window = 1;
+  for (const Taps& taps : rows_) window = std::max(window, taps.weights.size());
+  window_.resize(window * std::size_t{sourceWidth} * 4);
+}
+
+RowStreamScaler::~RowStreamScaler() = default;
+
+void RowStreamScaler::Push(const float* row) {
+  const std::size_t rowFloats = std::size_t{sourceWidth_} * 4;
+  const std::size_t slots = window_.size() / rowFloats;
+  std::copy(row, row + rowFloats, window_.data() + (pushed_ % slots) * rowFloats);
+  ++pushed_;
+  // Target rows go as soon as their last source row is in; their first one is then still in
+  // the window, which holds as many rows as the widest tent gathers.
+  while (next_ < rows_.size() && rows_[next_].first + rows_[next_].weights.size() <= pushed_) {
+    const Taps& vertical = rows_[next_];
+    std::fill(gathered_.begin(), gathered_.end(), 0.0f);
+    for (std::size_t k = 0; k < vertical.weights.size(); ++k) {
+      const std::size_t slot = (vertical.first + k) % slots;
+      AccumulateRow(window_.data() + slot * rowFloats, rowFloats, vertical.weights[k], gathered_);
+    }
+    EmitRow(columns_, gathered_, width_, scaled_, static_cast<std::uint32_t>(next_), emit_);
+    ++next_;
+  }
 }
 
 PicturePremul ScalePicture(const PictureRgba8& source, std::uint32_t width, std::uint32_t height) {
-  return Gather(source, width, height);
+  return Gather(width, height, [&](const ScaledRowSink& emit) { ScalePictureRows(source, width, height, emit); });
 }
 
 PicturePremul ScalePicture(const PicturePremul& source, std::uint32_t width, std::uint32_t height) {
-  return Gather(source, width, height);
+  return Gather(width, height, [&](const ScaledRowSink& emit) {
+    RowStreamScaler scaler(source.width, source.height, width, height, emit);
+    for (std::uint32_t y = 0; y < source.height; ++y) {
+      scaler.Push(source.pixels.data() + std::size_t{y} * source.width * 4);
+    }
+  });
 }
 
 }  // namespace halvarn

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "render/pictures/picture_image.h"
 
@@ -18,7 +19,35 @@ using ScaledRowSink = std::function<void(std::uint32_t y, const float* row)>;
 void ScalePictureRows(const PictureRgba8& source, std::uint32_t width, std::uint32_t height,
                       const ScaledRowSink& emit);
 
-// The same, gathered into a picture (for mip chains, which filter each level from the last).
+struct FilterTaps;
+
+// The same filter fed a premultiplied float picture (a mip level above) one row at a time,
+// top to bottom: each target row goes to emit as soon as the source rows it gathers are in,
+// so neither picture is ever held whole, only the few rows the tent spans.
+class RowStreamScaler {
+ public:
+  RowStreamScaler(std::uint32_t sourceWidth, std::uint32_t sourceHeight, std::uint32_t width, std::uint32_t height,
+                  ScaledRowSink emit);
+  ~RowStreamScaler();
+  RowStreamScaler(const RowStreamScaler&) = delete;
+  RowStreamScaler& operator=(const RowStreamScaler&) = delete;
+  // The next source row: sourceWidth x 4 floats, R, G, B, A premultiplied.
+  void Push(const float* row);
+
+ private:
+  std::uint32_t sourceWidth_;
+  std::uint32_t width_;
+  std::vector<FilterTaps> columns_;
+  std::vector<FilterTaps> rows_;
+  ScaledRowSink emit_;
+  std::vector<float> window_;  // the latest source rows, row n in slot n modulo their count
+  std::vector<float> gathered_;
+  std::vector<float> scaled_;
+  std::size_t pushed_ = 0;  // source rows in so far
+  std::size_t next_ = 0;    // the next target row to emit
+};
+
+// The same, gathered into a picture.
 PicturePremul ScalePicture(const PictureRgba8& source, std::uint32_t width, std::uint32_t height);
 PicturePremul ScalePicture(const PicturePremul& source, std::uint32_t width, std::uint32_t height);
 

@@ -12,6 +12,7 @@
 #include "render/pictures/picture_dither.h"
 #include "render/pictures/picture_loader.h"
 #include "render/pictures/picture_scale.h"
+#include "render/pictures/prepared_picture.h"
 
 namespace halvarn::test {
 namespace {
@@ -74,8 +75,9 @@ std::uint64_t Fnv1a(const std::vector<std::uint8_t>& bytes, std::uint64_t hash =
 }
 
 // What the loader makes of the shipped pictures, pinned byte for byte: the sky at its own
-// size, reduced and enlarged, and the glare's whole chain in each texture format. Faster
-// filtering or storing must leave every one of these unchanged.
+// size, reduced and enlarged, and the glare's whole chain in each texture format, loaded from
+// the file and from a picture prepared ahead. Faster filtering or storing must leave every
+// one of these unchanged.
 TEST(GeneratedPicturesTest, LoadedPicturesKeepEveryByte) {
   struct Case {
     const char* file;
@@ -92,21 +94,29 @@ TEST(GeneratedPicturesTest, LoadedPicturesKeepEveryByte) {
       {"flare.png", 1920, 1080, PixelFormat::A8L8, 0xd12f6b6e60f4bd88},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.width) + " x " + std::to_string(c.height) + " format " +
-                 std::to_string(int(c.format)));
-    std::uint64_t hash = 0;
-    if (std::string(c.file) == "sky.jpg") {
-      MemorySurface sky(c.width, c.height, c.format);
-      ASSERT_EQ(LoadPictureIntoSurface(sky, DataFile(c.file)), S_OK);
-      hash = Fnv1a(sky.bytes);
-    } else {
-      MemoryDevice device;
-      std::shared_ptr<Texture> texture;
-      ASSERT_EQ(LoadPictureTexture(device, DataFile(c.file), c.width, c.height, c.format, texture), S_OK);
-      hash = 14695981039346656037ull;
-      for (const auto& level : device.made->levels) hash = Fnv1a(level->bytes, hash);
+    for (const bool prepared : {false, true}) {
+      SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.width) + " x " + std::to_string(c.height) +
+                   " format " + std::to_string(int(c.format)) + (prepared ? " prepared" : ""));
+      const std::string path = DataFile(c.file);
+      const SurfaceDesc target{c.format, c.width, c.height};
+      std::uint64_t hash = 0;
+      if (std::string(c.file) == "sky.jpg") {
+        MemorySurface sky(c.width, c.height, c.format);
+        ASSERT_EQ(prepared ? LoadPictureIntoSurface(sky, PrepareSurfacePicture(path, target))
+                           : LoadPictureIntoSurface(sky, path),
+                  S_OK);
+        hash = Fnv1a(sky.bytes);
+      } else {
+        MemoryDevice device;
+        std::shared_ptr<Texture> texture;
+        ASSERT_EQ(prepared ? LoadPictureTexture(device, PrepareTexturePicture(path, target), texture)
+                           : LoadPictureTexture(device, path, c.width, c.height, c.format, texture),
+                  S_OK);
+        hash = 14695981039346656037ull;
+        for (const auto& level : device.made->levels) hash = Fnv1a(level->bytes, hash);
+      }
+      EXPECT_EQ(hash, c.expected) << std::hex << hash;
     }
-    EXPECT_EQ(hash, c.expected) << std::hex << hash;
   }
 }
 

@@ -1,6 +1,7 @@
 // In-memory surfaces, textures and a device for the picture loader tests, with failures on demand.
 #pragma once
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -87,6 +88,7 @@ class MemoryDevice : public Device {
     requestedUsage = usage;
     requestedPool = pool;
     if (Failed(createResult)) return createResult;
+    if (powerOfTwoSides) width = std::bit_ceil(width), height = std::bit_ceil(height);
     made = std::make_shared<MemoryTexture>(width, height, format);
     if (failLockLevel < made->levels.size()) made->levels[failLockLevel]->lockResult = E_DEVICELOST;
     texture = made;
@@ -94,6 +96,7 @@ class MemoryDevice : public Device {
   }
 
   HRESULT createResult = S_OK;
+  bool powerOfTwoSides = false;  // enlarges each side as a device without other sizes does
   std::size_t failLockLevel = SIZE_MAX;
   int createCalls = 0;
   std::uint32_t requestedLevels = 99, requestedUsage = 99;

@@ -7,6 +7,7 @@
 #include "memory_graphics.h"
 #include "picture_files.h"
 #include "render/pictures/picture_loader.h"
+#include "render/pictures/prepared_picture.h"
 
 namespace halvarn::test {
 namespace {
@@ -164,6 +165,76 @@ TEST_F(PictureLoaderTest, TextureFailuresReturnTheReasonAndNoTexture) {
               c.expected);
     EXPECT_EQ(out, nullptr);
     EXPECT_EQ(device.createCalls, c.createCalls);
+  }
+}
+
+// Colour and alpha changing across a picture that is shrunk on one side and enlarged on the other.
+std::vector<std::uint8_t> Gradient(std::uint32_t width, std::uint32_t height) {
+  std::vector<std::uint8_t> rgba;
+  for (std::uint32_t i = 0; i < width * height; ++i) {
+    rgba.insert(rgba.end(),
+                {std::uint8_t(i * 7), std::uint8_t(255 - i * 5), std::uint8_t(i * 3), std::uint8_t(i * 11)});
+  }
+  return rgba;
+}
+
+// A picture prepared away from the surface loads as the file itself does: the same bytes
+// (padding untouched), locks and results, also into a surface of another size or format
+// than it was prepared for, and for a file that cannot be loaded.
+TEST_F(PictureLoaderTest, PreparedSurfacePicturesLoadAsTheFilesDo) {
+  const std::string picture = Write("sky.png", EncodePng(Gradient(12, 3), 12, 3));
+  const std::string damaged = Write("damaged.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0});
+  struct Case {
+    const char* what;
+    std::string path;
+    SurfaceDesc prepared, loaded;  // the target prepared for, and the surface loaded into
+  };
+  const std::vector<Case> cases = {
+      {"four bytes", picture, {PixelFormat::A8R8G8B8, 5, 7}, {PixelFormat::A8R8G8B8, 5, 7}},
+      {"no alpha", picture, {PixelFormat::X8R8G8B8, 5, 7}, {PixelFormat::X8R8G8B8, 5, 7}},
+      {"two bytes", picture, {PixelFormat::A8L8, 9, 2}, {PixelFormat::A8L8, 9, 2}},
+      {"nibbles", picture, {PixelFormat::A4R4G4B4, 9, 2}, {PixelFormat::A4R4G4B4, 9, 2}},
+      {"another size", picture, {PixelFormat::X8R8G8B8, 5, 7}, {PixelFormat::X8R8G8B8, 6, 7}},
+      {"another format", picture, {PixelFormat::A8L8, 5, 7}, {PixelFormat::X8R8G8B8, 5, 7}},
+      {"missing file", Path("absent.png"), {PixelFormat::X8R8G8B8, 5, 7}, {PixelFormat::X8R8G8B8, 5, 7}},
+      {"damaged file", damaged, {PixelFormat::X8R8G8B8, 5, 7}, {PixelFormat::X8R8G8B8, 5, 7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SurfaceDesc& d = c.loaded;
+    MemorySurface direct(d.width, d.height, d.format, std::int32_t(d.width) * 4 + 4);
+    MemorySurface fromPrepared(d.width, d.height, d.format, std::int32_t(d.width) * 4 + 4);
+    const HRESULT expected = LoadPictureIntoSurface(direct, c.path);
+    EXPECT_EQ(LoadPictureIntoSurface(fromPrepared, PrepareSurfacePicture(c.path, c.prepared)), expected);
+    EXPECT_EQ(fromPrepared.bytes, direct.bytes);
+    EXPECT_EQ(fromPrepared.locks, direct.locks);
+    EXPECT_EQ(fromPrepared.unlocks, direct.unlocks);
+  }
+}
+
+// A device that makes larger levels than asked for (sides rounded up to powers of two) gets
+// each level filtered at its own size, as if that size had been asked for, from the file and
+// from a prepared picture, whose levels were made for the size asked for.
+TEST_F(PictureLoaderTest, ADeviceEnlargingTheChainGetsEveryLevelFilteredAtItsOwnSize) {
+  const std::string path = Write("flare.png", EncodePng(Gradient(12, 3), 12, 3));
+  MemoryDevice usual;
+  std::shared_ptr<Texture> expected;
+  ASSERT_EQ(LoadPictureTexture(usual, path, 8, 8, PixelFormat::A8R8G8B8, expected), S_OK);
+  for (const bool prepared : {false, true}) {
+    SCOPED_TRACE(prepared ? "prepared" : "from the file");
+    MemoryDevice enlarging;
+    enlarging.powerOfTwoSides = true;
+    std::shared_ptr<Texture> texture;
+    ASSERT_EQ(prepared ? LoadPictureTexture(enlarging, PrepareTexturePicture(path, {PixelFormat::A8R8G8B8, 5, 7}),
+                                            texture)
+                       : LoadPictureTexture(enlarging, path, 5, 7, PixelFormat::A8R8G8B8, texture),
+              S_OK);
+    ASSERT_EQ(enlarging.made->levels.size(), usual.made->levels.size());  // 8 x 8 down to 1 x 1
+    for (std::size_t level = 0; level < usual.made->levels.size(); ++level) {
+      EXPECT_EQ(enlarging.made->levels[level]->bytes, usual.made->levels[level]->bytes) << "level " << level;
+      EXPECT_EQ(enlarging.made->levels[level]->locks, 1);
+      EXPECT_EQ(enlarging.made->levels[level]->unlocks, 1);
+    }
   }
 }
 
