@@ -51,7 +51,7 @@ done
 if [[ -n $dialog ]]; then
   for run in $(seq "$runs"); do
     for saver in "${savers[@]}"; do
-      name=$(basename "$(dirname "$(dirname "$saver")")")
+      name=$(saver_label "$saver")
       result=$("$counter" --dialog "$saver" || "$counter" --dialog "$saver" || printf 'failed\nfailed\n')
       { echo "halvarn setup, start to dialog ($name): $(sed -n 1p <<<"$result")"
         echo "halvarn setup, dialog to preview frame ($name): $(sed -n 2p <<<"$result")"
