@@ -17,7 +17,8 @@ namespace halvarn {
 
 namespace {
 
-// Set when InitScene first succeeds, never reset: one scene per process.
+// Set when InitScene succeeds; cleared when the view that set it up goes and takes the scene
+// with it, so that a view made later in the process sets it up anew.
 bool sceneReady = false;
 
 // Set while a set-up or a frame runs. A message box shown from inside one runs its own
@@ -55,7 +56,10 @@ CSaverWnd::CSaverWnd(DrawPolicy drawPolicy, int framePeriodMs)
   setCursor(Qt::BlankCursor);
 }
 
-CSaverWnd::~CSaverWnd() { ReleaseScene(); }
+CSaverWnd::~CSaverWnd() {
+  ReleaseScene();
+  sceneReady = false;
+}
 
 void CSaverWnd::CreateView(const QRect& rect, QWindow* parent) {
   // Qt hands the keyboard to a window that is clicked unless it refuses focus.

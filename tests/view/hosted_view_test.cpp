@@ -5,6 +5,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QSignalSpy>
+#include <QTest>
 #include <memory>
 #include <optional>
 
@@ -42,8 +43,7 @@ class DestructionSeen : public QAbstractNativeEventFilter {
 using HostedViewTest = testing::SceneTest;
 
 // The pictures start loading as the view is made, for its size in pixels, before its first
-// paint sets the scene up with them. Only until the process's one scene is first set up: this
-// test comes first, and its view goes before it is painted.
+// paint sets the scene up with them; the view goes here before it is painted.
 TEST_F(HostedViewTest, TheViewPreparesItsPicturesForItsSizeBeforeItsFirstPaint) {
   int argc = 1;
   char name[] = "hosted_view_test";
@@ -102,6 +102,31 @@ TEST_F(HostedViewTest, HostDestroyedWhileAFrameShowsAMessageEndsTheViewAfterTheF
 
   SetUserMessages(&messages);
   application.removeNativeEventFilter(&seen);
+}
+
+// The scene goes with the view that set it up; a view made later in the same process sets it
+// up anew instead of drawing with a scene that is gone.
+TEST_F(HostedViewTest, AViewMadeAfterAnEarlierOneHasGoneSetsTheSceneUpAgain) {
+  int argc = 1;
+  char name[] = "hosted_view_test";
+  char* argv[] = {name, nullptr};
+  QGuiApplication application(argc, argv);
+  test::HostDisplay display;
+  ASSERT_TRUE(display.Connected());
+  const xcb_window_t host = display.CreateHost(0, 0, 200, 150);
+  ASSERT_NE(host, 0u);
+  WritePictures();
+
+  for (int view = 1; view <= 2; ++view) {
+    graphics.recorder().ClearCalls();
+    std::unique_ptr<HostedView> hosted = HostedView::Create(host, HostedViewOptions{DrawPolicy::Always});
+    ASSERT_NE(hosted, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return graphics.recorder().Count("Present") >= 2; }, kWaitMs))
+        << "view " << view << " drew no frames";
+    EXPECT_NE(Scene().device, nullptr) << "view " << view;
+    hosted.reset();
+    EXPECT_EQ(Scene().device, nullptr) << "view " << view;
+  }
 }
 
 }  // namespace
