@@ -40,20 +40,36 @@ class DestructionSeen : public QAbstractNativeEventFilter {
   xcb_window_t window_;
 };
 
-using HostedViewTest = testing::SceneTest;
+// One test's application, with a stand-in host window of 200 x 150 on its display.
+struct HostedSetting {
+  int argc = 1;
+  char name[17] = "hosted_view_test";
+  char* argv[2] = {name, nullptr};
+  QGuiApplication application{argc, argv};
+  test::HostDisplay display;
+  xcb_window_t host = display.CreateHost(0, 0, 200, 150);
+};
+
+class HostedViewTest : public testing::SceneTest {
+ protected:
+  // Makes the test's application and host window and writes the pictures; the host window,
+  // or 0 without a display to make it on.
+  xcb_window_t StartHost() {
+    setting_.emplace();
+    WritePictures();
+    return setting_->display.Connected() ? setting_->host : 0;
+  }
+  HostedSetting& Setting() { return *setting_; }
+
+ private:
+  std::optional<HostedSetting> setting_;
+};
 
 // The pictures start loading as the view is made, for its size in pixels, before its first
 // paint sets the scene up with them; the view goes here before it is painted.
 TEST_F(HostedViewTest, TheViewPreparesItsPicturesForItsSizeBeforeItsFirstPaint) {
-  int argc = 1;
-  char name[] = "hosted_view_test";
-  char* argv[] = {name, nullptr};
-  QGuiApplication application(argc, argv);
-  test::HostDisplay display;
-  ASSERT_TRUE(display.Connected());
-  const xcb_window_t host = display.CreateHost(0, 0, 200, 150);
+  const xcb_window_t host = StartHost();
   ASSERT_NE(host, 0u);
-  WritePictures();
 
   std::unique_ptr<HostedView> hosted = HostedView::Create(host, HostedViewOptions{DrawPolicy::Always});
   ASSERT_NE(hosted, nullptr);
@@ -70,24 +86,17 @@ TEST_F(HostedViewTest, TheViewPreparesItsPicturesForItsSizeBeforeItsFirstPaint) 
 }
 
 TEST_F(HostedViewTest, HostDestroyedWhileAFrameShowsAMessageEndsTheViewAfterTheFrame) {
-  int argc = 1;
-  char name[] = "hosted_view_test";
-  char* argv[] = {name, nullptr};
-  QGuiApplication application(argc, argv);
-  test::HostDisplay display;
-  ASSERT_TRUE(display.Connected());
-  const xcb_window_t host = display.CreateHost(0, 0, 200, 150);
+  const xcb_window_t host = StartHost();
   ASSERT_NE(host, 0u);
-  WritePictures();
   // The grid's draw fails, so the frame's later checks report it while it goes on.
   graphics.recorder().FailCall("DrawIndexedPrimitive");
 
   DestructionSeen seen(host);
-  application.installNativeEventFilter(&seen);
+  Setting().application.installNativeEventFilter(&seen);
   std::unique_ptr<HostedView> hosted = HostedView::Create(host, HostedViewOptions{DrawPolicy::Always});
   ASSERT_NE(hosted, nullptr);
   QSignalSpy hostDestroyed(hosted.get(), &HostedView::hostDestroyed);
-  MessageBoxStandIn box([&] { display.DestroyHost(host); }, [&] { return seen.seen; },
+  MessageBoxStandIn box([&] { Setting().display.DestroyHost(host); }, [&] { return seen.seen; },
                         [&] { return hosted->View() != nullptr; });
   SetUserMessages(&box);
 
@@ -101,21 +110,14 @@ TEST_F(HostedViewTest, HostDestroyedWhileAFrameShowsAMessageEndsTheViewAfterTheF
   EXPECT_EQ(hostDestroyed.count(), 1);
 
   SetUserMessages(&messages);
-  application.removeNativeEventFilter(&seen);
+  Setting().application.removeNativeEventFilter(&seen);
 }
 
 // The scene goes with the view that set it up; a view made later in the same process sets it
 // up anew instead of drawing with a scene that is gone.
 TEST_F(HostedViewTest, AViewMadeAfterAnEarlierOneHasGoneSetsTheSceneUpAgain) {
-  int argc = 1;
-  char name[] = "hosted_view_test";
-  char* argv[] = {name, nullptr};
-  QGuiApplication application(argc, argv);
-  test::HostDisplay display;
-  ASSERT_TRUE(display.Connected());
-  const xcb_window_t host = display.CreateHost(0, 0, 200, 150);
+  const xcb_window_t host = StartHost();
   ASSERT_NE(host, 0u);
-  WritePictures();
 
   for (int view = 1; view <= 2; ++view) {
     graphics.recorder().ClearCalls();

@@ -190,15 +190,25 @@ HRESULT LoadPictureTexture(Device& device, const PreparedPicture& prepared, std:
   });
 }
 
-PreparedPicture PrepareSurfacePicture(const std::string& path, SurfaceDesc target) {
+namespace {
+// What both preparations share: the target's check, exceptions as results, and nothing kept
+// of a picture that failed.
+template <typename Fill>
+PreparedPicture Prepare(const std::string& path, SurfaceDesc target, Fill fill) {
   PreparedPicture prepared;
   prepared.path = path;
   prepared.target = target;
-  if (!Storable(target)) {
-    prepared.result = E_INVALIDCALL;
-    return prepared;
+  prepared.result = Storable(target) ? Guarded([&] { return fill(prepared); }) : E_INVALIDCALL;
+  if (Failed(prepared.result)) {
+    prepared.decoded = PictureRgba8{};
+    prepared.levels.clear();
   }
-  prepared.result = Guarded([&] {
+  return prepared;
+}
+}  // namespace
+
+PreparedPicture PrepareSurfacePicture(const std::string& path, SurfaceDesc target) {
+  return Prepare(path, target, [&](PreparedPicture& prepared) {
     PictureRgba8 picture;
     const HRESULT decoded = DecodePictureFile(path, picture, {target.width, target.height});
     if (Failed(decoded)) return decoded;
@@ -210,19 +220,10 @@ PreparedPicture PrepareSurfacePicture(const std::string& path, SurfaceDesc targe
     });
     return S_OK;
   });
-  if (Failed(prepared.result)) prepared.levels.clear();
-  return prepared;
 }
 
 PreparedPicture PrepareTexturePicture(const std::string& path, SurfaceDesc target) {
-  PreparedPicture prepared;
-  prepared.path = path;
-  prepared.target = target;
-  if (!Storable(target)) {
-    prepared.result = E_INVALIDCALL;
-    return prepared;
-  }
-  prepared.result = Guarded([&] {
+  return Prepare(path, target, [&](PreparedPicture& prepared) {
     // Level 0 is the size asked for unless a device enlarges it, and the levels below are
     // filtered from it, so the requested size is the one the picture must cover.
     const HRESULT decoded = DecodePictureFile(path, prepared.decoded, {target.width, target.height});
@@ -235,11 +236,6 @@ PreparedPicture PrepareTexturePicture(const std::string& path, SurfaceDesc targe
     prepared.levels = StoreChain(prepared.decoded, chain);
     return S_OK;
   });
-  if (Failed(prepared.result)) {
-    prepared.decoded = PictureRgba8{};
-    prepared.levels.clear();
-  }
-  return prepared;
 }
 
 }  // namespace halvarn
