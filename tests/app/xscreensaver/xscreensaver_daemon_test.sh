@@ -22,10 +22,7 @@ xvfb_pid=
 saver_pids=()
 
 # The sanitized build's options (and its preloaded driver) reach the saver through env -i.
-sanitizer=()
-for name in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS LD_PRELOAD; do
-  if [[ -v $name ]]; then sanitizer+=("$name=${!name}"); fi
-done
+source "$(dirname "${BASH_SOURCE[0]}")/../../lib/sanitizer_environment.sh"
 as_user() {
   local run=()
   [[ $(id -u) -eq 0 ]] && run=(runuser -u "$user" --)
