@@ -105,13 +105,4 @@ void StoreDitheredRow(const float* row, std::uint32_t width, std::uint32_t y, Pi
   }
 }
 
-bool StoreDithered(const PicturePremul& picture, PixelFormat format, std::uint8_t* bits, std::int32_t pitch) {
-  if (!RowFits(format, picture.width, pitch)) return false;
-  for (std::uint32_t y = 0; y < picture.height; ++y) {
-    StoreDitheredRow(picture.pixels.data() + std::size_t{y} * picture.width * 4, picture.width, y, format,
-                     bits + std::size_t{y} * std::size_t(pitch));
-  }
-  return true;
-}
-
 }  // namespace halvarn

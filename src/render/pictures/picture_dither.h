@@ -23,9 +23,4 @@ bool RowFits(PixelFormat format, std::uint32_t width, std::int32_t pitch);
 // pattern's row) at out. The format must be known.
 void StoreDitheredRow(const float* row, std::uint32_t width, std::uint32_t y, PixelFormat format, std::uint8_t* out);
 
-// Writes picture.width x picture.height pixels at bits, rows pitch bytes apart; the bytes
-// between a row's end and the next row are left as they are. Returns false, writing
-// nothing, when the rows do not fit (RowFits).
-bool StoreDithered(const PicturePremul& picture, PixelFormat format, std::uint8_t* bits, std::int32_t pitch);
-
 }  // namespace halvarn

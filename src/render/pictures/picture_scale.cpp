@@ -88,17 +88,6 @@ void EmitRow(const std::vector<Taps>& columns, const std::vector<float>& gathere
   emit(y, scaled.data());
 }
 
-PicturePremul Gather(std::uint32_t width, std::uint32_t height,
-                     const std::function<void(const ScaledRowSink&)>& scale) {
-  // Rows arrive in order, so each is appended: the memory is written once, not cleared first.
-  PicturePremul target{width, height, {}};
-  target.pixels.reserve(std::size_t{width} * height * 4);
-  scale([&](std::uint32_t, const float* row) {
-    target.pixels.insert(target.pixels.end(), row, row + std::size_t{width} * 4);
-  });
-  return target;
-}
-
 }  // namespace
 
 void ScalePictureRows(const PictureRgba8& source, std::uint32_t width, std::uint32_t height,
@@ -150,19 +139,6 @@ void RowStreamScaler::Push(const float* row) {
     EmitRow(columns_, gathered_, width_, scaled_, static_cast<std::uint32_t>(next_), emit_);
     ++next_;
   }
-}
-
-PicturePremul ScalePicture(const PictureRgba8& source, std::uint32_t width, std::uint32_t height) {
-  return Gather(width, height, [&](const ScaledRowSink& emit) { ScalePictureRows(source, width, height, emit); });
-}
-
-PicturePremul ScalePicture(const PicturePremul& source, std::uint32_t width, std::uint32_t height) {
-  return Gather(width, height, [&](const ScaledRowSink& emit) {
-    RowStreamScaler scaler(source.width, source.height, width, height, emit);
-    for (std::uint32_t y = 0; y < source.height; ++y) {
-      scaler.Push(source.pixels.data() + std::size_t{y} * source.width * 4);
-    }
-  });
 }
 
 }  // namespace halvarn

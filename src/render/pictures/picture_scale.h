@@ -47,8 +47,4 @@ class RowStreamScaler {
   std::size_t next_ = 0;    // the next target row to emit
 };
 
-// The same, gathered into a picture.
-PicturePremul ScalePicture(const PictureRgba8& source, std::uint32_t width, std::uint32_t height);
-PicturePremul ScalePicture(const PicturePremul& source, std::uint32_t width, std::uint32_t height);
-
 }  // namespace halvarn

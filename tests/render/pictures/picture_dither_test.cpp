@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/pictures/picture_dither.h"
+#include "whole_pictures.h"
 
 namespace halvarn::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/pictures/picture_scale.h"
+#include "whole_pictures.h"
 
 namespace halvarn::test {
 namespace {
