@@ -53,16 +53,19 @@ void CopyRows(const StoredLevel& level, std::uint8_t* bits, std::int32_t pitch) 
   }
 }
 
-HRESULT LockSurface(Surface& surface, LockedRect& locked) { return surface.LockRect(locked, nullptr, 0); }
+// The picture filtered to desc's size and dithered into its format, row by row, rows pitch
+// bytes apart at bits.
+void StoreScaledRows(const PictureRgba8& picture, const SurfaceDesc& desc, std::uint8_t* bits, std::size_t pitch) {
+  ScalePictureRows(picture, desc.width, desc.height, [&](std::uint32_t y, const float* row) {
+    StoreDitheredRow(row, desc.width, y, desc.format, bits + y * pitch);
+  });
+}
 
-// The sky goes straight from the filter into the locked surface, row by row.
-HRESULT FillSurface(Surface& surface, const PictureRgba8& picture, const SurfaceDesc& desc) {
-  return StoreLocked([&](LockedRect& locked) { return LockSurface(surface, locked); },
-                     [&] { return surface.UnlockRect(); }, desc, [&](std::uint8_t* bits, std::int32_t pitch) {
-                       ScalePictureRows(picture, desc.width, desc.height, [&](std::uint32_t y, const float* row) {
-                         StoreDitheredRow(row, desc.width, y, desc.format, bits + std::size_t{y} * std::size_t(pitch));
-                       });
-                     });
+// One lock of the whole surface, store(bits, pitch), one unlock, as StoreLocked does.
+template <typename Store>
+HRESULT StoreInSurface(Surface& surface, const SurfaceDesc& desc, Store store) {
+  return StoreLocked([&](LockedRect& locked) { return surface.LockRect(locked, nullptr, 0); },
+                     [&] { return surface.UnlockRect(); }, desc, store);
 }
 
 // The levels' pixels as stored, level 0 filtered from the picture and each lower one from
@@ -150,7 +153,10 @@ HRESULT LoadPictureIntoSurface(Surface& surface, const std::string& path) {
     PictureRgba8 picture;
     const HRESULT decoded = DecodePictureFile(path, picture, {desc.width, desc.height});
     if (Failed(decoded)) return decoded;
-    return FillSurface(surface, picture, desc);
+    // The sky goes straight from the filter into the locked surface.
+    return StoreInSurface(surface, desc, [&](std::uint8_t* bits, std::int32_t pitch) {
+      StoreScaledRows(picture, desc, bits, std::size_t(pitch));
+    });
   });
 }
 
@@ -162,9 +168,8 @@ HRESULT LoadPictureIntoSurface(Surface& surface, const PreparedPicture& prepared
     if (!Storable(desc)) return E_INVALIDCALL;
     if (!SameDesc(desc, prepared.target)) return LoadPictureIntoSurface(surface, prepared.path);
     if (Failed(prepared.result)) return prepared.result;
-    return StoreLocked([&](LockedRect& locked) { return LockSurface(surface, locked); },
-                       [&] { return surface.UnlockRect(); }, desc,
-                       [&](std::uint8_t* bits, std::int32_t pitch) { CopyRows(prepared.levels.front(), bits, pitch); });
+    return StoreInSurface(surface, desc,
+                          [&](std::uint8_t* bits, std::int32_t pitch) { CopyRows(prepared.levels.front(), bits, pitch); });
   });
 }
 
@@ -213,11 +218,8 @@ PreparedPicture PrepareSurfacePicture(const std::string& path, SurfaceDesc targe
     const HRESULT decoded = DecodePictureFile(path, picture, {target.width, target.height});
     if (Failed(decoded)) return decoded;
     StoredLevel& level = prepared.levels.emplace_back(StoredLevel{target, {}});
-    const std::size_t rowBytes = RowBytes(target);
-    level.bytes.resize(rowBytes * target.height);
-    ScalePictureRows(picture, target.width, target.height, [&](std::uint32_t y, const float* row) {
-      StoreDitheredRow(row, target.width, y, target.format, level.bytes.data() + y * rowBytes);
-    });
+    level.bytes.resize(RowBytes(target) * target.height);
+    StoreScaledRows(picture, target, level.bytes.data(), RowBytes(target));
     return S_OK;
   });
 }

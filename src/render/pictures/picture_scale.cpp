@@ -17,12 +17,10 @@ struct FilterTaps {
 
 namespace {
 
-using Taps = FilterTaps;
-
-std::vector<Taps> MakeTaps(std::uint32_t sourceSize, std::uint32_t targetSize) {
+std::vector<FilterTaps> MakeTaps(std::uint32_t sourceSize, std::uint32_t targetSize) {
   const double scale = double(sourceSize) / double(targetSize);
   const double radius = std::max(1.0, scale);  // the tent's half width in source pixels
-  std::vector<Taps> taps(targetSize);
+  std::vector<FilterTaps> taps(targetSize);
   for (std::uint32_t i = 0; i < targetSize; ++i) {
     const double centre = (i + 0.5) * scale - 0.5;  // in source pixel-centre coordinates
     const auto low = static_cast<std::int64_t>(std::floor(centre - radius)) + 1;
@@ -33,7 +31,7 @@ std::vector<Taps> MakeTaps(std::uint32_t sourceSize, std::uint32_t targetSize) {
     // Taps outside the picture repeat its edge pixel, so their weight goes to that pixel.
     const std::int64_t first = std::clamp<std::int64_t>(low, 0, sourceSize - 1);
     const std::int64_t last = std::clamp<std::int64_t>(high, 0, sourceSize - 1);
-    Taps& t = taps[i];
+    FilterTaps& t = taps[i];
     t.first = static_cast<std::uint32_t>(first);
     t.weights.assign(static_cast<std::size_t>(last - first + 1), 0.0f);
     for (std::int64_t s = low; s <= high; ++s) {
@@ -61,10 +59,10 @@ void AccumulateRow(const float* p, std::size_t count, float weight, std::vector<
 }
 
 // The horizontal pass: the gathered row (gathered.size() / 4 source columns) to width pixels at out.
-void ScaleAcross(const std::vector<Taps>& columns, const std::vector<float>& gathered, std::uint32_t width,
+void ScaleAcross(const std::vector<FilterTaps>& columns, const std::vector<float>& gathered, std::uint32_t width,
                  float* out) {
   for (std::uint32_t x = 0; x < width; ++x, out += 4) {
-    const Taps& horizontal = columns[x];
+    const FilterTaps& horizontal = columns[x];
     const float* in = gathered.data() + std::size_t{horizontal.first} * 4;
     Float4 sum{};
     for (std::size_t k = 0; k < horizontal.weights.size(); ++k, in += 4) {
@@ -78,7 +76,7 @@ void ScaleAcross(const std::vector<Taps>& columns, const std::vector<float>& gat
 // source's own width every column gathers its own source column with weight 1, which adds
 // nothing to 0 + 1 x value: the gathered row is the scaled one (the shipped sky at its own
 // screen size).
-void EmitRow(const std::vector<Taps>& columns, const std::vector<float>& gathered, std::uint32_t width,
+void EmitRow(const std::vector<FilterTaps>& columns, const std::vector<float>& gathered, std::uint32_t width,
              std::vector<float>& scaled, std::uint32_t y, const ScaledRowSink& emit) {
   if (width * std::size_t{4} == gathered.size()) {
     emit(y, gathered.data());
@@ -92,13 +90,13 @@ void EmitRow(const std::vector<Taps>& columns, const std::vector<float>& gathere
 
 void ScalePictureRows(const PictureRgba8& source, std::uint32_t width, std::uint32_t height,
                       const ScaledRowSink& emit) {
-  const std::vector<Taps> columns = MakeTaps(source.width, width);
-  const std::vector<Taps> rows = MakeTaps(source.height, height);
+  const std::vector<FilterTaps> columns = MakeTaps(source.width, width);
+  const std::vector<FilterTaps> rows = MakeTaps(source.height, height);
   std::vector<float> gathered(std::size_t{source.width} * 4);
   std::vector<float> scaled(std::size_t{width} * 4);
   for (std::uint32_t y = 0; y < height; ++y) {
     std::fill(gathered.begin(), gathered.end(), 0.0f);
-    const Taps& vertical = rows[y];
+    const FilterTaps& vertical = rows[y];
     for (std::size_t k = 0; k < vertical.weights.size(); ++k) {
       AccumulateRow(source, vertical.first + std::uint32_t(k), vertical.weights[k], gathered);
     }
@@ -116,7 +114,7 @@ RowStreamScaler::RowStreamScaler(std::uint32_t sourceWidth, std::uint32_t source
       gathered_(std::size_t{sourceWidth} * 4),
       scaled_(std::size_t{width} * 4) {
   std::size_t window = 1;
-  for (const Taps& taps : rows_) window = std::max(window, taps.weights.size());
+  for (const FilterTaps& taps : rows_) window = std::max(window, taps.weights.size());
   window_.resize(window * std::size_t{sourceWidth} * 4);
 }
 
@@ -130,7 +128,7 @@ void RowStreamScaler::Push(const float* row) {
   // Target rows go as soon as their last source row is in; their first one is then still in
   // the window, which holds as many rows as the widest tent gathers.
   while (next_ < rows_.size() && rows_[next_].first + rows_[next_].weights.size() <= pushed_) {
-    const Taps& vertical = rows_[next_];
+    const FilterTaps& vertical = rows_[next_];
     std::fill(gathered_.begin(), gathered_.end(), 0.0f);
     for (std::size_t k = 0; k < vertical.weights.size(); ++k) {
       const std::size_t slot = (vertical.first + k) % slots;
