@@ -91,6 +91,16 @@ double MsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// Starts command (a program and its arguments, null-terminated); its process id, or -1.
+pid_t Launch(char** command) {
+  const pid_t program = fork();
+  if (program == 0) {
+    execvp(command[0], command);
+    _exit(127);
+  }
+  return program;
+}
+
 void Stop(pid_t program) {
   kill(program, SIGTERM);
   waitpid(program, nullptr, 0);
@@ -108,11 +118,7 @@ int TimeDialog(xcb_connection_t* connection, xcb_window_t root, int notify, char
   xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &substructure);
   RoundTrip(connection);
   const auto launched = Clock::now();
-  const pid_t program = fork();
-  if (program == 0) {
-    execvp(command[0], command);
-    _exit(127);
-  }
+  const pid_t program = Launch(command);
   if (program < 0) return Fail("cannot start the program");
   const auto end = launched + std::chrono::seconds(30);
   pollfd descriptor{xcb_get_file_descriptor(connection), POLLIN, 0};
@@ -208,11 +214,7 @@ int main(int argc, char** argv) {
   const auto launched = Clock::now();
   pid_t program = 0;
   if (first) {
-    program = fork();
-    if (program == 0) {
-      execvp(argv[2], argv + 2);
-      _exit(127);
-    }
+    program = Launch(argv + 2);
     if (program < 0) return Fail("cannot start the program");
   }
   const auto end = Clock::now() + std::chrono::duration<double>(seconds);
@@ -227,8 +229,7 @@ int main(int argc, char** argv) {
         const auto* report = reinterpret_cast<const xcb_damage_notify_event_t*>(event);
         // A frame, not a window's background or a cursor: most of the screen at once.
         if (first && 2 * report->area.width * report->area.height >= screen->width_in_pixels * screen->height_in_pixels) {
-          const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - launched).count();
-          std::printf("%.0f ms, processor %.0f ms\n", elapsed, ProcessorMs(program));
+          std::printf("%.0f ms, processor %.0f ms\n", MsSince(launched), ProcessorMs(program));
           std::free(event);
           Stop(program);
           return 0;
