@@ -62,15 +62,12 @@ ShmPresenter::~ShmPresenter() {
 bool ShmPresenter::Put(std::uint32_t window, Size size, const std::function<bool(std::uint8_t*)>& fill) {
   if (unusable_ || !IsPlainWindow(window) || !ReserveImage(size)) return false;
   // The image is about to be overwritten: the server must have read the last one.
-  if (lastPutRead_) {
-    std::free(xcb_get_input_focus_reply(connection_, *lastPutRead_, nullptr));
-    lastPutRead_.reset();
-  }
+  WaitUntilImageRead();
   if (!fill(pixels_)) return false;
   const auto width = static_cast<std::uint16_t>(size.width), height = static_cast<std::uint16_t>(size.height);
   xcb_shm_put_image(connection_, window, GraphicsContextFor(window), width, height, 0, 0, width, height, 0, 0, 24,
                     XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
-  lastPutRead_ = std::make_unique<xcb_get_input_focus_cookie_t>(xcb_get_input_focus(connection_));
+  lastPutRead_ = xcb_get_input_focus(connection_);
   xcb_flush(connection_);
   return true;
 }
@@ -124,16 +121,19 @@ bool ShmPresenter::ReserveImage(Size size) {
 }
 
 void ShmPresenter::ReleaseImage() {
-  if (lastPutRead_) {
-    std::free(xcb_get_input_focus_reply(connection_, *lastPutRead_, nullptr));
-    lastPutRead_.reset();
-  }
+  WaitUntilImageRead();
   if (segment_ != 0) xcb_shm_detach(connection_, segment_);
   if (pixels_) shmdt(pixels_);
   segment_ = 0;
   pixels_ = nullptr;
   segmentId_ = -1;
   size_ = {};
+}
+
+void ShmPresenter::WaitUntilImageRead() {
+  if (!lastPutRead_) return;
+  std::free(xcb_get_input_focus_reply(connection_, *lastPutRead_, nullptr));
+  lastPutRead_.reset();
 }
 
 xcb_gcontext_t ShmPresenter::GraphicsContextFor(std::uint32_t window) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "render/graphics.h"
 
@@ -34,6 +35,7 @@ class ShmPresenter {
   explicit ShmPresenter(xcb_connection_t* connection) : connection_(connection) {}
   bool ReserveImage(Size size);
   void ReleaseImage();
+  void WaitUntilImageRead();
   bool IsPlainWindow(std::uint32_t window);
   xcb_gcontext_t GraphicsContextFor(std::uint32_t window);
 
@@ -45,7 +47,7 @@ class ShmPresenter {
   xcb_shm_seg_t segment_ = 0;
   Size size_;
   // The server has read the image once this round trip, sent after the last put, returns.
-  std::unique_ptr<xcb_get_input_focus_cookie_t> lastPutRead_;
+  std::optional<xcb_get_input_focus_cookie_t> lastPutRead_;
   std::map<std::uint32_t, xcb_gcontext_t> graphicsContexts_;
   std::map<std::uint32_t, bool> plainWindows_;
 };
