@@ -123,6 +123,8 @@ TEST_P(RealFrameTest, WholeFramesStayAsTheyWere) {
 
 INSTANTIATE_TEST_SUITE_P(TextureSizes, RealFrameTest,
                          ::testing::Values(PinnedFrames{"128", {1289001221u, 2327518708u, 2863333129u, 825484560u}},
+                                           PinnedFrames{"256", {1221923433u, 3703151841u, 2781423478u, 2796685442u}},
+                                           PinnedFrames{"512", {3857175960u, 2043944075u, 1339629241u, 1632795905u}},
                                            PinnedFrames{"1024", {3373289430u, 294736674u, 2722958681u, 153227052u}},
                                            PinnedFrames{"128", {1289001221u, 2327518708u, 2863333129u, 825484560u},
                                                         true}),

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWindow>
 #include <array>
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "render/gl/gl_programs.h"
 #include "render/gl/gl_texture.h"
 #include "render/graphics.h"
+#include "render/magnified_rows.h"
 
 namespace halvarn {
 
@@ -69,6 +71,12 @@ class GlDevice final : public Device {
   // first vertex at baseVertex, and leaves the context ready for the draw call.
   bool PrepareDraw(std::uint32_t baseVertex);
   HRESULT FinishDraw();
+  Matrix WorldViewProjection() const;
+  // True when an indexed triangle list is worth drawing in row runs (see DrawInRowRuns).
+  bool SparesTheFilterChoice() const;
+  // The triangles of indexCount indices from indexBytes, already checked against the stream.
+  std::vector<TexturedTriangle> IndexedTriangles(const std::uint8_t* indexBytes, std::uint64_t indexCount) const;
+  void DrawInRowRuns(const std::vector<RowRun>& runs, const std::function<void()>& draw);
   HRESULT PresentInto(QWindow* window);
   // True when the frame went to the window without OpenGL's help.
   bool PresentThroughSharedMemory(QWindow* window, Size windowSize);

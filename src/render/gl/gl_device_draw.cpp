@@ -68,8 +68,59 @@ HRESULT GlDevice::DrawIndexedPrimitive(PrimitiveType type, std::uint32_t, std::u
     if (baseVertexIndex_ + std::uint64_t{index} >= available) return E_INVALIDCALL;
   }
   if (!PrepareDraw(baseVertexIndex_) || !indices_->Store().Bind(GL_ELEMENT_ARRAY_BUFFER)) return E_DEVICELOST;
-  gl_->Gl().glDrawElements(GlMode(type), static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT, ByteOffset(2ull * startIndex));
+  const auto draw = [&] {
+    gl_->Gl().glDrawElements(GlMode(type), static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT,
+                             ByteOffset(2ull * startIndex));
+  };
+  if (type == PrimitiveType::TriangleList && SparesTheFilterChoice()) {
+    DrawInRowRuns(MagnifiedRowRuns(IndexedTriangles(bytes, indexCount), WorldViewProjection(),
+                                   backBuffer_->Dimensions(), texture_->TopLevelSize()),
+                  draw);
+  } else {
+    draw();
+  }
   return FinishDraw();
+}
+
+// Point minification with linear magnification makes a software renderer choose the filter at
+// every pixel (from the derivatives of each 2 x 2 quad); on hardware the choice costs nothing.
+bool GlDevice::SparesTheFilterChoice() const {
+  return gl_->IsSoftware() && fvf_ == kGridVertexFvf && texture_ && linearMagnification_;
+}
+
+std::vector<TexturedTriangle> GlDevice::IndexedTriangles(const std::uint8_t* indexBytes, std::uint64_t indexCount) const {
+  std::vector<TexturedTriangle> triangles(indexCount / 3);
+  const std::uint8_t* vertices = stream_->Store().Bytes();
+  for (std::uint64_t i = 0; i < triangles.size() * 3; ++i) {
+    std::uint16_t index;
+    std::memcpy(&index, indexBytes + 2 * i, sizeof index);
+    // Checked against the stream before: position then texture coordinates, as the layout has them.
+    std::memcpy(&triangles[i / 3][i % 3], vertices + (std::uint64_t{baseVertexIndex_} + index) * stride_,
+                sizeof(TexturedCorner));
+  }
+  return triangles;
+}
+
+// Each run of rows is drawn through a scissor with its own minification filter, so every
+// pixel is still drawn once, by the same triangles in the same order; where no pixel can be
+// minified the filter is linear like the magnification, which the renderer takes without
+// choosing. The texture keeps point minification between draws.
+void GlDevice::DrawInRowRuns(const std::vector<RowRun>& runs, const std::function<void()>& draw) {
+  QOpenGLExtraFunctions& f = gl_->Gl();
+  const Size size = backBuffer_->Dimensions();
+  if (runs.size() > 1) f.glEnable(GL_SCISSOR_TEST);
+  for (const RowRun& run : runs) {
+    // The back buffer keeps its top row at OpenGL row 0, so rows are scissor rows.
+    f.glScissor(0, run.top, size.width, run.rows);
+    f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, run.magnifiedOnly ? GL_LINEAR : GL_NEAREST);
+    draw();
+  }
+  f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  f.glDisable(GL_SCISSOR_TEST);
+}
+
+Matrix GlDevice::WorldViewProjection() const {
+  return Multiply(Multiply(transforms_[0], transforms_[1]), transforms_[2]);
 }
 
 bool GlDevice::PrepareDraw(std::uint32_t baseVertex) {
@@ -92,7 +143,7 @@ bool GlDevice::PrepareDraw(std::uint32_t baseVertex) {
   program->bind();
   const bool transformed = fvf_ == kGridVertexFvf;
   if (transformed) {
-    const Matrix product = Multiply(Multiply(transforms_[0], transforms_[1]), transforms_[2]);
+    const Matrix product = WorldViewProjection();
     program->setUniformValue("uWorldViewProjection", product.m);
   } else {
     program->setUniformValue("uTargetSize", static_cast<GLfloat>(size.width), static_cast<GLfloat>(size.height));
