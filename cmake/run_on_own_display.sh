@@ -53,6 +53,11 @@ fi
 xauth -q add ":$number" . "$cookie"
 export DISPLAY=":$number"
 unset WAYLAND_DISPLAY
+# No session bus, the same on every machine. Left unset, libdbus would fork to autolaunch one
+# for this display whenever Qt asks for the bus; in the sanitized build the forked child can
+# hang on an allocator lock another thread held at the fork, and the saver with it (and the
+# child then spins on after the test). A socket that does not exist fails at once instead.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus"
 
 # In the background, so a signal from CTest is handled at once rather than after the test.
 "$@" &

@@ -22,12 +22,13 @@ xvfb_pid=
 saver_pids=()
 
 # The sanitized build's options (and its preloaded driver) reach the saver through env -i.
+# No session bus, as for the tests on a display of their own (run_on_own_display.sh says why).
 source "$(dirname "${BASH_SOURCE[0]}")/../../lib/sanitizer_environment.sh"
 as_user() {
   local run=()
   [[ $(id -u) -eq 0 ]] && run=(runuser -u "$user" --)
   "${run[@]}" env -i HOME="$home" DISPLAY="$display" XAUTHORITY="$home/.Xauthority" PATH=/usr/bin:/bin \
-    LIBGL_ALWAYS_SOFTWARE=1 "${sanitizer[@]}" "$@"
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus" LIBGL_ALWAYS_SOFTWARE=1 "${sanitizer[@]}" "$@"
 }
 
 cleanup() {
