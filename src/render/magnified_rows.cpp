@@ -115,6 +115,7 @@ std::vector<RowRun> MagnifiedRowRuns(std::span<const TexturedTriangle> triangles
                                      Size view, Size texture) {
   std::vector<RowRun> runs;
   if (view.height <= 0 || view.width <= 0) return runs;
+  if (texture.width <= 0 || texture.height <= 0) return {{0, view.height, false}};
   std::vector<TrianglePlanes> planes(triangles.size());
   for (std::size_t i = 0; i < triangles.size(); ++i) {
     if (!PlanesOf(triangles[i], worldViewProjection, planes[i])) return {{0, view.height, false}};
@@ -122,7 +123,7 @@ std::vector<RowRun> MagnifiedRowRuns(std::span<const TexturedTriangle> triangles
   for (std::int32_t top = 0; top < view.height; top += kMagnificationBandRows) {
     const std::int32_t rows = std::min(kMagnificationBandRows, view.height - top);
     const Corners corners = CornersOf(-1.0, top - 1.0, view.width + 1.0, top + rows + 1.0, view);
-    const bool magnifiedOnly = texture.width > 0 && texture.height > 0 && BandIsMagnifiedOnly(planes, corners, view, texture);
+    const bool magnifiedOnly = BandIsMagnifiedOnly(planes, corners, view, texture);
     if (!runs.empty() && runs.back().magnifiedOnly == magnifiedOnly) {
       runs.back().rows += rows;
     } else {

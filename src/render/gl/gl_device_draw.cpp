@@ -72,9 +72,11 @@ HRESULT GlDevice::DrawIndexedPrimitive(PrimitiveType type, std::uint32_t, std::u
     gl_->Gl().glDrawElements(GlMode(type), static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT,
                              ByteOffset(2ull * startIndex));
   };
-  if (type == PrimitiveType::TriangleList && SparesTheFilterChoice()) {
+  SurfaceDesc texels;  // level 0, the only one the sampler reads
+  if (type == PrimitiveType::TriangleList && SparesTheFilterChoice() && Succeeded(texture_->GetLevelDesc(0, texels))) {
+    const Size textureSize{static_cast<std::int32_t>(texels.width), static_cast<std::int32_t>(texels.height)};
     DrawInRowRuns(MagnifiedRowRuns(IndexedTriangles(bytes, indexCount), WorldViewProjection(),
-                                   backBuffer_->Dimensions(), texture_->TopLevelSize()),
+                                   backBuffer_->Dimensions(), textureSize),
                   draw);
   } else {
     draw();

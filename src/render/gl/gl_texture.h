@@ -30,11 +30,6 @@ class GlTexture final : public Texture, public std::enable_shared_from_this<GlTe
 
   const GlContext* Context() const { return gl_.get(); }
   GLuint Name() const { return name_; }
-  // Level 0's width and height in texels, the only level the sampler reads.
-  Size TopLevelSize() const {
-    const SurfaceDesc desc = levels_[0].Desc();
-    return {static_cast<std::int32_t>(desc.width), static_cast<std::int32_t>(desc.height)};
-  }
 
   explicit GlTexture(std::shared_ptr<GlContext> gl) : gl_(std::move(gl)) {}
 
