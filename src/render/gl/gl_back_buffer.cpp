@@ -1,6 +1,8 @@
 // The back buffer framebuffer and its byte-exact copies to and from memory.
 #include "render/gl/gl_back_buffer.h"
 
+#include <cstring>
+
 #include "render/gl/gl_texel_layout.h"
 
 namespace halvarn {
@@ -35,6 +37,16 @@ HRESULT GlBackBuffer::UnlockRect() { return E_INVALIDCALL; }
 
 HRESULT GlBackBuffer::Upload(const PixelStore& source, const Rect& sourceRect, Point at) {
   if (!gl_->MakeCurrent()) return E_DEVICELOST;
+  if (processorPixelsNewer_) {
+    // A copy over every pixel (the sky, each frame) makes the processor's pixels moot.
+    const bool whole = at.x == 0 && at.y == 0 && sourceRect.right - sourceRect.left == size_.width &&
+                       sourceRect.bottom - sourceRect.top == size_.height;
+    if (whole) {
+      processorPixelsNewer_ = false;
+    } else if (!TakeBackProcessorPixels()) {
+      return E_FAIL;
+    }
+  }
   // A picture that changes between uploads goes straight in: keeping it would cost a
   // whole-image upload plus a blit each time instead of one sub-rectangle upload.
   const std::uint64_t stamp = source.ContentStamp();
@@ -77,7 +89,50 @@ HRESULT GlBackBuffer::ReadWhole(std::uint8_t* destination) {
   return ReadRows({0, 0, size_.width, size_.height}, destination, static_cast<std::uint32_t>(size_.width));
 }
 
+std::uint8_t* GlBackBuffer::PixelsForProcessor() {
+  if (processorPixelsNewer_) return processorPixels_.data();
+  processorPixels_.resize(std::size_t{4} * static_cast<std::size_t>(size_.width) * static_cast<std::size_t>(size_.height));
+  if (Failed(ReadWhole(processorPixels_.data()))) return nullptr;
+  processorPixelsNewer_ = true;
+  return processorPixels_.data();
+}
+
+GLuint GlBackBuffer::Framebuffer() {
+  if (processorPixelsNewer_ && !TakeBackProcessorPixels()) return 0;
+  return target_.framebuffer;
+}
+
+bool GlBackBuffer::TakeBackProcessorPixels() {
+  if (!gl_->MakeCurrent()) return false;
+  QOpenGLExtraFunctions& f = gl_->Gl();
+  gl_->TakeErrors();
+  f.glBindTexture(GL_TEXTURE_2D, target_.texture);
+  SetPixelStore(f, static_cast<std::uint32_t>(size_.width));
+  f.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size_.width, size_.height, GL_BGRA, GL_UNSIGNED_BYTE,
+                    processorPixels_.data());
+  ResetPixelStore(f);
+  f.glBindTexture(GL_TEXTURE_2D, 0);
+  if (!gl_->TakeErrors()) return false;
+  processorPixelsNewer_ = false;
+  return true;
+}
+
+void GlBackBuffer::CopyProcessorRows(const Rect& sourceRect, std::uint8_t* destination,
+                                     std::uint32_t rowLengthPixels) const {
+  const std::size_t rowBytes = std::size_t{4} * static_cast<std::size_t>(sourceRect.right - sourceRect.left);
+  for (std::int32_t row = sourceRect.top; row < sourceRect.bottom; ++row) {
+    const std::size_t from = 4 * (static_cast<std::size_t>(row) * static_cast<std::size_t>(size_.width) +
+                                  static_cast<std::size_t>(sourceRect.left));
+    std::memcpy(destination + std::size_t{4} * rowLengthPixels * static_cast<std::size_t>(row - sourceRect.top),
+                processorPixels_.data() + from, rowBytes);
+  }
+}
+
 HRESULT GlBackBuffer::ReadRows(const Rect& sourceRect, std::uint8_t* destination, std::uint32_t rowLengthPixels) {
+  if (processorPixelsNewer_) {
+    CopyProcessorRows(sourceRect, destination, rowLengthPixels);
+    return S_OK;
+  }
   if (!gl_->MakeCurrent()) return E_DEVICELOST;
   QOpenGLExtraFunctions& f = gl_->Gl();
   f.glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.framebuffer);

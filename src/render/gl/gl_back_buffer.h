@@ -3,6 +3,7 @@
 // so copies in and out need no flipping; drawing and presenting flip instead.
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "render/gl/gl_colour_target.h"
 #include "render/gl/gl_context.h"
@@ -32,8 +33,16 @@ class GlBackBuffer final : public Surface {
   // The whole buffer, rows top first, 4 bytes a pixel, no gaps between rows.
   HRESULT ReadWhole(std::uint8_t* destination);
 
+  // The whole buffer in memory for the processor to draw into, laid out as ReadWhole's;
+  // read back first when the framebuffer holds the newer pixels. From then on this memory
+  // is the buffer: reads come from it, and the framebuffer takes it back before anything
+  // draws into or presents from it. Null when the pixels cannot be read.
+  std::uint8_t* PixelsForProcessor();
+
   const GlContext* Context() const { return gl_.get(); }
-  GLuint Framebuffer() const { return target_.framebuffer; }
+  // The framebuffer to draw into or blit from, holding every pixel the processor drew;
+  // 0 when those cannot be uploaded.
+  GLuint Framebuffer();
   Size Dimensions() const { return size_; }
 
   explicit GlBackBuffer(std::shared_ptr<GlContext> gl) : gl_(std::move(gl)), imageCopy_(*gl_) {}
@@ -41,6 +50,8 @@ class GlBackBuffer final : public Surface {
  private:
   HRESULT CopyFromImageCopy(const Rect& sourceRect, Point at);
   HRESULT ReadRows(const Rect& sourceRect, std::uint8_t* destination, std::uint32_t rowLengthPixels);
+  void CopyProcessorRows(const Rect& sourceRect, std::uint8_t* destination, std::uint32_t rowLengthPixels) const;
+  bool TakeBackProcessorPixels();
 
   std::shared_ptr<GlContext> gl_;
   GlImageCopy imageCopy_;
@@ -48,6 +59,8 @@ class GlBackBuffer final : public Surface {
   std::uint64_t lastDirectStamp_ = 0;
   Size size_;
   GlColourTarget target_;
+  std::vector<std::uint8_t> processorPixels_;  // allocated at the first processor draw
+  bool processorPixelsNewer_ = false;
 };
 
 }  // namespace halvarn

@@ -36,7 +36,9 @@ std::shared_ptr<GlContext> GlContext::Create() {
   if (!gl->surface_->isValid() || !gl->context_->makeCurrent(gl->surface_.get())) return nullptr;
   gl->functions_.initializeOpenGLFunctions();
   gl->functions_.glGetIntegerv(GL_MAX_TEXTURE_SIZE, &gl->maxTextureSize_);
-  gl->software_ = IsSoftwareRenderer(reinterpret_cast<const char*>(gl->functions_.glGetString(GL_RENDERER)));
+  const auto* renderer = reinterpret_cast<const char*>(gl->functions_.glGetString(GL_RENDERER));
+  gl->software_ = IsSoftwareRenderer(renderer);
+  gl->llvmpipe_ = renderer && QByteArray(renderer).contains("llvmpipe");
   return gl;
 }
 

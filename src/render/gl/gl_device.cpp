@@ -14,7 +14,7 @@ GlDevice::GlDevice(std::shared_ptr<GlContext> gl, QWindow* window)
   }
 }
 
-HRESULT GlDevice::Create(QWindow* window, Size backBufferSize, std::set<PixelFormat> refusedTextureFormats,
+HRESULT GlDevice::Create(QWindow* window, Size backBufferSize, const GlGraphicsOptions& options,
                          std::shared_ptr<Device>& device) {
   std::shared_ptr<GlContext> gl = GlContext::Create();
   if (!gl) return E_NOTAVAILABLE;
@@ -23,7 +23,8 @@ HRESULT GlDevice::Create(QWindow* window, Size backBufferSize, std::set<PixelFor
     return E_INVALIDCALL;
   }
   auto created = std::make_shared<GlDevice>(gl, window);
-  created->refusedTextureFormats_ = std::move(refusedTextureFormats);
+  created->refusedTextureFormats_ = options.refusedTextureFormats;
+  created->overlaysOnProcessor_ = options.overlaysOnProcessor && gl->IsLlvmpipe();
   created->backBuffer_ = GlBackBuffer::Create(gl, backBufferSize);
   if (!created->backBuffer_) return E_OUTOFMEMORY;
   if (window && gl->IsSoftware()) created->shmPresenter_ = ShmPresenter::Create();
@@ -79,7 +80,9 @@ HRESULT GlDevice::PresentInto(QWindow* window) {
   QOpenGLExtraFunctions& f = gl_->Gl();
   gl_->TakeErrors();
   const Size source = backBuffer_->Dimensions();
-  f.glBindFramebuffer(GL_READ_FRAMEBUFFER, backBuffer_->Framebuffer());
+  const GLuint framebuffer = backBuffer_->Framebuffer();
+  if (framebuffer == 0) return E_FAIL;
+  f.glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
   f.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl_->DefaultFramebuffer());
   // The back buffer holds the top row at OpenGL row 0; the window wants it at the top.
   const GLenum filter = width == source.width && height == source.height ? GL_NEAREST : GL_LINEAR;

@@ -6,12 +6,14 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
 #include "render/gl/gl_back_buffer.h"
 #include "render/gl/gl_buffer_store.h"
 #include "render/gl/gl_context.h"
+#include "render/gl/gl_graphics_system.h"
 #include "render/gl/gl_programs.h"
 #include "render/gl/gl_texture.h"
 #include "render/graphics.h"
@@ -24,7 +26,7 @@ class ShmPresenter;
 class GlDevice final : public Device {
  public:
   // window null makes an off-screen device whose Present shows nothing.
-  static HRESULT Create(QWindow* window, Size backBufferSize, std::set<PixelFormat> refusedTextureFormats,
+  static HRESULT Create(QWindow* window, Size backBufferSize, const GlGraphicsOptions& options,
                         std::shared_ptr<Device>& device);
   ~GlDevice() override;
 
@@ -61,6 +63,9 @@ class GlDevice final : public Device {
   HRESULT DrawIndexedPrimitive(PrimitiveType type, std::uint32_t minIndex, std::uint32_t vertexCount,
                                std::uint32_t startIndex, std::uint32_t primitiveCount) override;
 
+  // How many draws the processor has carried out in OpenGL's place (see DrawOverlayOnProcessor).
+  std::uint64_t OverlaysDrawnOnProcessor() const { return overlaysDrawnOnProcessor_; }
+
   GlDevice(std::shared_ptr<GlContext> gl, QWindow* window);
 
  private:
@@ -76,6 +81,11 @@ class GlDevice final : public Device {
   bool SparesTheFilterChoice() const;
   // The triangles of indexCount indices from indexBytes, already checked against the stream.
   std::vector<TexturedTriangle> IndexedTriangles(const std::uint8_t* indexBytes, std::uint64_t indexCount) const;
+  // A blended texture of the back buffer's size laid over all of it texel for pixel, tinted
+  // white: llvmpipe runs its whole shader and blend at every pixel, where the processor
+  // needs a few integer operations to reach the same bytes. Empty when the draw is not one
+  // of these (or its pixels cannot be had), and OpenGL must draw it.
+  std::optional<HRESULT> DrawOverlayOnProcessor(PrimitiveType type, std::uint32_t startVertex, std::uint64_t vertices);
   void DrawInRowRuns(const std::vector<RowRun>& runs, const std::function<void()>& draw);
   HRESULT PresentInto(QWindow* window);
   // True when the frame went to the window without OpenGL's help.
@@ -89,6 +99,8 @@ class GlDevice final : public Device {
   // Only on software OpenGL under X11 with MIT-SHM; null otherwise.
   std::unique_ptr<ShmPresenter> shmPresenter_;
   std::set<PixelFormat> refusedTextureFormats_;
+  bool overlaysOnProcessor_ = false;
+  std::uint64_t overlaysDrawnOnProcessor_ = 0;
   GlPrograms programs_;
   GLuint vertexArray_ = 0;
 

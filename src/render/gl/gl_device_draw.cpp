@@ -45,6 +45,7 @@ HRESULT GlDevice::DrawPrimitive(PrimitiveType type, std::uint32_t startVertex, s
   const HRESULT hr = CheckDrawState(type, primitiveCount, vertices);
   if (Failed(hr)) return hr;
   if (startVertex + vertices > VerticesInStream()) return E_INVALIDCALL;
+  if (const std::optional<HRESULT> drawn = DrawOverlayOnProcessor(type, startVertex, vertices)) return *drawn;
   if (!PrepareDraw(0)) return E_DEVICELOST;
   gl_->Gl().glDrawArrays(GlMode(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(vertices));
   return FinishDraw();
@@ -130,7 +131,9 @@ bool GlDevice::PrepareDraw(std::uint32_t baseVertex) {
   QOpenGLExtraFunctions& f = gl_->Gl();
   gl_->TakeErrors();
   const Size size = backBuffer_->Dimensions();
-  f.glBindFramebuffer(GL_FRAMEBUFFER, backBuffer_->Framebuffer());
+  const GLuint framebuffer = backBuffer_->Framebuffer();
+  if (framebuffer == 0) return false;
+  f.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   f.glViewport(0, 0, size.width, size.height);
   // The fourth byte of the back buffer is the sky picture's, never the blend's.
   f.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);

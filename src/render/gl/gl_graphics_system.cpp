@@ -41,7 +41,7 @@ HRESULT GlGraphicsSystem::CreateDevice(std::uint32_t adapter, RenderWindow* focu
     if (!focusWindow) return E_INVALIDCALL;
     size = focusWindow->ClientSize();
   }
-  return GlDevice::Create(window, size, options_.refusedTextureFormats, device);
+  return GlDevice::Create(window, size, options_, device);
 }
 
 }  // namespace halvarn

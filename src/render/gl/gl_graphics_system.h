@@ -10,6 +10,10 @@ struct GlGraphicsOptions {
   // CreateTexture refuses these formats as an OpenGL implementation without them would, so
   // that a caller's fallback to its next format can be exercised anywhere.
   std::set<PixelFormat> refusedTextureFormats;
+  // On llvmpipe a texture laid over the whole back buffer texel for pixel is blended by
+  // plain processor code, to the same bytes; false keeps every draw in OpenGL, so that the
+  // two can be held against each other.
+  bool overlaysOnProcessor = true;
 };
 
 // Needs a QGuiApplication. GetAdapterDisplayMode reports the primary screen in device

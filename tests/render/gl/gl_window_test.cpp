@@ -11,6 +11,7 @@
 #include <QWindow>
 
 #include "gl_test_support.h"
+#include "render/gl/gl_device.h"
 #include "render/gl/gl_render_window.h"
 
 namespace halvarn::test {
@@ -107,9 +108,23 @@ TEST(WholeFrameTest, AWindowOfTheBackBuffersSizeShowsEveryPixelOfEachFrame) {
   parameters.backBufferHeight = static_cast<std::uint32_t>(screen.height());
   ASSERT_EQ(GlGraphicsSystem().CreateDevice(0, &window, parameters, device), S_OK);
 
+  const int width = screen.width(), height = screen.height();
   for (const int seed : {1, 2}) {
-    auto frame = MakeImage(*device, screen.width(), screen.height(), [seed](int x, int y) { return Scrambled(x, y, seed); });
+    auto frame = MakeImage(*device, width, height, [seed](int x, int y) { return Scrambled(x, y, seed); });
     CopyToBackBuffer(*device, *frame);
+    if (seed == 2) {
+      // A blended texture over all of it, which llvmpipe leaves to the processor: its pixels
+      // must reach the window too, whichever way the frame goes.
+      std::vector<std::uint8_t> texels(std::size_t{4} * width * height);
+      for (std::size_t i = 0; i < texels.size(); i += 4) {
+        const Bgrx texel = Scrambled(static_cast<int>(i / 4) % width, static_cast<int>(i / 4) / width, 3);
+        texels[i] = texel.b, texels[i + 1] = texel.g, texels[i + 2] = texel.r, texels[i + 3] = texel.x;
+      }
+      const auto overlay = MakeTexture(*device, width, height, PixelFormat::A8R8G8B8, texels);
+      DrawQuad(*device, overlay.get(), {0, 0, width, height}, 0xC0FFFFFFu, kFilterPoint, true);
+      EXPECT_EQ(dynamic_cast<GlDevice&>(*device).OverlaysDrawnOnProcessor(), 1u);
+    }
+    const std::vector<Bgrx> drawn = ReadBack(*device, {0, 0, width, height});
     ASSERT_EQ(device->Present(), S_OK);
     QTest::qWait(50);
     const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
@@ -118,7 +133,7 @@ TEST(WholeFrameTest, AWindowOfTheBackBuffersSizeShowsEveryPixelOfEachFrame) {
     QString first;
     for (int y = 0; y < screen.height(); ++y) {
       for (int x = 0; x < screen.width(); ++x) {
-        const Bgrx want = Scrambled(x, y, seed);
+        const Bgrx want = drawn[static_cast<std::size_t>(y) * width + x];
         const QRgb got = shown.pixel(x, y);
         if (qRed(got) == want.r && qGreen(got) == want.g && qBlue(got) == want.b) continue;
         if (wrong++ == 0) first = QString("first at %1,%2: %3").arg(x).arg(y).arg(got, 8, 16);
