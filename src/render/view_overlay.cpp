@@ -4,7 +4,10 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace halvarn {
 
@@ -25,22 +28,62 @@ bool IsCorner(const PretransformedVertex& vertex, Size view) {
 
 bool Opposite(const PretransformedVertex& a, const PretransformedVertex& b) { return a.x != b.x && a.y != b.y; }
 
-// a × b / 255 for 8-bit a and b, rounded the way llvmpipe's 8-bit blend rounds it. Every
-// step fits 16 bits (at most 65025 + 254 + 128), which lets the compiler do many at once.
-inline std::uint16_t MultiplyNormalised(std::uint16_t a, std::uint16_t b) {
-  const auto product = static_cast<std::uint16_t>(a * b);
-  return static_cast<std::uint16_t>(static_cast<std::uint16_t>(product + (product >> 8) + 128) >> 8);
+// a × b / 255 for 8-bit a and b, rounded the way llvmpipe's 8-bit blend rounds it.
+inline std::uint32_t MultiplyNormalised(std::uint32_t a, std::uint32_t b) {
+  const std::uint32_t product = a * b;
+  return (product + (product >> 8) + 128) >> 8;
 }
 
-// One row's bytes, each with its own source alpha: a plain loop over bytes that vectorises.
-void BlendRow(const std::uint8_t* texels, const std::uint8_t* sourceAlpha, std::uint8_t* pixels, std::size_t bytes) {
-  for (std::size_t i = 0; i < bytes; ++i) {
-    const std::uint16_t source = sourceAlpha[i];
-    const auto mixed = static_cast<std::uint16_t>(MultiplyNormalised(texels[i], source) +
-                                                  MultiplyNormalised(pixels[i], static_cast<std::uint16_t>(255 - source)));
-    pixels[i] = static_cast<std::uint8_t>(mixed > 255 ? 255 : mixed);
+// The fragment's alpha: texel alpha / 255 × opacity / 255 in floats, converted to 8 bits.
+inline float TintAlpha(std::uint8_t alpha) { return static_cast<float>(alpha) * (1.0f / 255); }
+inline std::uint8_t SourceAlpha(std::uint32_t texelAlpha, float tint) {
+  return static_cast<std::uint8_t>(std::lrintf((static_cast<float>(texelAlpha) * (1.0f / 255)) * tint * 255.0f));
+}
+
+// The texel's bytes run B, G, R, the pixel's R, G, B.
+void BlendPixel(const std::uint8_t* texel, const std::array<std::uint8_t, 256>& sourceAlpha, std::uint8_t* pixel) {
+  const std::uint32_t source = sourceAlpha[texel[3]], keep = 255 - source;
+  for (int channel = 0; channel < 3; ++channel) {
+    const std::uint32_t mixed = MultiplyNormalised(texel[2 - channel], source) + MultiplyNormalised(pixel[channel], keep);
+    pixel[channel] = static_cast<std::uint8_t>(mixed > 255 ? 255 : mixed);
   }
 }
+
+#if defined(__SSE2__)
+// The same arithmetic on four pixels at once, in 16-bit lanes (every step fits: at most
+// 65025 + 254 + 128); returns how many of the row's pixels it did, a multiple of four.
+std::size_t BlendFoursSse2(const std::uint8_t* texels, std::uint8_t* pixels, std::size_t width, float tint) {
+  const __m128 tintAlpha = _mm_set1_ps(tint), byteScale = _mm_set1_ps(1.0f / 255), fullScale = _mm_set1_ps(255.0f);
+  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128), allOnes = _mm_set1_epi8(-1);
+  // A texel's 16-bit lanes B, G, R, A turned into R, G, B, A like the pixel's.
+  const auto redFirst = [](__m128i lanes) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(lanes, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
+  };
+  const auto multiply = [&](__m128i a, __m128i b) {
+    const __m128i product = _mm_mullo_epi16(a, b);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(product, _mm_srli_epi16(product, 8)), half), 8);
+  };
+  std::size_t column = 0;
+  for (; column + 4 <= width; column += 4) {
+    const __m128i texel = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + 4 * column));
+    const __m128i pixel = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 4 * column));
+    // Each pixel's alpha byte is the top of its 32-bit lane; the conversion rounds to nearest
+    // even, as lrintf does.
+    const __m128 texelAlpha = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(texel, 24)), byteScale);
+    const __m128i source = _mm_cvtps_epi32(_mm_mul_ps(_mm_mul_ps(texelAlpha, tintAlpha), fullScale));
+    // The source alpha for blue, green and red, 0 for the fourth byte, which then keeps its value.
+    const __m128i sources = _mm_or_si128(source, _mm_or_si128(_mm_slli_epi32(source, 8), _mm_slli_epi32(source, 16)));
+    const __m128i keeps = _mm_xor_si128(sources, allOnes);
+    const __m128i low = _mm_add_epi16(multiply(redFirst(_mm_unpacklo_epi8(texel, zero)), _mm_unpacklo_epi8(sources, zero)),
+                                      multiply(_mm_unpacklo_epi8(pixel, zero), _mm_unpacklo_epi8(keeps, zero)));
+    const __m128i high = _mm_add_epi16(multiply(redFirst(_mm_unpackhi_epi8(texel, zero)), _mm_unpackhi_epi8(sources, zero)),
+                                       multiply(_mm_unpackhi_epi8(pixel, zero), _mm_unpackhi_epi8(keeps, zero)));
+    // Packing saturates the sums at 255.
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + 4 * column), _mm_packus_epi16(low, high));
+  }
+  return column;
+}
+#endif
 
 }  // namespace
 
@@ -61,24 +104,18 @@ void BlendWhiteTintedTexels(const std::uint8_t* texels, std::int32_t texelPitch,
                             std::uint8_t* pixels, std::int32_t pixelPitch, Size size) {
   // A fully transparent tint leaves every pixel as it is (x × 255 rounds back to x).
   if (alpha == 0) return;
-  // The fragment's alpha, texel alpha / 255 × alpha / 255 in floats, converted to 8 bits.
+  const float tint = TintAlpha(alpha);
   std::array<std::uint8_t, 256> sourceAlpha;
-  for (std::uint32_t texelAlpha = 0; texelAlpha < 256; ++texelAlpha) {
-    const float product = (static_cast<float>(texelAlpha) * (1.0f / 255)) * (static_cast<float>(alpha) * (1.0f / 255));
-    sourceAlpha[texelAlpha] = static_cast<std::uint8_t>(std::lrintf(product * 255.0f));
-  }
-  // Per byte of a row: the texel's source alpha for blue, green and red, and 0 for the
-  // fourth byte, which the blend then keeps (x × 255 rounds back to x).
+  for (std::uint32_t texelAlpha = 0; texelAlpha < 256; ++texelAlpha) sourceAlpha[texelAlpha] = SourceAlpha(texelAlpha, tint);
   const auto width = static_cast<std::size_t>(size.width);
-  std::vector<std::uint8_t> rowAlpha(4 * width);
   for (std::int32_t row = 0; row < size.height; ++row) {
     const std::uint8_t* texelRow = texels + static_cast<std::ptrdiff_t>(row) * texelPitch;
-    for (std::size_t column = 0; column < width; ++column) {
-      const std::uint8_t source = sourceAlpha[texelRow[4 * column + 3]];
-      rowAlpha[4 * column] = rowAlpha[4 * column + 1] = rowAlpha[4 * column + 2] = source;
-      rowAlpha[4 * column + 3] = 0;
-    }
-    BlendRow(texelRow, rowAlpha.data(), pixels + static_cast<std::ptrdiff_t>(row) * pixelPitch, 4 * width);
+    std::uint8_t* pixelRow = pixels + static_cast<std::ptrdiff_t>(row) * pixelPitch;
+    std::size_t column = 0;
+#if defined(__SSE2__)
+    column = BlendFoursSse2(texelRow, pixelRow, width, tint);
+#endif
+    for (; column < width; ++column) BlendPixel(texelRow + 4 * column, sourceAlpha, pixelRow + 4 * column);
   }
 }
 

@@ -63,7 +63,8 @@ TEST(WholeViewWhiteQuad, ReadsVerticesAtTheirStride) {
   EXPECT_FALSE(WholeViewWhiteQuadAlpha(bytes.data(), sizeof(GlareVertex) - 4, kView));
 }
 
-// Two rows of three pixels with two bytes of padding after each row, in both images.
+// Two rows of three pixels with two bytes of padding after each row, in both images; the
+// pixels' bytes run red, green, blue, the texels' blue, green, red.
 TEST(BlendWhiteTintedTexels, KeepsWhatTheBlendMustNotTouch) {
   constexpr Size kSize{3, 2};
   constexpr std::int32_t kPitch = 3 * 4 + 2;
@@ -78,17 +79,17 @@ TEST(BlendWhiteTintedTexels, KeepsWhatTheBlendMustNotTouch) {
   EXPECT_EQ(pixels, sky) << "opacity 0 changes nothing";
 
   BlendWhiteTintedTexels(texels.data(), kPitch, 255, pixels.data(), kPitch, kSize);
-  const std::uint8_t opaque[] = {10, 20, 30};
+  const std::uint8_t opaque[] = {30, 20, 10};  // the texel's blue, green, red in the pixel's red, green, blue
   EXPECT_TRUE(std::equal(opaque, opaque + 3, pixels.begin())) << "an opaque texel at full opacity replaces its pixel";
   EXPECT_TRUE(std::equal(sky.begin() + 4, sky.begin() + 8, pixels.begin() + 4)) << "a clear texel leaves its pixel";
-  EXPECT_GT(pixels[8], 70) << "a half-clear texel mixes with its pixel";
+  EXPECT_GT(pixels[8], 90) << "a half-clear texel mixes with its pixel";
   EXPECT_LT(pixels[8], sky[8]) << "a half-clear texel mixes with its pixel";
   for (std::int32_t row = 0; row < 2; ++row) {
     for (int column = 0; column < 3; ++column) EXPECT_EQ(pixels[row * kPitch + 4 * column + 3], sky[row * kPitch + 4 * column + 3]);
     EXPECT_EQ(pixels[row * kPitch + 12], sky[row * kPitch + 12]) << "padding of row " << row;
     EXPECT_EQ(pixels[row * kPitch + 13], sky[row * kPitch + 13]) << "padding of row " << row;
   }
-  EXPECT_EQ(pixels[kPitch], 1);
+  EXPECT_EQ(pixels[kPitch], 3);
 }
 
 }  // namespace

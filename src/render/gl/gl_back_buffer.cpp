@@ -1,9 +1,8 @@
 // The back buffer framebuffer and its byte-exact copies to and from memory.
 #include "render/gl/gl_back_buffer.h"
 
-#include <cstring>
-
 #include "render/gl/gl_texel_layout.h"
+#include "render/red_blue_swap.h"
 
 namespace halvarn {
 
@@ -92,7 +91,8 @@ HRESULT GlBackBuffer::ReadWhole(std::uint8_t* destination) {
 std::uint8_t* GlBackBuffer::PixelsForProcessor() {
   if (processorPixelsNewer_) return processorPixels_.data();
   processorPixels_.resize(std::size_t{4} * static_cast<std::size_t>(size_.width) * static_cast<std::size_t>(size_.height));
-  if (Failed(ReadWhole(processorPixels_.data()))) return nullptr;
+  const auto width = static_cast<std::uint32_t>(size_.width);
+  if (Failed(ReadRowsAsStored({0, 0, size_.width, size_.height}, processorPixels_.data(), width))) return nullptr;
   processorPixelsNewer_ = true;
   return processorPixels_.data();
 }
@@ -108,7 +108,7 @@ bool GlBackBuffer::TakeBackProcessorPixels() {
   gl_->TakeErrors();
   f.glBindTexture(GL_TEXTURE_2D, target_.texture);
   SetPixelStore(f, static_cast<std::uint32_t>(size_.width));
-  f.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size_.width, size_.height, GL_BGRA, GL_UNSIGNED_BYTE,
+  f.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size_.width, size_.height, GL_RGBA, GL_UNSIGNED_BYTE,
                     processorPixels_.data());
   ResetPixelStore(f);
   f.glBindTexture(GL_TEXTURE_2D, 0);
@@ -119,12 +119,13 @@ bool GlBackBuffer::TakeBackProcessorPixels() {
 
 void GlBackBuffer::CopyProcessorRows(const Rect& sourceRect, std::uint8_t* destination,
                                      std::uint32_t rowLengthPixels) const {
-  const std::size_t rowBytes = std::size_t{4} * static_cast<std::size_t>(sourceRect.right - sourceRect.left);
+  const auto width = static_cast<std::size_t>(sourceRect.right - sourceRect.left);
   for (std::int32_t row = sourceRect.top; row < sourceRect.bottom; ++row) {
     const std::size_t from = 4 * (static_cast<std::size_t>(row) * static_cast<std::size_t>(size_.width) +
                                   static_cast<std::size_t>(sourceRect.left));
-    std::memcpy(destination + std::size_t{4} * rowLengthPixels * static_cast<std::size_t>(row - sourceRect.top),
-                processorPixels_.data() + from, rowBytes);
+    CopySwappingRedAndBlue(processorPixels_.data() + from,
+                           destination + std::size_t{4} * rowLengthPixels * static_cast<std::size_t>(row - sourceRect.top),
+                           width);
   }
 }
 
@@ -133,12 +134,25 @@ HRESULT GlBackBuffer::ReadRows(const Rect& sourceRect, std::uint8_t* destination
     CopyProcessorRows(sourceRect, destination, rowLengthPixels);
     return S_OK;
   }
+  const HRESULT read = ReadRowsAsStored(sourceRect, destination, rowLengthPixels);
+  if (Failed(read)) return read;
+  const auto width = static_cast<std::size_t>(sourceRect.right - sourceRect.left);
+  for (std::int32_t row = 0; row < sourceRect.bottom - sourceRect.top; ++row) {
+    std::uint8_t* start = destination + std::size_t{4} * rowLengthPixels * static_cast<std::size_t>(row);
+    CopySwappingRedAndBlue(start, start, width);
+  }
+  return S_OK;
+}
+
+// The framebuffer's own byte order comes out as a plain copy; llvmpipe converts to B, G, R
+// one pixel at a time, at several times the cost of swapping red and blue on our side.
+HRESULT GlBackBuffer::ReadRowsAsStored(const Rect& sourceRect, std::uint8_t* destination, std::uint32_t rowLengthPixels) {
   if (!gl_->MakeCurrent()) return E_DEVICELOST;
   QOpenGLExtraFunctions& f = gl_->Gl();
   f.glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.framebuffer);
   SetPixelStore(f, rowLengthPixels);
   f.glReadPixels(sourceRect.left, sourceRect.top, sourceRect.right - sourceRect.left, sourceRect.bottom - sourceRect.top,
-                 GL_BGRA, GL_UNSIGNED_BYTE, destination);
+                 GL_RGBA, GL_UNSIGNED_BYTE, destination);
   ResetPixelStore(f);
   f.glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   return gl_->TakeErrors() ? S_OK : E_FAIL;

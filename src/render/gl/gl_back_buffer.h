@@ -33,8 +33,9 @@ class GlBackBuffer final : public Surface {
   // The whole buffer, rows top first, 4 bytes a pixel, no gaps between rows.
   HRESULT ReadWhole(std::uint8_t* destination);
 
-  // The whole buffer in memory for the processor to draw into, laid out as ReadWhole's;
-  // read back first when the framebuffer holds the newer pixels. From then on this memory
+  // The whole buffer in memory for the processor to draw into, rows top first, 4 bytes a
+  // pixel in OpenGL's order (R, G, B, and the fourth byte), no gaps between rows; read back
+  // first when the framebuffer holds the newer pixels. From then on this memory
   // is the buffer: reads come from it, and the framebuffer takes it back before anything
   // draws into or presents from it. Null when the pixels cannot be read.
   std::uint8_t* PixelsForProcessor();
@@ -50,6 +51,8 @@ class GlBackBuffer final : public Surface {
  private:
   HRESULT CopyFromImageCopy(const Rect& sourceRect, Point at);
   HRESULT ReadRows(const Rect& sourceRect, std::uint8_t* destination, std::uint32_t rowLengthPixels);
+  // R, G, B, A as OpenGL stores them.
+  HRESULT ReadRowsAsStored(const Rect& sourceRect, std::uint8_t* destination, std::uint32_t rowLengthPixels);
   void CopyProcessorRows(const Rect& sourceRect, std::uint8_t* destination, std::uint32_t rowLengthPixels) const;
   bool TakeBackProcessorPixels();
 
@@ -59,7 +62,7 @@ class GlBackBuffer final : public Surface {
   std::uint64_t lastDirectStamp_ = 0;
   Size size_;
   GlColourTarget target_;
-  std::vector<std::uint8_t> processorPixels_;  // allocated at the first processor draw
+  std::vector<std::uint8_t> processorPixels_;  // allocated at the first processor draw, R, G, B, X
   bool processorPixelsNewer_ = false;
 };
 
