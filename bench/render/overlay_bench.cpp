@@ -19,7 +19,8 @@ void BM_BlendWhiteTintedTexels(benchmark::State& state) {
   for (std::uint8_t& byte : texels) byte = static_cast<std::uint8_t>((noise = noise * 1664525u + 1013904223u) >> 24);
   for (std::uint8_t& byte : pixels) byte = static_cast<std::uint8_t>((noise = noise * 1664525u + 1013904223u) >> 24);
   for (auto _ : state) {
-    BlendWhiteTintedTexels(texels.data(), 4 * size.width, alpha, pixels.data(), 4 * size.width, size);
+    // Pixels as read back from the framebuffer, red first, as the saver blends them.
+    BlendWhiteTintedTexels(texels.data(), 4 * size.width, alpha, pixels.data(), 4 * size.width, size, true);
     benchmark::DoNotOptimize(pixels.data());
     benchmark::ClobberMemory();
   }

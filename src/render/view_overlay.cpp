@@ -40,11 +40,12 @@ inline std::uint8_t SourceAlpha(std::uint32_t texelAlpha, float tint) {
   return static_cast<std::uint8_t>(std::lrintf((static_cast<float>(texelAlpha) * (1.0f / 255)) * tint * 255.0f));
 }
 
-// The texel's bytes run B, G, R, the pixel's R, G, B.
-void BlendPixel(const std::uint8_t* texel, const std::array<std::uint8_t, 256>& sourceAlpha, std::uint8_t* pixel) {
+void BlendPixel(const std::uint8_t* texel, const std::array<std::uint8_t, 256>& sourceAlpha, std::uint8_t* pixel,
+                bool redFirst) {
   const std::uint32_t source = sourceAlpha[texel[3]], keep = 255 - source;
+  const std::uint8_t under[3] = {pixel[redFirst ? 2 : 0], pixel[1], pixel[redFirst ? 0 : 2]};  // B, G, R
   for (int channel = 0; channel < 3; ++channel) {
-    const std::uint32_t mixed = MultiplyNormalised(texel[2 - channel], source) + MultiplyNormalised(pixel[channel], keep);
+    const std::uint32_t mixed = MultiplyNormalised(texel[channel], source) + MultiplyNormalised(under[channel], keep);
     pixel[channel] = static_cast<std::uint8_t>(mixed > 255 ? 255 : mixed);
   }
 }
@@ -52,12 +53,14 @@ void BlendPixel(const std::uint8_t* texel, const std::array<std::uint8_t, 256>& 
 #if defined(__SSE2__)
 // The same arithmetic on four pixels at once, in 16-bit lanes (every step fits: at most
 // 65025 + 254 + 128); returns how many of the row's pixels it did, a multiple of four.
-std::size_t BlendFoursSse2(const std::uint8_t* texels, std::uint8_t* pixels, std::size_t width, float tint) {
+std::size_t BlendFoursSse2(const std::uint8_t* texels, std::uint8_t* pixels, std::size_t width, float tint,
+                           bool redFirst) {
   const __m128 tintAlpha = _mm_set1_ps(tint), byteScale = _mm_set1_ps(1.0f / 255), fullScale = _mm_set1_ps(255.0f);
   const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128), allOnes = _mm_set1_epi8(-1);
-  // A texel's 16-bit lanes B, G, R, A turned into R, G, B, A like the pixel's.
-  const auto redFirst = [](__m128i lanes) {
-    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(lanes, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
+  // A pixel's 16-bit lanes R, G, B, X turned into B, G, R, X like the texel's.
+  const auto blueFirst = [redFirst](__m128i lanes) {
+    return redFirst ? _mm_shufflehi_epi16(_mm_shufflelo_epi16(lanes, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2))
+                    : lanes;
   };
   const auto multiply = [&](__m128i a, __m128i b) {
     const __m128i product = _mm_mullo_epi16(a, b);
@@ -74,10 +77,10 @@ std::size_t BlendFoursSse2(const std::uint8_t* texels, std::uint8_t* pixels, std
     // The source alpha for blue, green and red, 0 for the fourth byte, which then keeps its value.
     const __m128i sources = _mm_or_si128(source, _mm_or_si128(_mm_slli_epi32(source, 8), _mm_slli_epi32(source, 16)));
     const __m128i keeps = _mm_xor_si128(sources, allOnes);
-    const __m128i low = _mm_add_epi16(multiply(redFirst(_mm_unpacklo_epi8(texel, zero)), _mm_unpacklo_epi8(sources, zero)),
-                                      multiply(_mm_unpacklo_epi8(pixel, zero), _mm_unpacklo_epi8(keeps, zero)));
-    const __m128i high = _mm_add_epi16(multiply(redFirst(_mm_unpackhi_epi8(texel, zero)), _mm_unpackhi_epi8(sources, zero)),
-                                       multiply(_mm_unpackhi_epi8(pixel, zero), _mm_unpackhi_epi8(keeps, zero)));
+    const __m128i low = _mm_add_epi16(multiply(_mm_unpacklo_epi8(texel, zero), _mm_unpacklo_epi8(sources, zero)),
+                                      multiply(blueFirst(_mm_unpacklo_epi8(pixel, zero)), _mm_unpacklo_epi8(keeps, zero)));
+    const __m128i high = _mm_add_epi16(multiply(_mm_unpackhi_epi8(texel, zero), _mm_unpackhi_epi8(sources, zero)),
+                                       multiply(blueFirst(_mm_unpackhi_epi8(pixel, zero)), _mm_unpackhi_epi8(keeps, zero)));
     // Packing saturates the sums at 255.
     _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + 4 * column), _mm_packus_epi16(low, high));
   }
@@ -101,9 +104,7 @@ std::optional<std::uint8_t> WholeViewWhiteQuadAlpha(const std::uint8_t* vertices
 }
 
 void BlendWhiteTintedTexels(const std::uint8_t* texels, std::int32_t texelPitch, std::uint8_t alpha,
-                            std::uint8_t* pixels, std::int32_t pixelPitch, Size size) {
-  // A fully transparent tint leaves every pixel as it is (x × 255 rounds back to x).
-  if (alpha == 0) return;
+                            std::uint8_t* pixels, std::int32_t pixelPitch, Size size, bool pixelsRedFirst) {
   const float tint = TintAlpha(alpha);
   std::array<std::uint8_t, 256> sourceAlpha;
   for (std::uint32_t texelAlpha = 0; texelAlpha < 256; ++texelAlpha) sourceAlpha[texelAlpha] = SourceAlpha(texelAlpha, tint);
@@ -113,9 +114,9 @@ void BlendWhiteTintedTexels(const std::uint8_t* texels, std::int32_t texelPitch,
     std::uint8_t* pixelRow = pixels + static_cast<std::ptrdiff_t>(row) * pixelPitch;
     std::size_t column = 0;
 #if defined(__SSE2__)
-    column = BlendFoursSse2(texelRow, pixelRow, width, tint);
+    column = BlendFoursSse2(texelRow, pixelRow, width, tint, pixelsRedFirst);
 #endif
-    for (; column < width; ++column) BlendPixel(texelRow + 4 * column, sourceAlpha, pixelRow + 4 * column);
+    for (; column < width; ++column) BlendPixel(texelRow + 4 * column, sourceAlpha, pixelRow + 4 * column, pixelsRedFirst);
   }
 }
 

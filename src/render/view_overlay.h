@@ -15,13 +15,14 @@ namespace halvarn {
 // place. Empty for any other strip.
 std::optional<std::uint8_t> WholeViewWhiteQuadAlpha(const std::uint8_t* vertices, std::uint32_t stride, Size view);
 
-// Blends A8R8G8B8 texels (bytes B, G, R, A), tinted white with the opacity alpha, over pixels
-// in OpenGL's byte order (R, G, B, and a fourth byte that stays as it is) by the texel's
-// alpha times alpha.
+// Blends A8R8G8B8 texels (bytes B, G, R, A), tinted white with the opacity alpha, over
+// X8R8G8B8 pixels (B, G, R, and a fourth byte that stays as it is) by the texel's alpha times
+// alpha. pixelsRedFirst takes pixels that arrive as R, G, B, X (OpenGL's own order), and
+// leaves them B, G, R, X like the others.
 // The rounding is llvmpipe's for an 8-bit target: the source alpha is the float product
 // converted to 8 bits, each product of two 8-bit numbers is taken as (p + (p >> 8) + 128) >> 8,
 // and their sum saturates at 255.
 void BlendWhiteTintedTexels(const std::uint8_t* texels, std::int32_t texelPitch, std::uint8_t alpha,
-                            std::uint8_t* pixels, std::int32_t pixelPitch, Size size);
+                            std::uint8_t* pixels, std::int32_t pixelPitch, Size size, bool pixelsRedFirst);
 
 }  // namespace halvarn

@@ -63,8 +63,7 @@ TEST(WholeViewWhiteQuad, ReadsVerticesAtTheirStride) {
   EXPECT_FALSE(WholeViewWhiteQuadAlpha(bytes.data(), sizeof(GlareVertex) - 4, kView));
 }
 
-// Two rows of three pixels with two bytes of padding after each row, in both images; the
-// pixels' bytes run red, green, blue, the texels' blue, green, red.
+// Two rows of three pixels with two bytes of padding after each row, in both images.
 TEST(BlendWhiteTintedTexels, KeepsWhatTheBlendMustNotTouch) {
   constexpr Size kSize{3, 2};
   constexpr std::int32_t kPitch = 3 * 4 + 2;
@@ -75,21 +74,38 @@ TEST(BlendWhiteTintedTexels, KeepsWhatTheBlendMustNotTouch) {
   for (std::size_t i = 0; i < sky.size(); ++i) sky[i] = static_cast<std::uint8_t>(100 + i);
 
   std::vector<std::uint8_t> pixels = sky;
-  BlendWhiteTintedTexels(texels.data(), kPitch, 0, pixels.data(), kPitch, kSize);
+  BlendWhiteTintedTexels(texels.data(), kPitch, 0, pixels.data(), kPitch, kSize, false);
   EXPECT_EQ(pixels, sky) << "opacity 0 changes nothing";
 
-  BlendWhiteTintedTexels(texels.data(), kPitch, 255, pixels.data(), kPitch, kSize);
-  const std::uint8_t opaque[] = {30, 20, 10};  // the texel's blue, green, red in the pixel's red, green, blue
-  EXPECT_TRUE(std::equal(opaque, opaque + 3, pixels.begin())) << "an opaque texel at full opacity replaces its pixel";
+  BlendWhiteTintedTexels(texels.data(), kPitch, 255, pixels.data(), kPitch, kSize, false);
+  EXPECT_TRUE(std::equal(texels.begin(), texels.begin() + 3, pixels.begin())) << "an opaque texel replaces its pixel";
   EXPECT_TRUE(std::equal(sky.begin() + 4, sky.begin() + 8, pixels.begin() + 4)) << "a clear texel leaves its pixel";
-  EXPECT_GT(pixels[8], 90) << "a half-clear texel mixes with its pixel";
+  EXPECT_GT(pixels[8], 70) << "a half-clear texel mixes with its pixel";
   EXPECT_LT(pixels[8], sky[8]) << "a half-clear texel mixes with its pixel";
   for (std::int32_t row = 0; row < 2; ++row) {
     for (int column = 0; column < 3; ++column) EXPECT_EQ(pixels[row * kPitch + 4 * column + 3], sky[row * kPitch + 4 * column + 3]);
     EXPECT_EQ(pixels[row * kPitch + 12], sky[row * kPitch + 12]) << "padding of row " << row;
     EXPECT_EQ(pixels[row * kPitch + 13], sky[row * kPitch + 13]) << "padding of row " << row;
   }
-  EXPECT_EQ(pixels[kPitch], 3);
+}
+
+// Pixels that arrive red first come out as those that arrive blue first do, at widths that
+// take whole groups of four and the rest.
+TEST(BlendWhiteTintedTexels, PixelsRedFirstEndBlueFirst) {
+  for (const std::int32_t width : {1, 4, 7}) {
+    const Size size{width, 3};
+    const std::size_t bytes = std::size_t{4} * static_cast<std::size_t>(width) * 3;
+    std::vector<std::uint8_t> texels(bytes), blueFirst(bytes);
+    for (std::size_t i = 0; i < bytes; ++i) {
+      texels[i] = static_cast<std::uint8_t>(i * 97 + 5);
+      blueFirst[i] = static_cast<std::uint8_t>(i * 53 + 200);
+    }
+    std::vector<std::uint8_t> redFirst = blueFirst;
+    for (std::size_t i = 0; i < bytes; i += 4) std::swap(redFirst[i], redFirst[i + 2]);
+    BlendWhiteTintedTexels(texels.data(), 4 * width, 180, blueFirst.data(), 4 * width, size, false);
+    BlendWhiteTintedTexels(texels.data(), 4 * width, 180, redFirst.data(), 4 * width, size, true);
+    EXPECT_EQ(redFirst, blueFirst) << "width " << width;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The back buffer framebuffer and its byte-exact copies to and from memory.
 #include "render/gl/gl_back_buffer.h"
 
+#include <cstring>
+
 #include "render/gl/gl_texel_layout.h"
 #include "render/red_blue_swap.h"
 
@@ -88,13 +90,42 @@ HRESULT GlBackBuffer::ReadWhole(std::uint8_t* destination) {
   return ReadRows({0, 0, size_.width, size_.height}, destination, static_cast<std::uint32_t>(size_.width));
 }
 
-std::uint8_t* GlBackBuffer::PixelsForProcessor() {
-  if (processorPixelsNewer_) return processorPixels_.data();
-  processorPixels_.resize(std::size_t{4} * static_cast<std::size_t>(size_.width) * static_cast<std::size_t>(size_.height));
+bool GlBackBuffer::DrawOnProcessor(const std::function<void(std::uint8_t* pixels, bool redFirst)>& draw) {
+  // The memory asked for again even when it holds the pixels: a presenter may first have to
+  // wait until the last frame put from it has been read.
+  std::uint8_t* memory = ProcessorMemory();
+  if (processorPixelsNewer_) {
+    if (memory != processorPixels_) std::memcpy(memory, processorPixels_, WholeBytes());
+    processorPixels_ = memory;
+    draw(memory, false);
+    return true;
+  }
   const auto width = static_cast<std::uint32_t>(size_.width);
-  if (Failed(ReadRowsAsStored({0, 0, size_.width, size_.height}, processorPixels_.data(), width))) return nullptr;
+  if (Failed(ReadRowsAsStored({0, 0, size_.width, size_.height}, memory, width))) return false;
+  draw(memory, true);
+  processorPixels_ = memory;
   processorPixelsNewer_ = true;
-  return processorPixels_.data();
+  return true;
+}
+
+void GlBackBuffer::UseProcessorMemory(std::function<std::uint8_t*()> memory) {
+  processorMemory_ = std::move(memory);
+  if (!processorPixelsNewer_) return;
+  std::uint8_t* kept = ProcessorMemory();
+  if (kept != processorPixels_) std::memcpy(kept, processorPixels_, WholeBytes());
+  processorPixels_ = kept;
+}
+
+std::uint8_t* GlBackBuffer::ProcessorMemory() {
+  if (processorMemory_) {
+    if (std::uint8_t* given = processorMemory_()) return given;
+  }
+  ownPixels_.resize(WholeBytes());
+  return ownPixels_.data();
+}
+
+std::size_t GlBackBuffer::WholeBytes() const {
+  return std::size_t{4} * static_cast<std::size_t>(size_.width) * static_cast<std::size_t>(size_.height);
 }
 
 GLuint GlBackBuffer::Framebuffer() {
@@ -108,8 +139,8 @@ bool GlBackBuffer::TakeBackProcessorPixels() {
   gl_->TakeErrors();
   f.glBindTexture(GL_TEXTURE_2D, target_.texture);
   SetPixelStore(f, static_cast<std::uint32_t>(size_.width));
-  f.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size_.width, size_.height, GL_RGBA, GL_UNSIGNED_BYTE,
-                    processorPixels_.data());
+  f.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size_.width, size_.height, GL_BGRA, GL_UNSIGNED_BYTE,
+                    processorPixels_);
   ResetPixelStore(f);
   f.glBindTexture(GL_TEXTURE_2D, 0);
   if (!gl_->TakeErrors()) return false;
@@ -119,13 +150,17 @@ bool GlBackBuffer::TakeBackProcessorPixels() {
 
 void GlBackBuffer::CopyProcessorRows(const Rect& sourceRect, std::uint8_t* destination,
                                      std::uint32_t rowLengthPixels) const {
-  const auto width = static_cast<std::size_t>(sourceRect.right - sourceRect.left);
+  // Asked to fill the very memory that holds the pixels: they are there already.
+  if (destination == processorPixels_ && rowLengthPixels == static_cast<std::uint32_t>(size_.width) &&
+      sourceRect.left == 0 && sourceRect.top == 0) {
+    return;
+  }
+  const std::size_t rowBytes = std::size_t{4} * static_cast<std::size_t>(sourceRect.right - sourceRect.left);
   for (std::int32_t row = sourceRect.top; row < sourceRect.bottom; ++row) {
     const std::size_t from = 4 * (static_cast<std::size_t>(row) * static_cast<std::size_t>(size_.width) +
                                   static_cast<std::size_t>(sourceRect.left));
-    CopySwappingRedAndBlue(processorPixels_.data() + from,
-                           destination + std::size_t{4} * rowLengthPixels * static_cast<std::size_t>(row - sourceRect.top),
-                           width);
+    std::memcpy(destination + std::size_t{4} * rowLengthPixels * static_cast<std::size_t>(row - sourceRect.top),
+                processorPixels_ + from, rowBytes);
   }
 }
 

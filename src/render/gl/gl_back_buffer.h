@@ -2,6 +2,7 @@
 // Its OpenGL rows run in the same order as a surface's (row 0 at the top of the picture),
 // so copies in and out need no flipping; drawing and presenting flip instead.
 #pragma once
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,12 +34,16 @@ class GlBackBuffer final : public Surface {
   // The whole buffer, rows top first, 4 bytes a pixel, no gaps between rows.
   HRESULT ReadWhole(std::uint8_t* destination);
 
-  // The whole buffer in memory for the processor to draw into, rows top first, 4 bytes a
-  // pixel in OpenGL's order (R, G, B, and the fourth byte), no gaps between rows; read back
-  // first when the framebuffer holds the newer pixels. From then on this memory
-  // is the buffer: reads come from it, and the framebuffer takes it back before anything
-  // draws into or presents from it. Null when the pixels cannot be read.
-  std::uint8_t* PixelsForProcessor();
+  // Hands the whole buffer to draw in memory, laid out as ReadWhole's. Fresh from the
+  // framebuffer its bytes run R, G, B, X (redFirst), otherwise B, G, R, X; draw must leave
+  // them B, G, R, X. From then on that memory is the buffer: reads come from it, and the
+  // framebuffer takes it back before anything draws into or presents from it. False, with
+  // nothing drawn, when the pixels cannot be read.
+  bool DrawOnProcessor(const std::function<void(std::uint8_t* pixels, bool redFirst)>& draw);
+  // Where the processor draws: memory of ReadWhole's size that may be written whenever it is
+  // asked for (a presenter's shared image, say), so that presenting it needs no copy. Null,
+  // or a null answer, means the buffer's own memory. Changing it keeps the pixels.
+  void UseProcessorMemory(std::function<std::uint8_t*()> memory);
 
   const GlContext* Context() const { return gl_.get(); }
   // The framebuffer to draw into or blit from, holding every pixel the processor drew;
@@ -54,6 +59,8 @@ class GlBackBuffer final : public Surface {
   // R, G, B, A as OpenGL stores them.
   HRESULT ReadRowsAsStored(const Rect& sourceRect, std::uint8_t* destination, std::uint32_t rowLengthPixels);
   void CopyProcessorRows(const Rect& sourceRect, std::uint8_t* destination, std::uint32_t rowLengthPixels) const;
+  std::uint8_t* ProcessorMemory();
+  std::size_t WholeBytes() const;
   bool TakeBackProcessorPixels();
 
   std::shared_ptr<GlContext> gl_;
@@ -62,7 +69,9 @@ class GlBackBuffer final : public Surface {
   std::uint64_t lastDirectStamp_ = 0;
   Size size_;
   GlColourTarget target_;
-  std::vector<std::uint8_t> processorPixels_;  // allocated at the first processor draw, R, G, B, X
+  std::function<std::uint8_t*()> processorMemory_;
+  std::vector<std::uint8_t> ownPixels_;  // allocated when first needed
+  std::uint8_t* processorPixels_ = nullptr;  // B, G, R, X, the buffer's pixels while processorPixelsNewer_
   bool processorPixelsNewer_ = false;
 };
 

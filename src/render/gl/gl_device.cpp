@@ -28,6 +28,11 @@ HRESULT GlDevice::Create(QWindow* window, Size backBufferSize, const GlGraphicsO
   created->backBuffer_ = GlBackBuffer::Create(gl, backBufferSize);
   if (!created->backBuffer_) return E_OUTOFMEMORY;
   if (window && gl->IsSoftware()) created->shmPresenter_ = ShmPresenter::Create();
+  // The processor's drawing lands straight in the image the frame is put from.
+  if (created->shmPresenter_ && created->overlaysOnProcessor_) {
+    created->backBuffer_->UseProcessorMemory(
+        [presenter = created->shmPresenter_.get(), backBufferSize] { return presenter->WritableImage(backBufferSize); });
+  }
   if (!gl->MakeCurrent() || !created->programs_.Load()) return E_FAIL;
   gl->Gl().glGenVertexArrays(1, &created->vertexArray_);
   if (!gl->TakeErrors()) return E_FAIL;
@@ -36,6 +41,8 @@ HRESULT GlDevice::Create(QWindow* window, Size backBufferSize, const GlGraphicsO
 }
 
 GlDevice::~GlDevice() {
+  // The back buffer may be held on to past the device, its presenter's image not.
+  if (backBuffer_) backBuffer_->UseProcessorMemory(nullptr);
   if (vertexArray_ != 0 && gl_->MakeCurrent()) gl_->Gl().glDeleteVertexArrays(1, &vertexArray_);
 }
 

@@ -27,10 +27,11 @@ std::optional<HRESULT> GlDevice::DrawOverlayOnProcessor(PrimitiveType type, std:
   }
   LockedRect locked;
   if (Failed(texture_->LockRect(0, locked, nullptr, kLockReadOnly))) return std::nullopt;
-  std::uint8_t* pixels = backBuffer_->PixelsForProcessor();
-  if (pixels) BlendWhiteTintedTexels(locked.bits, locked.pitch, *alpha, pixels, 4 * size.width, size);
+  const bool drawn = backBuffer_->DrawOnProcessor([&](std::uint8_t* pixels, bool redFirst) {
+    BlendWhiteTintedTexels(locked.bits, locked.pitch, *alpha, pixels, 4 * size.width, size, redFirst);
+  });
   texture_->UnlockRect(0);
-  if (!pixels) return std::nullopt;
+  if (!drawn) return std::nullopt;
   ++overlaysDrawnOnProcessor_;
   return S_OK;
 }

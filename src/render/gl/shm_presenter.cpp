@@ -72,6 +72,12 @@ bool ShmPresenter::Put(std::uint32_t window, Size size, const std::function<bool
   return true;
 }
 
+std::uint8_t* ShmPresenter::WritableImage(Size size) {
+  if (unusable_ || !ReserveImage(size)) return nullptr;
+  WaitUntilImageRead();
+  return pixels_;
+}
+
 // A window of 24 bits a pixel, red, green and blue in the usual places: what the frame's
 // bytes are as they stand. Windows of other kinds are asked once.
 bool ShmPresenter::IsPlainWindow(std::uint32_t window) {

@@ -30,6 +30,10 @@ class ShmPresenter {
   // nothing put, when the window is not a 24-bit one, the server cannot share our memory
   // (a display on another machine) or fill fails; the caller then presents another way.
   bool Put(std::uint32_t window, Size size, const std::function<bool(std::uint8_t* pixels)>& fill);
+  // The shared image of that size, for writing now: once the server has read the last put.
+  // Its bytes stay until the next call that writes into it, so a frame drawn here is put
+  // by a fill that leaves them as they are. Null when the server cannot share our memory.
+  std::uint8_t* WritableImage(Size size);
 
  private:
   explicit ShmPresenter(xcb_connection_t* connection) : connection_(connection) {}

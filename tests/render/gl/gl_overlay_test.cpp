@@ -101,8 +101,9 @@ TEST(OverlayOnProcessor, EveryTexelAlphaAtEveryOpacityAsTheRendererBlends) {
   EXPECT_EQ(ProcessorDraws(*processor), 256u);
 }
 
-// After the processor's blend, OpenGL draws on top, a copy lands in part of the buffer, and a
-// second blend follows: each sees the pixels before it, as on the device that never leaves OpenGL.
+// Two blends by the processor in a row, then OpenGL draws on top, a third blend follows and a
+// copy lands in part of the buffer: each sees the pixels before it, as on the device that
+// never leaves OpenGL.
 TEST(OverlayOnProcessor, WhatFollowsSeesTheBlendedPixels) {
   constexpr int kWidth = 96, kHeight = 64;
   auto processor = MakeDevice({kWidth, kHeight});
@@ -121,6 +122,7 @@ TEST(OverlayOnProcessor, WhatFollowsSeesTheBlendedPixels) {
     const auto small = MakeTexture(device, 2, 2, PixelFormat::A8R8G8B8, quarterOpaque);
     CopyToBackBuffer(device, *sky);
     DrawQuad(device, overlay.get(), {0, 0, kWidth, kHeight}, White(200), kFilterPoint, true);
+    DrawQuad(device, overlay.get(), {0, 0, kWidth, kHeight}, White(30), kFilterPoint, true);
     DrawQuad(device, small.get(), {8, 8, 40, 40}, White(255), kFilterLinear, true);
     DrawQuad(device, overlay.get(), {0, 0, kWidth, kHeight}, White(90), kFilterPoint, true);
     std::shared_ptr<Surface> backBuffer;
@@ -132,7 +134,7 @@ TEST(OverlayOnProcessor, WhatFollowsSeesTheBlendedPixels) {
   }
   EXPECT_TRUE(SameBytes(results[0], results[1], kWidth));
   EXPECT_EQ(results[0][30 * kWidth + 50], (Bgrx{1, 2, 3, 4}));
-  EXPECT_EQ(ProcessorDraws(*processor), 2u);
+  EXPECT_EQ(ProcessorDraws(*processor), 3u);
 }
 
 }  // namespace
