@@ -26,7 +26,7 @@ void BM_BlendWhiteTintedTexels(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * size.width * size.height);
 }
-BENCHMARK(BM_BlendWhiteTintedTexels)->Args({1920, 1080, 255})->Args({1920, 1080, 140})->Args({3840, 2160, 140})
+BENCHMARK(BM_BlendWhiteTintedTexels)->Args({256, 256, 140})->Args({1920, 1080, 255})->Args({1920, 1080, 140})->Args({3840, 2160, 140})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
