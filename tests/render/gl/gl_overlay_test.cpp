@@ -33,6 +33,22 @@ testing::AssertionResult SameBytes(const std::vector<Bgrx>& got, const std::vect
                                      << int(w.x);
 }
 
+// A side × side texture's bytes, B, G, R, A for each texel as texel(x, y) gives them.
+template <class TexelFn>
+std::vector<std::uint8_t> TexelBytes(int side, TexelFn texel) {
+  std::vector<std::uint8_t> bytes(std::size_t{4} * side * side);
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      const Bgrx value = texel(x, y);
+      std::uint8_t* at = &bytes[4 * (std::size_t(side) * y + x)];
+      at[0] = value.b, at[1] = value.g, at[2] = value.r, at[3] = value.x;
+    }
+  }
+  return bytes;
+}
+
+std::uint8_t Byte(int value) { return static_cast<std::uint8_t>(value); }
+
 // Texels whose blue runs through every value along x and whose alpha does along y, green and
 // red other ways; under them 16 pixel values a pass, so 16 passes meet every texel byte
 // with every alpha over every pixel byte, at full opacity.
@@ -40,20 +56,14 @@ TEST(OverlayOnProcessor, EveryTexelOverEveryPixelAsTheRendererBlends) {
   constexpr int kSide = 1024;
   auto processor = MakeDevice({kSide, kSide});
   auto openGl = OpenGlOnly({kSide, kSide});
-  std::vector<std::uint8_t> bytes(std::size_t{4} * kSide * kSide);
-  for (int y = 0; y < kSide; ++y) {
-    for (int x = 0; x < kSide; ++x) {
-      std::uint8_t* texel = &bytes[4 * (std::size_t{kSide} * y + x)];
-      texel[0] = static_cast<std::uint8_t>(x), texel[1] = static_cast<std::uint8_t>(255 - x);
-      texel[2] = static_cast<std::uint8_t>(x * 7 + y / 256 * 3), texel[3] = static_cast<std::uint8_t>(y);
-    }
-  }
+  const std::vector<std::uint8_t> bytes =
+      TexelBytes(kSide, [](int x, int y) { return Bgrx{Byte(x), Byte(255 - x), Byte(x * 7 + y / 256 * 3), Byte(y)}; });
   for (int pass = 0; pass < 16; ++pass) {
     std::vector<Bgrx> results[2];
     for (Device* device : {processor.get(), openGl.get()}) {
       const auto sky = MakeImage(*device, kSide, kSide, [pass](int x, int y) {
-        const auto value = static_cast<std::uint8_t>(x / 256 + 4 * (y / 256) + 16 * pass);
-        return Bgrx{value, static_cast<std::uint8_t>(255 - value), static_cast<std::uint8_t>(value * 37), 0x5A};
+        const int value = x / 256 + 4 * (y / 256) + 16 * pass;
+        return Bgrx{Byte(value), Byte(255 - value), Byte(value * 37), 0x5A};
       });
       CopyToBackBuffer(*device, *sky);
       const auto texture = MakeTexture(*device, kSide, kSide, PixelFormat::A8R8G8B8, bytes);
@@ -72,20 +82,12 @@ TEST(OverlayOnProcessor, EveryTexelAlphaAtEveryOpacityAsTheRendererBlends) {
   constexpr int kSide = 256;
   auto processor = MakeDevice({kSide, kSide});
   auto openGl = OpenGlOnly({kSide, kSide});
-  std::vector<std::uint8_t> bytes(std::size_t{4} * kSide * kSide);
-  for (int y = 0; y < kSide; ++y) {
-    for (int x = 0; x < kSide; ++x) {
-      std::uint8_t* texel = &bytes[4 * (std::size_t{kSide} * y + x)];
-      texel[0] = 255, texel[1] = 0, texel[2] = static_cast<std::uint8_t>(x), texel[3] = static_cast<std::uint8_t>(y);
-    }
-  }
+  const std::vector<std::uint8_t> bytes = TexelBytes(kSide, [](int x, int y) { return Bgrx{255, 0, Byte(x), Byte(y)}; });
   std::shared_ptr<Surface> skies[2];
   std::shared_ptr<Texture> textures[2];
   for (int i = 0; i < 2; ++i) {
     Device& device = i == 0 ? *processor : *openGl;
-    skies[i] = MakeImage(device, kSide, kSide, [](int x, int) {
-      return Bgrx{0, 255, static_cast<std::uint8_t>(255 - x), 0x5A};
-    });
+    skies[i] = MakeImage(device, kSide, kSide, [](int x, int) { return Bgrx{0, 255, Byte(255 - x), 0x5A}; });
     textures[i] = MakeTexture(device, kSide, kSide, PixelFormat::A8R8G8B8, bytes);
   }
   for (int opacity = 0; opacity < 256; ++opacity) {
@@ -115,7 +117,7 @@ TEST(OverlayOnProcessor, WhatFollowsSeesTheBlendedPixels) {
   for (int i = 0; i < 2; ++i) {
     Device& device = i == 0 ? *processor : *openGl;
     const auto sky = MakeImage(device, kWidth, kHeight, [](int x, int y) {
-      return Bgrx{static_cast<std::uint8_t>(x * 3), static_cast<std::uint8_t>(y * 4), 90, 0x5A};
+      return Bgrx{Byte(x * 3), Byte(y * 4), 90, 0x5A};
     });
     const auto patch = MakeImage(device, 10, 10, [](int, int) { return Bgrx{1, 2, 3, 4}; });
     const auto overlay = MakeTexture(device, kWidth, kHeight, PixelFormat::A8R8G8B8, bytes);
