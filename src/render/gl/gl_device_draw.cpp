@@ -155,8 +155,10 @@ bool GlDevice::PrepareDraw(std::uint32_t baseVertex) {
   }
   program->setUniformValue("uTexture", 0);
   program->setUniformValue("uTextureSet", texture_ != nullptr);
+  const GLuint textureName = texture_ ? texture_->Name() : 0;
+  if (texture_ && textureName == 0) return false;
   f.glActiveTexture(GL_TEXTURE0);
-  f.glBindTexture(GL_TEXTURE_2D, texture_ ? texture_->Name() : 0);
+  f.glBindTexture(GL_TEXTURE_2D, textureName);
   if (texture_) f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linearMagnification_ ? GL_LINEAR : GL_NEAREST);
 
   f.glBindVertexArray(vertexArray_);

@@ -32,6 +32,8 @@ std::optional<HRESULT> GlDevice::DrawOverlayOnProcessor(PrimitiveType type, std:
   });
   texture_->UnlockRect(0);
   if (!drawn) return std::nullopt;
+  // The renderer need not hold a copy the processor draws from (the glare: a screenful).
+  texture_->ReleaseOpenGlCopy();
   ++overlaysDrawnOnProcessor_;
   return S_OK;
 }

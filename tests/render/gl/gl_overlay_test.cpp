@@ -103,9 +103,9 @@ TEST(OverlayOnProcessor, EveryTexelAlphaAtEveryOpacityAsTheRendererBlends) {
   EXPECT_EQ(ProcessorDraws(*processor), 256u);
 }
 
-// Two blends by the processor in a row, then OpenGL draws on top, a third blend follows and a
-// copy lands in part of the buffer: each sees the pixels before it, as on the device that
-// never leaves OpenGL.
+// Two blends by the processor in a row, then OpenGL draws on top, a third blend follows, OpenGL
+// draws the same texture over part of the view (which it no longer held), and a copy lands in
+// part of the buffer: each sees the pixels before it, as on the device that never leaves OpenGL.
 TEST(OverlayOnProcessor, WhatFollowsSeesTheBlendedPixels) {
   constexpr int kWidth = 96, kHeight = 64;
   auto processor = MakeDevice({kWidth, kHeight});
@@ -127,6 +127,7 @@ TEST(OverlayOnProcessor, WhatFollowsSeesTheBlendedPixels) {
     DrawQuad(device, overlay.get(), {0, 0, kWidth, kHeight}, White(30), kFilterPoint, true);
     DrawQuad(device, small.get(), {8, 8, 40, 40}, White(255), kFilterLinear, true);
     DrawQuad(device, overlay.get(), {0, 0, kWidth, kHeight}, White(90), kFilterPoint, true);
+    DrawQuad(device, overlay.get(), {20, 10, 60, 50}, White(255), kFilterLinear, true);
     std::shared_ptr<Surface> backBuffer;
     ASSERT_EQ(device.GetRenderTarget(backBuffer), S_OK);
     const Point at{50, 30};
