@@ -20,8 +20,9 @@ class GlTexture final : public Texture, public std::enable_shared_from_this<GlTe
   std::uint32_t GetLevelCount() override;
   HRESULT GetLevelDesc(std::uint32_t level, SurfaceDesc& desc) override;
   HRESULT LockRect(std::uint32_t level, LockedRect& locked, const Rect* rect, std::uint32_t flags) override;
-  // Unlocking level 0 uploads the locked rectangle (unless it was locked read-only). The
-  // lower levels stay processor-side: the sampler never leaves level 0.
+  // Unlocking level 0 uploads the locked rectangle (unless it was locked read-only, or the
+  // OpenGL copy was let go). The lower levels stay processor-side: the sampler never leaves
+  // level 0.
   //
   // A texture whose level 0 is written once (a picture) keeps it only on the OpenGL side:
   // the processor copy goes after the first upload, and should the level be locked again it
