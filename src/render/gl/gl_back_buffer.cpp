@@ -55,14 +55,19 @@ HRESULT GlBackBuffer::Upload(const PixelStore& source, const Rect& sourceRect, P
     return CopyFromImageCopy(sourceRect, at);
   }
   lastDirectStamp_ = stamp;
+  const Rect area{at.x, at.y, at.x + sourceRect.right - sourceRect.left, at.y + sourceRect.bottom - sourceRect.top};
+  return WriteRows(source.PixelAt(sourceRect.left, sourceRect.top), source.Desc().width, area) ? S_OK : E_FAIL;
+}
+
+bool GlBackBuffer::WriteRows(const std::uint8_t* pixels, std::uint32_t rowLengthPixels, const Rect& area) {
   QOpenGLExtraFunctions& f = gl_->Gl();
   f.glBindTexture(GL_TEXTURE_2D, target_.texture);
-  SetPixelStore(f, source.Desc().width);
-  f.glTexSubImage2D(GL_TEXTURE_2D, 0, at.x, at.y, sourceRect.right - sourceRect.left, sourceRect.bottom - sourceRect.top,
-                    GL_BGRA, GL_UNSIGNED_BYTE, source.PixelAt(sourceRect.left, sourceRect.top));
+  SetPixelStore(f, rowLengthPixels);
+  f.glTexSubImage2D(GL_TEXTURE_2D, 0, area.left, area.top, area.right - area.left, area.bottom - area.top, GL_BGRA,
+                    GL_UNSIGNED_BYTE, pixels);
   ResetPixelStore(f);
   f.glBindTexture(GL_TEXTURE_2D, 0);
-  return gl_->TakeErrors() ? S_OK : E_FAIL;
+  return gl_->TakeErrors();
 }
 
 HRESULT GlBackBuffer::CopyFromImageCopy(const Rect& sourceRect, Point at) {
@@ -135,15 +140,10 @@ GLuint GlBackBuffer::Framebuffer() {
 
 bool GlBackBuffer::TakeBackProcessorPixels() {
   if (!gl_->MakeCurrent()) return false;
-  QOpenGLExtraFunctions& f = gl_->Gl();
   gl_->TakeErrors();
-  f.glBindTexture(GL_TEXTURE_2D, target_.texture);
-  SetPixelStore(f, static_cast<std::uint32_t>(size_.width));
-  f.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size_.width, size_.height, GL_BGRA, GL_UNSIGNED_BYTE,
-                    processorPixels_);
-  ResetPixelStore(f);
-  f.glBindTexture(GL_TEXTURE_2D, 0);
-  if (!gl_->TakeErrors()) return false;
+  if (!WriteRows(processorPixels_, static_cast<std::uint32_t>(size_.width), {0, 0, size_.width, size_.height})) {
+    return false;
+  }
   processorPixelsNewer_ = false;
   return true;
 }

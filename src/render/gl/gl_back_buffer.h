@@ -55,6 +55,9 @@ class GlBackBuffer final : public Surface {
 
  private:
   HRESULT CopyFromImageCopy(const Rect& sourceRect, Point at);
+  // Memory pixels (B, G, R, X, rows rowLengthPixels apart) into the area; the context is
+  // current. False on an OpenGL error, including one left over from before.
+  bool WriteRows(const std::uint8_t* pixels, std::uint32_t rowLengthPixels, const Rect& area);
   HRESULT ReadRows(const Rect& sourceRect, std::uint8_t* destination, std::uint32_t rowLengthPixels);
   // R, G, B, A as OpenGL stores them.
   HRESULT ReadRowsAsStored(const Rect& sourceRect, std::uint8_t* destination, std::uint32_t rowLengthPixels);

@@ -44,13 +44,10 @@ HRESULT GlTexture::Create(std::shared_ptr<GlContext> gl, std::uint32_t width, st
     const GLint swizzle[] = {GL_RED, GL_RED, GL_RED, GL_GREEN};
     f.glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
   }
-  const PixelStore& top = created->levels_[0];
-  SetPixelStore(f, width);
-  f.glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(layout->internalFormat), static_cast<GLsizei>(width),
-                 static_cast<GLsizei>(height), 0, layout->format, layout->type, top.PixelAt(0, 0));
-  ResetPixelStore(f);
   f.glBindTexture(GL_TEXTURE_2D, 0);
-  if (!gl->TakeErrors()) return E_OUTOFMEMORY;
+  if (!gl->TakeErrors() || !created->SpecifyTopLevel(width, height, created->levels_[0].PixelAt(0, 0))) {
+    return E_OUTOFMEMORY;
+  }
   texture = std::move(created);
   return S_OK;
 }
