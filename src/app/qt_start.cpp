@@ -1,4 +1,4 @@
-// Qt's program-name-only command line, and the fatal platform message turned into a reason and status 1.
+// Qt's program-name-only command line, and a platform that cannot start or a screen that cannot be drawn on turned into a reason and status 1.
 #include "app/qt_start.h"
 
 #include <QByteArray>
@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "view/x11_windows.h"
@@ -32,10 +33,26 @@ std::mutex heldLock;
 std::vector<HeldMessage> held;
 QtMessageHandler previousHandler = nullptr;
 
+// A Wayland display named by a bare name (not a path) is a socket in XDG_RUNTIME_DIR: without
+// that variable Qt cannot find it, and its X11 fallback then fails for want of a display.
+// Wayland is meant when asked for (QT_QPA_PLATFORM) or when the session is one and nothing
+// else is asked for.
+std::optional<std::string> WaylandWithoutRuntimeDir(const QByteArray& platform) {
+  const QByteArray display = qgetenv("WAYLAND_DISPLAY");
+  if (display.isEmpty() || display.startsWith('/') || !qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+    return std::nullopt;
+  }
+  const bool waylandMeant = platform.isEmpty() ? qgetenv("XDG_SESSION_TYPE") == "wayland" : platform.contains("wayland");
+  if (!waylandMeant) return std::nullopt;
+  return "cannot find the Wayland display \"" + display.toStdString() +
+         "\": XDG_RUNTIME_DIR, the directory of its socket, is not set";
+}
+
 // Asked only once Qt has failed: a connection opened and closed before Qt's own would let a
 // server with no other client reset under Qt as it connects.
 std::string PlatformFailure() {
   const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  if (const std::optional<std::string> wayland = WaylandWithoutRuntimeDir(platform)) return *wayland;
   if ((platform.isEmpty() || platform.contains("xcb")) && !x11::DisplayReachable()) {
     return "cannot open the X display \"" + qgetenv("DISPLAY").toStdString() + "\"";
   }
@@ -56,6 +73,15 @@ void HoldOrEnd(QtMsgType type, const QMessageLogContext& context, const QString&
 }
 
 }  // namespace
+
+void EndIfScreenUndrawable(const char* program) {
+  const std::optional<std::string> reason = x11::UndrawableScreenReason();
+  if (!reason) return;
+  std::fprintf(stderr, "%s: %s\n", program, reason->c_str());
+  std::fflush(nullptr);
+  // Nothing of the saver's is made yet; Qt's painting on such a screen is what must not run.
+  std::_Exit(1);
+}
 
 PlatformStartGuard::PlatformStartGuard() { previousHandler = qInstallMessageHandler(HoldOrEnd); }
 

@@ -1,4 +1,4 @@
-// Starting Qt's application object: the arguments it sees, and a platform that cannot start ending the process with a reason.
+// Starting Qt's application object: the arguments it sees, and a platform that cannot start or a screen it cannot draw on ending the process with a reason.
 #pragma once
 #include <memory>
 #include <string>
@@ -37,11 +37,22 @@ class PlatformStartGuard {
   PlatformStartGuard& operator=(const PlatformStartGuard&) = delete;
 };
 
-// Constructs the application object (QApplication, QGuiApplication) under a PlatformStartGuard.
+// With the application object made: an X screen the saver cannot draw on (too few bits per
+// pixel, no TrueColor) ends the process with one line on standard error, "<program>: reason",
+// and status 1, before any window appears.
+void EndIfScreenUndrawable(const char* program);
+
+// Constructs the application object (QApplication, QGuiApplication) under a PlatformStartGuard
+// and checks its screen (EndIfScreenUndrawable).
 template <typename Application>
 std::unique_ptr<Application> StartQtApplication(QtArguments& arguments) {
-  const PlatformStartGuard guard;
-  return std::make_unique<Application>(arguments.Argc(), arguments.Argv());
+  std::unique_ptr<Application> application;
+  {
+    const PlatformStartGuard guard;
+    application = std::make_unique<Application>(arguments.Argc(), arguments.Argv());
+  }
+  EndIfScreenUndrawable("Halvarn");
+  return application;
 }
 
 }  // namespace halvarn

@@ -24,7 +24,10 @@ CSaverApp::~CSaverApp() {
 }
 
 QApplication& CSaverApp::Application() {
-  if (!application_) application_ = StartQtApplication<QApplication>(qtArguments_);
+  if (!application_) {
+    application_ = StartQtApplication<QApplication>(qtArguments_);
+    exitSkipsDestructors_.emplace();
+  }
   return *application_;
 }
 

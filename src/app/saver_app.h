@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QPointer>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/message_box_messages.h"
 #include "app/qt_start.h"
+#include "base/exit_skips_destructors.h"
 #include "settings/qsettings_store.h"
 
 namespace halvarn {
@@ -48,6 +50,8 @@ class CSaverApp {
   QSettingsStore settings_;
   MessageBoxMessages messages_;
   std::unique_ptr<QApplication> application_;
+  // From the application's start until just before it goes.
+  std::optional<ExitSkipsDestructors> exitSkipsDestructors_;
   QPointer<QObject> m_pMainWnd;
 };
 

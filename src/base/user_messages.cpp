@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/exit_skips_destructors.h"
+
 namespace halvarn {
 
 namespace {
@@ -17,6 +19,7 @@ UserMessages* current = &standardError;
 }  // namespace
 
 void UserMessages::EndProcess(int exitCode) {
+  DeclareExitStatus(exitCode);
   std::fflush(nullptr);
   std::exit(exitCode);
 }
@@ -25,5 +28,6 @@ void SetUserMessages(UserMessages* messages) { current = messages ? messages : &
 UserMessages& CurrentUserMessages() { return *current; }
 void ShowUserMessage(const std::string& text) { current->ShowMessage(text); }
 void EndProcess(int exitCode) { current->EndProcess(exitCode); }
+void DismissUserMessages() { current->DismissMessages(); }
 
 }  // namespace halvarn

@@ -13,6 +13,9 @@ class UserMessages {
   virtual void ShowMessage(const std::string& text) = 0;
   // Ends the process normally with the exit code, output flushed. A test implementation may return.
   virtual void EndProcess(int exitCode);
+  // The window the messages are about is gone and the process ends with it: messages open
+  // now close as if confirmed, and later ones show nothing the user would have to confirm.
+  virtual void DismissMessages() {}
 };
 
 // Until one is installed, messages go to standard error and EndProcess exits.
@@ -21,5 +24,6 @@ void SetUserMessages(UserMessages* messages);
 UserMessages& CurrentUserMessages();
 void ShowUserMessage(const std::string& text);
 void EndProcess(int exitCode);
+void DismissUserMessages();
 
 }  // namespace halvarn

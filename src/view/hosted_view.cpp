@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 
+#include "base/user_messages.h"
 #include "view/x11_windows.h"
 
 namespace halvarn {
@@ -48,6 +49,9 @@ bool HostedView::nativeEventFilter(const QByteArray& eventType, void* message, q
         // that is drawing (or showing a message) has returned.
         connect(view_, &QObject::destroyed, this, &HostedView::hostDestroyed);
         view_->End();
+        // A box about the view (a picture that failed to load) would otherwise keep the
+        // process until someone confirms it, with nothing left for it to speak of.
+        DismissUserMessages();
       }
       break;
     }

@@ -1,10 +1,11 @@
-// X11 window queries over Qt's xcb connection.
+// X11 window and screen queries over Qt's xcb connection.
 #include "view/x11_windows.h"
 
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 
 namespace halvarn::x11 {
@@ -34,7 +35,46 @@ xcb_atom_t ActiveWindowAtom(xcb_connection_t* connection) {
   return atom;
 }
 
+const char* VisualClassName(std::uint8_t visualClass) {
+  static constexpr const char* kNames[] = {"StaticGray",  "GrayScale", "StaticColor",
+                                           "PseudoColor", "TrueColor", "DirectColor"};
+  return visualClass < std::size(kNames) ? kNames[visualClass] : "unknown";
+}
+
+// The saver needs at least 5-6-5 bits of red, green and blue straight from the pixel.
+std::optional<std::string> ScreenReason(xcb_connection_t* connection, int screenNumber) {
+  xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+  for (int skip = 0; skip < screenNumber && screens.rem > 0; ++skip) xcb_screen_next(&screens);
+  if (screens.rem == 0) return std::nullopt;
+  const xcb_screen_t& screen = *screens.data;
+  std::uint8_t rootClass = 0xff;
+  for (auto depths = xcb_screen_allowed_depths_iterator(&screen); depths.rem > 0; xcb_depth_next(&depths)) {
+    for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem > 0; xcb_visualtype_next(&visuals)) {
+      if (visuals.data->visual_id == screen.root_visual) rootClass = visuals.data->_class;
+    }
+  }
+  if (screen.root_depth >= 16 && rootClass == XCB_VISUAL_CLASS_TRUE_COLOR) return std::nullopt;
+  const char* display = std::getenv("DISPLAY");
+  return "cannot draw on the X display \"" + std::string(display ? display : "") + "\": its screen has " +
+         std::to_string(screen.root_depth) + " bits per pixel in " + VisualClassName(rootClass) +
+         ", and the saver needs 16 or more in TrueColor";
+}
+
 }  // namespace
+
+std::optional<std::string> UndrawableScreenReason() {
+  char* host = nullptr;
+  int displayNumber = 0, screenNumber = 0;
+  if (xcb_parse_display(nullptr, &host, &displayNumber, &screenNumber)) std::free(host);
+  if (xcb_connection_t* connection = Connection()) return ScreenReason(connection, screenNumber);
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) return std::nullopt;
+  xcb_connection_t* own = xcb_connect(nullptr, &screenNumber);
+  std::optional<std::string> reason;
+  // No display at all is the OpenGL set-up's failure to tell.
+  if (xcb_connection_has_error(own) == 0) reason = ScreenReason(own, screenNumber);
+  xcb_disconnect(own);
+  return reason;
+}
 
 bool Available() { return Connection() != nullptr; }
 

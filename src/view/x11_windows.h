@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include <QRect>
 #include <QSize>
@@ -17,6 +18,13 @@ bool Available();
 // Asked only after Qt's platform failed to start: on a server with no other client, that
 // close resets the server.
 bool DisplayReachable();
+
+// Why the saver cannot draw on the X screen ($DISPLAY's) the application shows its windows
+// on: fewer than 16 bits per pixel, or a root visual other than TrueColor (Qt paints widgets
+// and picks window visuals from it). Nothing when it can, and when the application draws on
+// no X11 display. Qt's own connection on xcb; on the offscreen platform, which reaches OpenGL
+// through the X display, a connection of its own, made and closed again.
+std::optional<std::string> UndrawableScreenReason();
 
 // Asks for the window's structure events (size changes, destruction) in addition to what
 // this client already selects on it. False when no such window exists (0 never does).

@@ -50,6 +50,7 @@ TEST(PlatformStart, APlatformThatCannotStartEndsWithAReasonAndStatusOne) {
   struct Case {
     QStringList environment;
     std::vector<QStringList> commands;
+    QString reason = QStringLiteral("Halvarn: cannot ");  // how the last line starts
   };
   const QStringList allModes[] = {{}, {"/c"}, {"/s"}, {"/p", "1"}};
   const std::vector<QStringList> saverModes(std::begin(allModes), std::end(allModes));
@@ -61,6 +62,13 @@ TEST(PlatformStart, APlatformThatCannotStartEndsWithAReasonAndStatusOne) {
       // Qt tries Wayland first, then X11: neither is there.
       {{"WAYLAND_DISPLAY=halvarn-no-such-display", "DISPLAY=:987", "QT_QPA_PLATFORM="}, withHostMode},
       {{"DISPLAY=:987", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="}, withHostMode},
+      // The display's socket lies in XDG_RUNTIME_DIR: the line names that, not the X11 fallback.
+      {{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=wayland-0", "XDG_RUNTIME_DIR="},
+       saverModes,
+       "Halvarn: cannot find the Wayland display \"wayland-0\": XDG_RUNTIME_DIR"},
+      {{"XDG_SESSION_TYPE=wayland", "WAYLAND_DISPLAY=wayland-0", "XDG_RUNTIME_DIR=", "QT_QPA_PLATFORM=", "DISPLAY="},
+       saverModes,
+       "Halvarn: cannot find the Wayland display \"wayland-0\": XDG_RUNTIME_DIR"},
   };
   for (const Case& testCase : cases) {
     for (const QStringList& command : testCase.commands) {
@@ -68,7 +76,7 @@ TEST(PlatformStart, APlatformThatCannotStartEndsWithAReasonAndStatusOne) {
       const Outcome outcome = RunSaver(command, testCase.environment);
       ASSERT_TRUE(outcome.ended) << "it did not end by itself (Qt's abort?)\n" << outcome.errorOutput.toStdString();
       EXPECT_EQ(outcome.exitCode, 1);
-      EXPECT_TRUE(LastLine(outcome.errorOutput).startsWith("Halvarn: cannot "))
+      EXPECT_TRUE(LastLine(outcome.errorOutput).startsWith(testCase.reason))
           << outcome.errorOutput.toStdString();
     }
   }

@@ -144,6 +144,16 @@ TEST_F(WaylandSaver, CoversTheOutputAndDrawsUntilDisturbed) {
   ExpectStillRunning();
 }
 
+// At a logout the compositor goes first: Qt's Wayland plugin ends the process from inside
+// the event loop, with status 1 and not by a signal from the exit-time destructors.
+TEST_F(WaylandSaver, EndsWithStatusOneWhenTheCompositorGoes) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  weston_.reset();
+  ASSERT_TRUE(WaitForExit(*saver_, kExitMs)) << "the saver did not end";
+  EXPECT_EQ(saver_->exitStatus(), QProcess::NormalExit) << saver_->readAllStandardError().toStdString();
+  EXPECT_EQ(saver_->exitCode(), 1);
+}
+
 class WaylandSaverKey : public WaylandSaver, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(WaylandSaverKey, ClosesOnAKeyPress) {

@@ -4,14 +4,18 @@
 #include <QImage>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
+#include "app/qt_start.h"
 #include "base/data_dir.h"
+#include "base/exit_skips_destructors.h"
 #include "base/user_messages.h"
 #include "render/back_buffer_capture.h"
 #include "render/fixed_size_window.h"
 #include "render/frame.h"
 #include "render/gl/gl_graphics_system.h"
+#include "app/headless/display_watch.h"
 #include "app/headless/render_options.h"
 #include "render/scene_resources.h"
 #include "render/sun_glare.h"
@@ -67,6 +71,7 @@ int Render(const RenderOptions& options) {
   }
 
   int status = 0;
+  DisplayWatch display;
   // Nowhere on screen: the OpenGL device draws into its own back buffer of this size.
   FixedSizeWindow window({options.width, options.height});
   if (!InitScene(window)) {
@@ -77,6 +82,12 @@ int Render(const RenderOptions& options) {
     status = 1;
   }
   for (std::int32_t frame = 1; status == 0 && frame <= options.frames; ++frame) {
+    if (display.Lost()) {
+      std::fprintf(stderr, "halvarn-render: the X display \"%s\" went away\n", qgetenv("DISPLAY").constData());
+      // Ends by _exit (ExitSkipsDestructors): releasing the scene would ask the server that
+      // is gone, and Xlib would end the process with lines of its own.
+      std::exit(1);
+    }
     const auto start = std::chrono::steady_clock::now();
     const bool presented = RenderFrame();
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
@@ -101,11 +112,13 @@ int main(int argc, char** argv) {
   // No window is ever shown; the offscreen platform still reaches OpenGL through an X display.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication application(argc, argv);
+  const halvarn::ExitSkipsDestructors exitSkipsDestructors;
   const halvarn::ParsedRenderOptions parsed = halvarn::ParseRenderOptions(QGuiApplication::arguments());
   if (!parsed.options) {
     std::fprintf(parsed.exitCode == 0 ? stdout : stderr, "%s", parsed.message.c_str());
     return parsed.exitCode;
   }
+  halvarn::EndIfScreenUndrawable("halvarn-render");
   halvarn::ConsoleMessages messages;
   halvarn::SetUserMessages(&messages);
   const int status = halvarn::Render(*parsed.options);

@@ -12,6 +12,7 @@
 #include "app/xscreensaver/host_command.h"
 #include "app/xscreensaver/stop_signals.h"
 #include "base/data_dir.h"
+#include "base/exit_skips_destructors.h"
 #include "base/user_messages.h"
 #include "cloud/shared_random.h"
 #include "render/gl/gl_graphics_system.h"
@@ -50,6 +51,7 @@ int DrawIntoHost(const HostCommand& command, StopSignals& stopSignals, const cha
   QtArguments qtArguments(programPath);
   const std::unique_ptr<QGuiApplication> started = StartQtApplication<QGuiApplication>(qtArguments);
   QGuiApplication& application = *started;
+  const ExitSkipsDestructors exitSkipsDestructors;
   stopSignals.QuitEventLoopOnSignal();
 
   // A child covering the root window would be a top-level window over the whole screen that
