@@ -26,7 +26,7 @@ CSaverApp::~CSaverApp() {
 QApplication& CSaverApp::Application() {
   if (!application_) {
     application_ = StartQtApplication<QApplication>(qtArguments_);
-    exitSkipsDestructors_.emplace();
+    displayLoss_.emplace();
   }
   return *application_;
 }

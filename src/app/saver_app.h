@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/display_loss.h"
 #include "app/message_box_messages.h"
 #include "app/qt_start.h"
-#include "base/exit_skips_destructors.h"
 #include "settings/qsettings_store.h"
 
 namespace halvarn {
@@ -51,7 +51,7 @@ class CSaverApp {
   MessageBoxMessages messages_;
   std::unique_ptr<QApplication> application_;
   // From the application's start until just before it goes.
-  std::optional<ExitSkipsDestructors> exitSkipsDestructors_;
+  std::optional<DisplayLoss> displayLoss_;
   QPointer<QObject> m_pMainWnd;
 };
 

@@ -44,6 +44,17 @@ std::string Describe(const std::optional<int>& status) {
   return "status " + std::to_string(*status);
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    if (end > start) lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
 // An Xvfb of the test's own at a colour depth, so that killing it disturbs no other test;
 // DISPLAY names it while it lives.
 class OwnXServer {
@@ -228,9 +239,9 @@ TEST_F(DisplayEndTest, TheXServerGoingEndsEveryModeWithStatusOne) {
     display.reset();
     server.Kill();
     const std::optional<int> status = saver->WaitExit(kEndLimit);
-    EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 1)
-        << Describe(status) << "\n"
-        << saver->ErrorOutput();
+    const std::string errorOutput = saver->ErrorOutput();
+    EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << Describe(status) << "\n" << errorOutput;
+    EXPECT_EQ(Lines(errorOutput).size(), 1u) << "one reason line\n" << errorOutput;
   }
 }
 
@@ -268,17 +279,6 @@ class MapWatch {
   xcb_window_t host_;
   int maps_ = 0;
 };
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = std::min(text.find('\n', start), text.size());
-    if (end > start) lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
 
 // 8 bits of PseudoColor: Qt would paint the dialog into it and crash, and the saver's window
 // would stay black.

@@ -7,12 +7,12 @@
 #include <memory>
 #include <string_view>
 
+#include "app/display_loss.h"
 #include "app/qt_start.h"
 #include "app/xscreensaver/fps_overlay.h"
 #include "app/xscreensaver/host_command.h"
 #include "app/xscreensaver/stop_signals.h"
 #include "base/data_dir.h"
-#include "base/exit_skips_destructors.h"
 #include "base/user_messages.h"
 #include "cloud/shared_random.h"
 #include "render/gl/gl_graphics_system.h"
@@ -51,7 +51,7 @@ int DrawIntoHost(const HostCommand& command, StopSignals& stopSignals, const cha
   QtArguments qtArguments(programPath);
   const std::unique_ptr<QGuiApplication> started = StartQtApplication<QGuiApplication>(qtArguments);
   QGuiApplication& application = *started;
-  const ExitSkipsDestructors exitSkipsDestructors;
+  const DisplayLoss displayLoss;
   stopSignals.QuitEventLoopOnSignal();
 
   // A child covering the root window would be a top-level window over the whole screen that

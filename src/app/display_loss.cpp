@@ -1,0 +1,64 @@
+// Qt's and Xlib's reports of a broken display connection turned into one line of ours.
+#include "app/display_loss.h"
+
+#include <QGuiApplication>
+#include <QString>
+#include <QtGlobal>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+// Last: its macros (None, Bool, Status) would clash with Qt's names.
+#include <X11/Xlib.h>
+
+namespace halvarn {
+
+namespace {
+
+// Written once, from whichever thread notices first.
+std::atomic_flag told = ATOMIC_FLAG_INIT;
+std::string lossLine;
+QtMessageHandler previousMessageHandler = nullptr;
+XIOErrorHandler previousXlibHandler = nullptr;
+
+void TellLoss() {
+  if (told.test_and_set()) return;
+  std::fputs(lossLine.c_str(), stderr);
+  std::fflush(stderr);
+}
+
+// Qt's xcb plugin says it once or twice (its reading thread, then the event loop, which exits);
+// its Wayland plugin once before it exits. Other messages pass on unchanged.
+void TakeLossMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (text.startsWith(QLatin1String("The X11 connection broke")) ||
+      text.startsWith(QLatin1String("The Wayland connection broke"))) {
+    TellLoss();
+    return;
+  }
+  previousMessageHandler(type, context, text);
+}
+
+// Xlib's own handler would print two lines and exit(1); this one may not return either.
+int EndOnXlibLoss(Display*) {
+  TellLoss();
+  std::exit(1);
+}
+
+}  // namespace
+
+DisplayLoss::DisplayLoss() {
+  const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+  const QByteArray display = qgetenv(wayland ? "WAYLAND_DISPLAY" : "DISPLAY");
+  lossLine = std::string("Halvarn: the connection to the ") + (wayland ? "Wayland" : "X") + " display \"" +
+             display.toStdString() + "\" broke\n";
+  previousMessageHandler = qInstallMessageHandler(TakeLossMessages);
+  previousXlibHandler = XSetIOErrorHandler(EndOnXlibLoss);
+}
+
+DisplayLoss::~DisplayLoss() {
+  XSetIOErrorHandler(previousXlibHandler);
+  qInstallMessageHandler(previousMessageHandler);
+}
+
+}  // namespace halvarn
