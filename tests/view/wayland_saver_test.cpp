@@ -150,8 +150,10 @@ TEST_F(WaylandSaver, EndsWithStatusOneWhenTheCompositorGoes) {
   ASSERT_NO_FATAL_FAILURE(Start());
   weston_.reset();
   ASSERT_TRUE(WaitForExit(*saver_, kExitMs)) << "the saver did not end";
-  EXPECT_EQ(saver_->exitStatus(), QProcess::NormalExit) << saver_->readAllStandardError().toStdString();
+  const QString errorOutput = QString::fromLocal8Bit(saver_->readAllStandardError());
+  EXPECT_EQ(saver_->exitStatus(), QProcess::NormalExit) << errorOutput.toStdString();
   EXPECT_EQ(saver_->exitCode(), 1);
+  EXPECT_TRUE(errorOutput.contains("Halvarn: the connection to the Wayland display")) << errorOutput.toStdString();
 }
 
 class WaylandSaverKey : public WaylandSaver, public ::testing::WithParamInterface<const char*> {};
