@@ -10,10 +10,13 @@ namespace halvarn {
 // loop: the application object and everything it owns are still alive, but the exit-time
 // destructors of static objects would run after Qt's own statics (its per-thread OpenGL
 // context storage among them) are gone, and a static holding an OpenGL resource would then
-// crash by SIGSEGV. Nothing the system would keep is left behind by skipping them: shared
-// memory is marked for removal as soon as it is attached. Made once Qt is up, so that the
-// exit handler it registers runs before the exit-time destructors of everything made until
-// then; one at a time; its end declares the orderly end, after which exit() runs as usual.
+// crash by SIGSEGV. Making every such object die before the application object instead would
+// not help: an exit from inside the event loop unwinds no stack, so nothing dies in order, and
+// Qt's own statics would still go down with the display gone. Nothing the system would keep
+// is left behind by skipping them: shared memory is marked for removal as soon as it is
+// attached. Made once Qt is up, so that the exit handler it registers runs before the
+// exit-time destructors of everything made until then; one at a time; its end declares the
+// orderly end, after which exit() runs as usual.
 class ExitSkipsDestructors {
  public:
   ExitSkipsDestructors();

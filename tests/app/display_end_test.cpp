@@ -109,9 +109,11 @@ class TemporaryDir {
  public:
   TemporaryDir() {
     char dirTemplate[] = "/tmp/halvarn-display-end-XXXXXX";
-    path_ = mkdtemp(dirTemplate);
+    if (mkdtemp(dirTemplate)) path_ = dirTemplate;
   }
-  ~TemporaryDir() { std::filesystem::remove_all(path_); }
+  ~TemporaryDir() {
+    if (!path_.empty()) std::filesystem::remove_all(path_);
+  }
   TemporaryDir(const TemporaryDir&) = delete;
   TemporaryDir& operator=(const TemporaryDir&) = delete;
   const std::string& Path() const { return path_; }

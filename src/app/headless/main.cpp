@@ -83,7 +83,8 @@ int Render(const RenderOptions& options) {
   }
   for (std::int32_t frame = 1; status == 0 && frame <= options.frames; ++frame) {
     if (display.Lost()) {
-      std::fprintf(stderr, "halvarn-render: the connection to the X display \"%s\" broke\n", qgetenv("DISPLAY").constData());
+      std::fprintf(stderr, "halvarn-render: the connection to the X display \"%s\" broke\n",
+                   qgetenv("DISPLAY").constData());
       // Ends by _exit (ExitSkipsDestructors): releasing the scene would ask the server that
       // is gone, and Xlib would end the process with lines of its own.
       std::exit(1);
