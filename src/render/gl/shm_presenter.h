@@ -3,6 +3,7 @@
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -36,18 +37,31 @@ class ShmPresenter {
   std::uint8_t* WritableImage(Size size);
 
  private:
-  explicit ShmPresenter(xcb_connection_t* connection) : connection_(connection) {}
+  // How the image's memory reaches the server. A file descriptor (MIT-SHM 1.2, over a local
+  // socket) names no system-wide object, so nothing outlives the process however it ends; a
+  // System V segment is marked for removal as soon as we are attached, and the server can
+  // still attach it on Linux, but between its creation and that mark lies a moment in which
+  // an abrupt end would leave it behind.
+  enum class Sharing { FileDescriptor, SystemV };
+
+  ShmPresenter(xcb_connection_t* connection, Sharing sharing) : connection_(connection), sharing_(sharing) {}
   bool ReserveImage(Size size);
+  // Map bytes of shared memory at pixels_ and attach them to the server as segment_; false
+  // with nothing held when either fails (and unusable_ set when the server refused).
+  bool ShareFileDescriptor(std::size_t bytes);
+  bool ShareSystemVSegment(std::size_t bytes);
+  bool AttachedBy(xcb_void_cookie_t attach);
   void ReleaseImage();
   void WaitUntilImageRead();
   bool IsPlainWindow(std::uint32_t window);
   xcb_gcontext_t GraphicsContextFor(std::uint32_t window);
 
   xcb_connection_t* connection_;
+  Sharing sharing_;
   // Set when the server refused our memory: it will not take it later either.
   bool unusable_ = false;
-  int segmentId_ = -1;
   std::uint8_t* pixels_ = nullptr;
+  std::size_t mappedBytes_ = 0;
   xcb_shm_seg_t segment_ = 0;
   Size size_;
   // The server has read the image once this round trip, sent after the last put, returns.
