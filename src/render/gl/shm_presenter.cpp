@@ -1,9 +1,7 @@
 // Putting frames into X11 windows from memory shared with the X server (MIT-SHM).
 #include "render/gl/shm_presenter.h"
 
-#include <sys/ipc.h>
 #include <sys/mman.h>
-#include <sys/shm.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -63,9 +61,8 @@ std::unique_ptr<ShmPresenter> ShmPresenter::Create() {
   xcb_connection_t* connection = ApplicationConnection();
   if (!connection) return nullptr;
   const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_shm_id);
-  if (!extension || !extension->present) return nullptr;
-  const Sharing sharing = PassesFileDescriptors(connection) ? Sharing::FileDescriptor : Sharing::SystemV;
-  return std::unique_ptr<ShmPresenter>(new ShmPresenter(connection, sharing));
+  if (!extension || !extension->present || !PassesFileDescriptors(connection)) return nullptr;
+  return std::unique_ptr<ShmPresenter>(new ShmPresenter(connection));
 }
 
 ShmPresenter::~ShmPresenter() {
@@ -118,13 +115,6 @@ bool ShmPresenter::ReserveImage(Size size) {
   // X11 requests carry sides as 16-bit numbers.
   if (size.width <= 0 || size.height <= 0 || size.width > 0xffff || size.height > 0xffff) return false;
   const std::size_t bytes = std::size_t{4} * static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
-  const bool shared = sharing_ == Sharing::FileDescriptor ? ShareFileDescriptor(bytes) : ShareSystemVSegment(bytes);
-  if (!shared) return false;
-  size_ = size;
-  return true;
-}
-
-bool ShmPresenter::ShareFileDescriptor(std::size_t bytes) {
   const int file = memfd_create("halvarn frame", MFD_CLOEXEC);
   if (file < 0) return false;
   void* mapped = MAP_FAILED;
@@ -138,40 +128,24 @@ bool ShmPresenter::ShareFileDescriptor(std::size_t bytes) {
   pixels_ = static_cast<std::uint8_t*>(mapped);
   mappedBytes_ = bytes;
   segment_ = xcb_generate_id(connection_);
-  // xcb sends the descriptor and closes it: from then on the mappings are the memory's only
-  // holders, and each side's goes when that side lets go or ends.
-  return AttachedBy(xcb_shm_attach_fd_checked(connection_, segment_, file, 1));
-}
-
-bool ShmPresenter::ShareSystemVSegment(std::size_t bytes) {
-  const int segmentId = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-  if (segmentId < 0) return false;
-  void* attached = shmat(segmentId, nullptr, 0);
-  // Marked for removal at once: the memory goes when both sides let go, however we end.
-  shmctl(segmentId, IPC_RMID, nullptr);
-  if (attached == reinterpret_cast<void*>(-1)) return false;
-  pixels_ = static_cast<std::uint8_t*>(attached);
-  segment_ = xcb_generate_id(connection_);
-  return AttachedBy(xcb_shm_attach_checked(connection_, segment_, static_cast<std::uint32_t>(segmentId), 1));
-}
-
-bool ShmPresenter::AttachedBy(xcb_void_cookie_t attach) {
-  if (auto refused = Own(xcb_request_check(connection_, attach))) {
-    // A server that cannot take our memory (one on another machine cannot see it) will not
-    // take it later either.
+  // xcb sends the descriptor and closes it: from then on the two mappings hold the memory,
+  // and each goes when its side lets go or ends.
+  auto refused = Own(xcb_request_check(connection_, xcb_shm_attach_fd_checked(connection_, segment_, file, 1)));
+  if (refused) {
+    // A server that cannot map our memory now will not later either.
     segment_ = 0;
     ReleaseImage();
     unusable_ = true;
     return false;
   }
+  size_ = size;
   return true;
 }
 
 void ShmPresenter::ReleaseImage() {
   WaitUntilImageRead();
   if (segment_ != 0) xcb_shm_detach(connection_, segment_);
-  if (pixels_ && sharing_ == Sharing::FileDescriptor) munmap(pixels_, mappedBytes_);
-  if (pixels_ && sharing_ == Sharing::SystemV) shmdt(pixels_);
+  if (pixels_) munmap(pixels_, mappedBytes_);
   segment_ = 0;
   pixels_ = nullptr;
   mappedBytes_ = 0;

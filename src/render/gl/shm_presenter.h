@@ -20,7 +20,10 @@ namespace halvarn {
 // hardware reading back stalls the pipeline, so this is for software OpenGL only.
 class ShmPresenter {
  public:
-  // Null when the application's display is not X11 or its server lacks MIT-SHM.
+  // Null when the application's display is not X11, or its server cannot take shared memory
+  // as a file descriptor (MIT-SHM 1.2, over a local socket). Passed that way the memory has
+  // no name of its own, unlike a System V segment, which an abrupt end between its creation
+  // and its removal mark would leave behind: nothing of it outlives the process.
   static std::unique_ptr<ShmPresenter> Create();
   ~ShmPresenter();
   ShmPresenter(const ShmPresenter&) = delete;
@@ -37,27 +40,14 @@ class ShmPresenter {
   std::uint8_t* WritableImage(Size size);
 
  private:
-  // How the image's memory reaches the server. A file descriptor (MIT-SHM 1.2, over a local
-  // socket) names no system-wide object, so nothing outlives the process however it ends; a
-  // System V segment is marked for removal as soon as we are attached, and the server can
-  // still attach it on Linux, but between its creation and that mark lies a moment in which
-  // an abrupt end would leave it behind.
-  enum class Sharing { FileDescriptor, SystemV };
-
-  ShmPresenter(xcb_connection_t* connection, Sharing sharing) : connection_(connection), sharing_(sharing) {}
+  explicit ShmPresenter(xcb_connection_t* connection) : connection_(connection) {}
   bool ReserveImage(Size size);
-  // Map bytes of shared memory at pixels_ and attach them to the server as segment_; false
-  // with nothing held when either fails (and unusable_ set when the server refused).
-  bool ShareFileDescriptor(std::size_t bytes);
-  bool ShareSystemVSegment(std::size_t bytes);
-  bool AttachedBy(xcb_void_cookie_t attach);
   void ReleaseImage();
   void WaitUntilImageRead();
   bool IsPlainWindow(std::uint32_t window);
   xcb_gcontext_t GraphicsContextFor(std::uint32_t window);
 
   xcb_connection_t* connection_;
-  Sharing sharing_;
   // Set when the server refused our memory: it will not take it later either.
   bool unusable_ = false;
   std::uint8_t* pixels_ = nullptr;
