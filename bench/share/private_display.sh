@@ -1,14 +1,14 @@
 # Shared by the benchmark scripts: the build they measure and a private Xvfb screen to run it on.
 
-# bench_prepare SIZE: builds the saver, its pictures and the frame counter; sets `counter`, and
-# `savers` to the build's own saver when none was given; starts an Xvfb screen of SIZE (WxH)
-# with a home and settings of its own, so nothing of the user's is read or disturbed, and
-# removes both on exit. -noreset: the probe below must not leave the next client a resetting
-# server.
+# bench_prepare SIZE [TARGET]...: builds the saver, its pictures, the frame counter and the
+# targets named; sets `counter`, and `savers` to the build's own saver when none was given;
+# starts an Xvfb screen of SIZE (WxH) with a home and settings of its own, so nothing of the
+# user's is read or disturbed, and removes both on exit. -noreset: the probe below must not
+# leave the next client a resetting server.
 bench_prepare() {
   halvarn_ensure_packages
   cmake -S "$HALVARN_ROOT" -B "$HALVARN_BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$HALVARN_BUILD" -j2 --target halvarn present_counter halvarn_pictures >/dev/null
+  cmake --build "$HALVARN_BUILD" -j2 --target halvarn present_counter halvarn_pictures "${@:2}" >/dev/null
   ((${#savers[@]})) || savers=("$HALVARN_BUILD/bin/halvarn")
   counter="$HALVARN_BUILD/bin/present_counter"
 

@@ -11,7 +11,6 @@
 #include "app/qt_start.h"
 #include "app/xscreensaver/fps_overlay.h"
 #include "app/xscreensaver/host_command.h"
-#include "app/xscreensaver/stop_signals.h"
 #include "base/data_dir.h"
 #include "base/user_messages.h"
 #include "cloud/shared_random.h"
@@ -42,9 +41,9 @@ bool IsRootWindow(std::uint32_t window) {
   return position && position->parent == 0;
 }
 
-// The scene in the host's window until the host destroys it (0) or a stop signal quits the
-// loop (0, and the caller ends by the signal); 1 when the window cannot host it.
-int DrawIntoHost(const HostCommand& command, StopSignals& stopSignals, const char* programPath) {
+// The scene in the host's window until the host destroys it (0); 1 when the window cannot
+// host it. A stop signal ends the process wherever it is (EndAtOnceOnStopSignals).
+int DrawIntoHost(const HostCommand& command, const char* programPath) {
   if (command.options.display) setenv("DISPLAY", command.options.display->c_str(), 1);
   // The host's window is an X11 window even in a session that would give Qt another platform.
   qputenv("QT_QPA_PLATFORM", "xcb");
@@ -52,7 +51,6 @@ int DrawIntoHost(const HostCommand& command, StopSignals& stopSignals, const cha
   const std::unique_ptr<QGuiApplication> started = StartQtApplication<QGuiApplication>(qtArguments);
   QGuiApplication& application = *started;
   const DisplayLoss displayLoss;
-  stopSignals.QuitEventLoopOnSignal();
 
   // A child covering the root window would be a top-level window over the whole screen that
   // takes no input and that nothing ever destroys.
@@ -91,9 +89,6 @@ int DrawIntoHost(const HostCommand& command, StopSignals& stopSignals, const cha
 }  // namespace
 
 int RunHostSaver(int argc, char** argv) {
-  // First of all, so that no stop signal meets its default action during start-up.
-  StopSignals stopSignals;
-  if (!stopSignals.Installed()) return 1;
   const HostCommand command = ParseHostCommand(argc, argv, std::getenv(kHostWindowVariable));
   switch (command.outcome) {
     case HostCommand::Outcome::Help:
@@ -109,10 +104,7 @@ int RunHostSaver(int argc, char** argv) {
     case HostCommand::Outcome::Run:
       break;
   }
-  const int status = DrawIntoHost(command, stopSignals, argv[0]);
-  // Everything is cleaned up; the hosts count an end by their signal as a normal one.
-  if (const int signal = stopSignals.Received()) StopSignals::EndBySignal(signal);
-  return status;
+  return DrawIntoHost(command, argv[0]);
 }
 
 }  // namespace halvarn

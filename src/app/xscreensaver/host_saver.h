@@ -9,8 +9,8 @@ namespace halvarn {
 // alone, at its size and on every timer tick, with the settings the options give over the
 // stored ones, taking no input and showing nothing of its own; failures go to standard
 // error. --help prints the usage and returns 0; a bad option or a window that cannot be
-// used returns 1. When the window is destroyed it returns 0; on SIGTERM, SIGINT or SIGHUP it
-// cleans up and ends by that signal.
+// used returns 1. When the window is destroyed it returns 0; SIGTERM, SIGINT or SIGHUP end the
+// process at once by that signal (EndAtOnceOnStopSignals, which main calls first).
 int RunHostSaver(int argc, char** argv);
 
 }  // namespace halvarn

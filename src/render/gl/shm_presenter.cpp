@@ -1,8 +1,9 @@
 // Putting frames into X11 windows from memory shared with the X server (MIT-SHM).
 #include "render/gl/shm_presenter.h"
 
-#include <sys/ipc.h>
-#include <sys/shm.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QGuiApplication>
 #include <cstdlib>
@@ -41,13 +42,26 @@ bool Depth24IsFourBytesLowFirst(const xcb_setup_t* setup) {
   return false;
 }
 
+// File descriptors travel over a local socket only; sent over another one they would break
+// the connection.
+bool PassesFileDescriptors(xcb_connection_t* connection) {
+  sockaddr_storage address{};
+  socklen_t length = sizeof address;
+  if (getsockname(xcb_get_file_descriptor(connection), reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+      address.ss_family != AF_UNIX) {
+    return false;
+  }
+  auto version = Own(xcb_shm_query_version_reply(connection, xcb_shm_query_version(connection), nullptr));
+  return version && (version->major_version > 1 || (version->major_version == 1 && version->minor_version >= 2));
+}
+
 }  // namespace
 
 std::unique_ptr<ShmPresenter> ShmPresenter::Create() {
   xcb_connection_t* connection = ApplicationConnection();
   if (!connection) return nullptr;
   const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_shm_id);
-  if (!extension || !extension->present) return nullptr;
+  if (!extension || !extension->present || !PassesFileDescriptors(connection)) return nullptr;
   return std::unique_ptr<ShmPresenter>(new ShmPresenter(connection));
 }
 
@@ -101,22 +115,24 @@ bool ShmPresenter::ReserveImage(Size size) {
   // X11 requests carry sides as 16-bit numbers.
   if (size.width <= 0 || size.height <= 0 || size.width > 0xffff || size.height > 0xffff) return false;
   const std::size_t bytes = std::size_t{4} * static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
-  segmentId_ = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-  if (segmentId_ < 0) return false;
-  void* attached = shmat(segmentId_, nullptr, 0);
-  if (attached == reinterpret_cast<void*>(-1)) {
-    shmctl(segmentId_, IPC_RMID, nullptr);
-    segmentId_ = -1;
+  const int file = memfd_create("halvarn frame", MFD_CLOEXEC);
+  if (file < 0) return false;
+  void* mapped = MAP_FAILED;
+  if (ftruncate(file, static_cast<off_t>(bytes)) == 0) {
+    mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
+  }
+  if (mapped == MAP_FAILED) {
+    close(file);
     return false;
   }
-  pixels_ = static_cast<std::uint8_t*>(attached);
+  pixels_ = static_cast<std::uint8_t*>(mapped);
+  mappedBytes_ = bytes;
   segment_ = xcb_generate_id(connection_);
-  auto refused = Own(xcb_request_check(
-      connection_, xcb_shm_attach_checked(connection_, segment_, static_cast<std::uint32_t>(segmentId_), 1)));
-  // Marked for removal now, so the memory goes when both sides let go, even after a crash.
-  shmctl(segmentId_, IPC_RMID, nullptr);
+  // xcb sends the descriptor and closes it: from then on the two mappings hold the memory,
+  // and each goes when its side lets go or ends.
+  auto refused = Own(xcb_request_check(connection_, xcb_shm_attach_fd_checked(connection_, segment_, file, 1)));
   if (refused) {
-    // A server on another machine cannot see our memory, and never will.
+    // A server that cannot map our memory now will not later either.
     segment_ = 0;
     ReleaseImage();
     unusable_ = true;
@@ -129,10 +145,10 @@ bool ShmPresenter::ReserveImage(Size size) {
 void ShmPresenter::ReleaseImage() {
   WaitUntilImageRead();
   if (segment_ != 0) xcb_shm_detach(connection_, segment_);
-  if (pixels_) shmdt(pixels_);
+  if (pixels_) munmap(pixels_, mappedBytes_);
   segment_ = 0;
   pixels_ = nullptr;
-  segmentId_ = -1;
+  mappedBytes_ = 0;
   size_ = {};
 }
 

@@ -3,6 +3,7 @@
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -19,7 +20,10 @@ namespace halvarn {
 // hardware reading back stalls the pipeline, so this is for software OpenGL only.
 class ShmPresenter {
  public:
-  // Null when the application's display is not X11 or its server lacks MIT-SHM.
+  // Null when the application's display is not X11, or its server cannot take shared memory
+  // as a file descriptor (MIT-SHM 1.2, over a local socket). Passed that way the memory has
+  // no name of its own, unlike a System V segment, which an abrupt end between its creation
+  // and its removal mark would leave behind: nothing of it outlives the process.
   static std::unique_ptr<ShmPresenter> Create();
   ~ShmPresenter();
   ShmPresenter(const ShmPresenter&) = delete;
@@ -46,8 +50,8 @@ class ShmPresenter {
   xcb_connection_t* connection_;
   // Set when the server refused our memory: it will not take it later either.
   bool unusable_ = false;
-  int segmentId_ = -1;
   std::uint8_t* pixels_ = nullptr;
+  std::size_t mappedBytes_ = 0;
   xcb_shm_seg_t segment_ = 0;
   Size size_;
   // The server has read the image once this round trip, sent after the last put, returns.

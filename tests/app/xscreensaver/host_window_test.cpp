@@ -12,6 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -175,7 +178,7 @@ TEST_F(HostWindowTest, EndsWhenTheHostWindowIsDestroyed) {
   ExpectStopsWithStatusZero(*saver, seconds(5));
 }
 
-// Cleaned up, then ended by the signal itself: what the hosts log as a normal end.
+// Ended by the signal itself: what the hosts log as a normal end.
 TEST_F(HostWindowTest, StopSignalsWhileDrawingEndItBySignalWithinASecond) {
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal));
@@ -187,6 +190,78 @@ TEST_F(HostWindowTest, StopSignalsWhileDrawingEndItBySignalWithinASecond) {
     ExpectEndsBySignal(*saver, signal, seconds(1));
     display.DestroyHost(host);
   }
+}
+
+// System V segments that one of the processes made (their creator's pid, /proc/sysvipc/shm).
+int SegmentsMadeBy(const std::set<pid_t>& pids) {
+  std::ifstream table("/proc/sysvipc/shm");
+  std::string line;
+  std::getline(table, line);  // the column names
+  int count = 0;
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string key, id, permissions, size;
+    pid_t creator = 0;
+    if (fields >> key >> id >> permissions >> size >> creator && pids.count(creator)) ++count;
+  }
+  return count;
+}
+
+// The test's own X server: the Xvfb started with this test's XAUTHORITY (see
+// cmake/run_on_own_display.sh); 0 when there is none.
+pid_t OwnServer() {
+  const char* authority = std::getenv("XAUTHORITY");
+  if (!authority) return 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream file(entry.path() / "cmdline");
+    std::string commandLine((std::istreambuf_iterator<char>(file)), {});
+    if (commandLine.rfind("Xvfb", 0) == 0 && commandLine.find(std::string(1, '\0') + authority) != std::string::npos) {
+      return std::atoi(entry.path().filename().c_str());
+    }
+  }
+  return 0;
+}
+
+// The server's mappings of frame memory the savers passed to it as files.
+int FrameMappingsOf(pid_t server) {
+  std::ifstream maps("/proc/" + std::to_string(server) + "/maps");
+  std::string line;
+  int count = 0;
+  while (std::getline(maps, line)) count += line.find("/memfd:halvarn frame") != std::string::npos;
+  return count;
+}
+
+// Stopped at any moment, start-up included, the saver ends by the signal and the frame
+// memory it shared with the server goes with it: no System V segment of its own is left,
+// and the server lets go of the memory it was passed.
+TEST_F(HostWindowTest, StoppedAtAnyMomentItEndsBySignalAndLeavesNoSharedMemory) {
+  const pid_t server = OwnServer();
+  ASSERT_NE(server, 0) << "the test's own Xvfb was not found";
+  const xcb_window_t host = display.CreateHost(0, 0, 640, 480);
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> startUpMs(0, 1500);
+  const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+  std::set<pid_t> savers;
+  for (int cycle = 0; cycle < 24; ++cycle) {
+    const int signal = signals[cycle % 3];
+    SCOPED_TRACE("cycle " + std::to_string(cycle) + ", " + strsignal(signal));
+    const auto saver = Start({"--root"}, Hex(host));
+    savers.insert(saver->Pid());
+    if (cycle % 4 == 3) {
+      // Every fourth one is drawing by then: its frame memory is with the server.
+      ASSERT_TRUE(WaitUntil([&] { return display.ViewDrawn(host); }, kStartLimit)) << saver->ErrorOutput();
+      EXPECT_GT(FrameMappingsOf(server), 0) << "the frame memory was not passed as a file";
+    } else {
+      std::this_thread::sleep_for(milliseconds(startUpMs(random)));
+    }
+    saver->Signal(signal);
+    ExpectEndsBySignal(*saver, signal, seconds(5));
+    ASSERT_TRUE(WaitUntil([&] { return display.Children(host).empty(); }, seconds(5)));
+  }
+  EXPECT_TRUE(WaitUntil([&] { return SegmentsMadeBy(savers) == 0; }, seconds(5)));
+  EXPECT_TRUE(WaitUntil([&] { return FrameMappingsOf(server) == 0; }, seconds(5)));
 }
 
 TEST_F(HostWindowTest, TwoInstancesSideBySideEachDrawTheirOwnWindow) {
@@ -201,7 +276,8 @@ TEST_F(HostWindowTest, TwoInstancesSideBySideEachDrawTheirOwnWindow) {
 
   leftSaver->Signal(SIGTERM);
   ExpectEndsBySignal(*leftSaver, SIGTERM, seconds(1));
-  EXPECT_TRUE(display.Children(left).empty());
+  // The server destroys a client's windows once it sees the connection close.
+  EXPECT_TRUE(WaitUntil([&] { return display.Children(left).empty(); }, seconds(5)));
   EXPECT_TRUE(display.Animating(right)) << "the other monitor's saver went on drawing";
   EXPECT_TRUE(rightSaver->Running());
 }

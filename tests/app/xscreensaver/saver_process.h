@@ -22,6 +22,7 @@ class SaverProcess {
   SaverProcess& operator=(const SaverProcess&) = delete;
 
   bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
   bool Running();
   void Signal(int signal);
   // The wait status once the process has ended within the limit, nullopt otherwise.
