@@ -82,6 +82,7 @@ TEST(UnusableSettingsFile, ANamedPipeInEveryModeStartsOnTheDefaultsAndEndsAsUsua
          ASSERT_TRUE(QTest::qWaitFor(viewInHost, kAppearMs)) << "no view in the host";
          destroyHost();
        }},
+      {"nothing to do", [] { return QStringList{"/x"}; }, [](SaverProcess&) {}},
   };
   if (!SaverDataPresent()) GTEST_SKIP() << "sky.jpg and flare.png are not built";
   for (const auto& c : cases) {

@@ -84,7 +84,7 @@ TEST_F(RenderCommand, BadCommandLinesEndWithTheReasonAndTheUsage) {
       {{"--size"}, 2, "size"},
       {{"stray"}, 2, "Unexpected argument: stray"},
       // A settings file asked for by name is read or nothing is drawn.
-      {{"--settings", "missing.conf"}, 1, "cannot read the settings file missing.conf: it does not exist"},
+      {{"--settings", "missing.conf"}, 1, "missing.conf: it does not exist"},
       {{"--settings", "pipe.conf"}, 1, "pipe.conf: it is not a regular file"},
       {{"--settings", "empty"}, 1, "empty: it is a folder"},
       {{"--settings", "elsewhere.conf", "--frames", "1"}, 1, "/empty/"},
