@@ -1,5 +1,7 @@
 // The setup dialog: initial values, validation messages, live updates, OK and Cancel, the
 // template's layout and tab order, the up-down arrows.
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFontMetrics>
@@ -189,25 +191,40 @@ TEST_F(SetupDialogTest, CancelAndEscapeWriteNothing) {
   }
 }
 
+// A folder made after the store was opened, or a named pipe there from the start (never
+// opened: the store holds the defaults).
 TEST_F(SetupDialogTest, OkThatCannotSaveSaysWhyAndStaysOpen) {
-  QTemporaryDir home;
-  const QString file = home.filePath("Halvarn.conf");
-  QSettingsStore fileStore(file);
-  SetAppSettings(&fileStore);
-  ASSERT_TRUE(QDir().mkpath(file));  // a folder where the file must go
-  Open();
-  Retype(kIdMoveSpeed, "70");
-  Click(kIdOk);
-  EXPECT_TRUE(dialog->isVisible());
-  EXPECT_EQ(messages.messages,
-            Messages{"The settings could not be saved.\n\"" + file.toStdString() + "\": it is a folder"});
+  for (const bool pipe : {false, true}) {
+    SCOPED_TRACE(pipe ? "a named pipe" : "a folder");
+    QTemporaryDir home;
+    const QString file = home.filePath("Halvarn.conf");
+    if (pipe) {
+      ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    }
+    QSettingsStore fileStore(file);
+    SetAppSettings(&fileStore);
+    if (!pipe) {
+      ASSERT_TRUE(QDir().mkpath(file));  // a folder where the file must go
+    }
+    messages.messages.clear();
+    Open();
+    Retype(kIdMoveSpeed, "70");
+    Click(kIdOk);
+    EXPECT_TRUE(dialog->isVisible());
+    const std::string reason = pipe ? "it is not a regular file" : "it is a folder";
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].rfind("The settings could not be saved.\n\"" + file.toStdString() + "\": " + reason, 0),
+              0u)
+        << messages.messages[0];
 
-  ASSERT_TRUE(QDir(file).removeRecursively());
-  Click(kIdOk);
-  EXPECT_EQ(dialog->result(), QDialog::Accepted);
-  EXPECT_FALSE(dialog->isVisible());
-  EXPECT_EQ(QSettingsStore(file).GetProfileInt("config", "movespeed", 0), 70);
-  EXPECT_EQ(messages.messages.size(), 1u);
+    ASSERT_TRUE(pipe ? QFile::remove(file) : QDir(file).removeRecursively());
+    Click(kIdOk);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(QSettingsStore(file).GetProfileInt("config", "movespeed", 0), 70);
+    EXPECT_EQ(messages.messages.size(), 1u);
+    SetAppSettings(&store);
+  }
 }
 
 TEST_F(SetupDialogTest, TabVisitsTheControlsInTemplateOrder) {

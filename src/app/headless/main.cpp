@@ -10,6 +10,7 @@
 #include "app/qt_start.h"
 #include "base/data_dir.h"
 #include "base/exit_skips_destructors.h"
+#include "base/regular_file.h"
 #include "base/user_messages.h"
 #include "render/back_buffer_capture.h"
 #include "render/fixed_size_window.h"
@@ -49,6 +50,16 @@ bool SaveFrame(const std::string& outDir, std::int32_t frame) {
 }
 
 int Render(const RenderOptions& options) {
+  // A settings file asked for by name must be there to be read: rendering the defaults
+  // instead would pass for what was asked.
+  if (!options.settingsPath.empty()) {
+    const FileKind kind = ProbeFile(options.settingsPath);
+    if (kind != FileKind::Regular) {
+      std::fprintf(stderr, "halvarn-render: cannot read the settings file %s: %s\n", options.settingsPath.c_str(),
+                   WhyNotRegular(kind).c_str());
+      return 1;
+    }
+  }
   std::unique_ptr<QSettingsStore> settings = options.settingsPath.empty()
                                                  ? std::make_unique<QSettingsStore>()
                                                  : std::make_unique<QSettingsStore>(QString::fromStdString(options.settingsPath));

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <string>
 
+#include "app/command_line.h"
 #include "settings/overriding_settings_store.h"
 #include "settings/settings_mapping.h"
 
@@ -17,7 +18,6 @@ namespace {
 
 bool IsRootSwitch(std::string_view arg) { return arg == "-root" || arg == "--root"; }
 bool IsWindowIdSwitch(std::string_view arg) { return arg == "-window-id" || arg == "--window-id"; }
-bool IsHelpSwitch(std::string_view arg) { return arg == "-help" || arg == "--help"; }
 
 // X11 resource ids leave their top three bits clear.
 constexpr std::uint32_t kResourceIdMask = 0x1FFFFFFFu;
@@ -79,6 +79,8 @@ std::optional<std::string_view> OptionName(std::string_view arg) {
   return arg;
 }
 
+bool IsHelp(std::string_view name) { return name == "help" || name == "h"; }
+
 // Applies one option that takes a value; false when the value is bad.
 bool TakeValue(std::string_view name, std::string_view value, HostOptions& options) {
   if (name == "texture-size") {
@@ -123,10 +125,18 @@ bool TakesValue(std::string_view name) {
          name == "display";
 }
 
-// Options without a value; the standard ones that mean nothing here are accepted and ignored.
+// Options without a value, with the negated forms the hosts' other savers take; the standard
+// ones that mean nothing here are accepted and ignored.
 bool IsFlag(std::string_view name) {
-  return name == "root" || name == "fps" || name == "random-start" || name == "install" ||
-         name == "pair" || name == "window" || name == "mono";
+  return name == "root" || name == "fps" || name == "no-fps" || name == "random-start" ||
+         name == "no-random-start" || name == "install" || name == "noinstall" || name == "pair" ||
+         name == "window" || name == "mono";
+}
+
+// An option of the host's command line, help included, by its name without the dashes.
+bool IsHostOption(std::string_view arg) {
+  const std::optional<std::string_view> name = OptionName(arg);
+  return name && (TakesValue(*name) || IsFlag(*name) || IsHelp(*name));
 }
 
 HostCommand BadOption(std::string error) {
@@ -161,21 +171,37 @@ std::optional<std::uint32_t> ParseHostWindowId(std::string_view text) {
 }
 
 bool IsHostCommandLine(int argc, const char* const* argv) {
-  if (argc < 2 || !argv[1]) return false;
-  return IsRootSwitch(argv[1]) || IsWindowIdSwitch(argv[1]) || IsHelpSwitch(argv[1]);
+  if (argc < 2) return false;
+  const auto arg = [argv](int i) { return std::string_view(argv[i] ? argv[i] : ""); };
+  const std::optional<std::string_view> firstName = OptionName(arg(1));
+  if (firstName && IsHelp(*firstName)) return true;
+  // The saver's own forms keep their rows, whatever follows them ("/s --root" runs the
+  // full-screen saver). A host option in first place is no own form even where the own
+  // table would read it as one: "-cloudiness" has the 'c' of "/c:ID" second.
+  if (ParseCommandLine(argc, argv).mode != RunMode::None && !IsHostOption(arg(1))) return false;
+  bool help = false;
+  for (int i = 1; i < argc; ++i) {
+    if (IsRootSwitch(arg(i)) || IsWindowIdSwitch(arg(i))) return true;
+    const std::optional<std::string_view> name = OptionName(arg(i));
+    help = help || (name && IsHelp(*name));
+  }
+  // A line the own table would end at once: a request for help is answered there too, as the
+  // hosts' other savers answer it wherever it stands.
+  return help;
 }
 
 HostCommand ParseHostCommand(int argc, const char* const* argv, const char* environmentWindow) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i] ? argv[i] : "";
-    if (OptionName(arg) == "help") {
+    const std::optional<std::string_view> name = OptionName(arg);
+    if (name && IsHelp(*name)) {
       HostCommand help;
       help.outcome = HostCommand::Outcome::Help;
       return help;
     }
   }
 
-  bool root = false;
+  std::optional<std::string_view> root;  // the form typed, for the error line
   std::optional<std::string_view> named;
   HostOptions options;
   for (int i = 1; i < argc; ++i) {
@@ -190,9 +216,10 @@ HostCommand ParseHostCommand(int argc, const char* const* argv, const char* envi
         return BadOption("bad value for " + std::string(arg) + ": " + Quoted(value) + " (" + Expected(*name) + ")");
       }
     } else if (name && IsFlag(*name)) {
-      root = root || *name == "root";
-      options.showFps = options.showFps || *name == "fps";
-      options.randomStart = options.randomStart || *name == "random-start";
+      // The last of a flag and its negation wins, as in the hosts' other savers.
+      if (*name == "root") root = arg;
+      if (*name == "fps" || *name == "no-fps") options.showFps = *name == "fps";
+      if (*name == "random-start" || *name == "no-random-start") options.randomStart = *name == "random-start";
     } else {
       return BadOption("unknown option " + Quoted(arg));
     }
@@ -205,7 +232,7 @@ HostCommand ParseHostCommand(int argc, const char* const* argv, const char* envi
   } else if (!root) {
     return NoWindow("no window given");
   } else if (!environmentWindow) {
-    return NoWindow(std::string("-root needs a host window in ") + kHostWindowVariable);
+    return NoWindow(std::string(*root) + " needs a host window in " + kHostWindowVariable);
   } else {
     window = ParseHostWindowId(environmentWindow);
     if (!window) return NoWindow(std::string(kHostWindowVariable) + " is not a window id: " + Quoted(environmentWindow));
@@ -240,21 +267,24 @@ std::string HostUsage(std::string_view programName) {
       "  --movement-rate N      how fast the wind moves the cloud, 0 to 100\n"
       "  --cloudiness-rate N    how fast the cloud cover changes, 0 to 100\n"
       "  --random-start         a new sky at every start (without it every start is the same)\n"
+      "  --no-random-start      the same sky at every start (the default)\n"
       "  --delay MICROSECONDS   time between frames, 0 to 60000000 (default 30000)\n"
       "  --fps                  show the frame rate and the processor load\n"
-      "  --help                 show this text and exit\n"
+      "  --no-fps               do not show them (the default)\n"
+      "  --help, -h             show this text and exit\n"
       "\n"
-      "Options take one or two dashes. A setting not given keeps the value stored by\n"
-      "Halvarn's own settings dialog (~/.config/Trivolt/Halvarn.conf); options are used\n"
-      "for this run only and never stored.\n"
+      "Options take one or two dashes and come in any order, before or after --root; of an\n"
+      "option and its --no- form the last one counts. A setting not given keeps the value\n"
+      "stored by Halvarn's own settings dialog (~/.config/Trivolt/Halvarn.conf); options are\n"
+      "used for this run only and never stored.\n"
       "Accepted and ignored, as XScreenSaver's other savers accept them:\n"
-      "  --install              no colormap to install: Halvarn draws in true colour\n"
+      "  --install, --noinstall no colormap to install: Halvarn draws in true colour\n"
       "  --visual VISUAL        Halvarn picks its own OpenGL visual\n"
       "  --pair                 each saver draws its own window anyway\n"
       "  --window               Halvarn draws only into the host's window\n"
       "  --mono                 Halvarn draws in colour only\n"
       "Without a host window, run it as \"halvarn /s\" (full screen) or with no arguments\n"
-      "(its settings dialog).\n");
+      "(its settings dialog). See also: man halvarn.\n");
   return usage;
 }
 

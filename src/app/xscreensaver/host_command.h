@@ -3,12 +3,11 @@
 //
 // The hosts start the saver as "halvarn --root" (XScreenSaver, the window id in
 // XSCREENSAVER_WINDOW as "0x..."), "halvarn -root" (xsecurelock, the id in decimal) or
-// "halvarn --root --window-id 0x..." (XScreenSaver's settings preview), each followed by the
-// options of the saver's entry in the host's programs list; "halvarn --help" prints the
-// options, as the host's other savers do. None of these first arguments
-// means anything but "end at once" to the saver's own command line (/c, /p, /s), so the
-// host forms are recognised only by their first argument and everything else is left to
-// ParseCommandLine unchanged.
+// "halvarn --root --window-id 0x..." (XScreenSaver's settings preview), with the options of
+// the saver's entry in the host's programs list before or after them, as users and hosts
+// write them in any order; "halvarn --help" prints the options, as the host's other savers
+// do. The saver's own command line (/c, /p, /s) keeps every line whose first argument is one
+// of its forms; the host takes only lines that the own command line would end at once.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -29,8 +28,12 @@ inline constexpr std::int32_t kDefaultHostDelayUs = 30000;
 // top three bits set (never an X11 resource id) are refused.
 std::optional<std::uint32_t> ParseHostWindowId(std::string_view text);
 
-// True when the first argument is -root, --root, -window-id, --window-id, -help or --help
-// (exactly, any other spelling belongs to the saver's own command line).
+// True when the line holds -root, --root, -window-id or --window-id anywhere (exactly: any
+// other spelling belongs to the saver's own command line), or asks for help (-help, -h, one
+// or two dashes) first or anywhere on a line the own command line would end at once. A first
+// argument that is one of the own forms (ParseCommandLine: not None) keeps the line for the
+// own command line, unless it is a host option that the own rules read by accident
+// ("-cloudiness" has the 'c' of "/c:ID" second).
 bool IsHostCommandLine(int argc, const char* const* argv);
 
 // What the host's options ask of this run. Each setting is given in the form the settings
@@ -66,8 +69,9 @@ struct HostCommand {
 // argv as main receives it (argv[0] is the executable). environmentWindow is the value of
 // XSCREENSAVER_WINDOW, nullptr when it is unset. Options take one or two dashes and their
 // value as the next argument. A -window-id/--window-id ID anywhere wins over the variable
-// (the last one when repeated); -root/--root takes the variable. --help wins over
-// everything; otherwise the first bad option is reported.
+// (the last one when repeated); -root/--root takes the variable. Of a flag and its negation
+// (--fps, --no-fps) the last one counts. --help or -h wins over everything; otherwise the
+// first bad option is reported.
 HostCommand ParseHostCommand(int argc, const char* const* argv, const char* environmentWindow);
 
 // Puts the settings that options give over the stored ones, under the settings file's keys.

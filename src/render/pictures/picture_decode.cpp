@@ -1,8 +1,6 @@
 // Opens a picture file safely and picks the decoder by its signature bytes, whatever its name says.
 #include "render/pictures/picture_decode.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -11,6 +9,7 @@
 #include <memory>
 #include <new>
 
+#include "base/regular_file.h"
 #include "render/pictures/picture_codecs.h"
 
 namespace halvarn {
@@ -25,18 +24,11 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-// Null unless path names a regular file (after symbolic links). Opening never waits: a FIFO
-// without a writer would block open() for good, and a device or socket is no picture either.
-File OpenRegularFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+// Null unless path names a regular file (after symbolic links): a FIFO, a device or a socket
+// is no picture, and opening one never waits.
+File OpenPicture(const std::string& path) {
+  const int fd = OpenRegularFile(path);
   if (fd < 0) return nullptr;
-  struct stat status{};
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || flags < 0 ||
-      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    ::close(fd);
-    return nullptr;
-  }
   File file(::fdopen(fd, "rb"));
   if (!file) ::close(fd);
   return file;
@@ -60,7 +52,7 @@ HRESULT Decode(std::FILE* file, DecodeTarget target, PictureRgba8& picture) {
 
 HRESULT DecodePictureFile(const std::string& path, PictureRgba8& picture, DecodeTarget target) {
   picture = PictureRgba8{};
-  const File file = OpenRegularFile(path);
+  const File file = OpenPicture(path);
   if (!file) return E_FAIL;
   HRESULT hr = E_FAIL;
   try {

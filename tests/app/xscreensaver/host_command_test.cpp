@@ -100,6 +100,12 @@ TEST(ParseHostCommand, ErrorsNameWhatWasWrong) {
   const Argv argv({"--root"});
   EXPECT_NE(ParseHostCommand(argv.count(), argv.data(), nullptr).error.find("XSCREENSAVER_WINDOW"), std::string::npos);
   EXPECT_NE(ParseHostCommand(argv.count(), argv.data(), "0xZZ").error.find("\"0xZZ\""), std::string::npos);
+  // The switch as the user typed it.
+  for (const char* root : {"-root", "--root"}) {
+    const Argv typed({"--fps", root});
+    EXPECT_EQ(ParseHostCommand(typed.count(), typed.data(), nullptr).error,
+              std::string(root) + " needs a host window in XSCREENSAVER_WINDOW");
+  }
 }
 
 // 120 KB of digits, in an argument or in the variable: the error line stays one short line.
@@ -139,8 +145,12 @@ TEST(ParseHostCommand, EachOptionWithOneOrTwoDashes) {
       {{"-delay", "60000000"}, [](const Options& o) { return o.delayUs == 60000000; }},
       {{"--movement-rate", "10", "--movement-rate", "20"}, [](const Options& o) { return o.movementRate == 20; }},
       {{"-display", ":7"}, [](const Options& o) { return o.display == ":7"; }},
+      // Of a flag and its negation the last one counts, as in the host's other savers.
+      {{"--fps", "--no-fps"}, [](const Options& o) { return !o.showFps; }},
+      {{"-no-fps", "-fps"}, [](const Options& o) { return o.showFps; }},
+      {{"--random-start", "--no-random-start"}, [](const Options& o) { return !o.randomStart; }},
       // Standard options of the host's savers that mean nothing here.
-      {{"--install", "--visual", "default", "-pair", "--window", "-mono"},
+      {{"--install", "--noinstall", "--visual", "default", "-pair", "--window", "-mono"},
        [](const Options& o) { return o.delayUs == kDefaultHostDelayUs && !o.showFps && !o.textureSize; }},
       // Nothing given: every stored setting stays in force, the frame period is today's.
       {{}, [](const Options& o) {
@@ -168,6 +178,9 @@ TEST(ParseHostCommand, BadOptionsAndValuesAreReportedByName) {
       {{"---fps"}, "\"---fps\""},
       {{"-"}, "\"-\""},
       {{"--FPS"}, "\"--FPS\""},
+      {{"--nofps"}, "\"--nofps\""},           // the host's other savers refuse these too
+      {{"--no-install"}, "\"--no-install\""},
+      {{"--no-root"}, "\"--no-root\""},
       {{"--texture-size", "300"}, "\"300\""},
       {{"--texture-size", "2048"}, "\"2048\""},
       {{"--texture-size", "256px"}, "\"256px\""},
@@ -198,14 +211,16 @@ TEST(ParseHostCommand, BadOptionsAndValuesAreReportedByName) {
 
 TEST(ParseHostCommand, HelpWinsOverEverythingElse) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"--help"}, {"-help"}, {"--root", "--help"}, {"--root", "--frobnicate", "-help"}, {"--window-id", "junk", "--help"}}) {
+           {"--help"}, {"-help"}, {"-h"}, {"--root", "--help"}, {"--root", "--frobnicate", "-help"},
+           {"--window-id", "junk", "--help"}, {"--delay", "--h", "--root"}}) {
     const Argv argv(args);
     EXPECT_EQ(ParseHostCommand(argv.count(), argv.data(), nullptr).outcome, HostCommand::Outcome::Help) << Shown(args);
   }
   const std::string usage = HostUsage("halvarn");
   for (const char* option : {"--root", "--window-id", "--texture-size", "--cloudiness ", "--wind-direction",
                              "--movement-rate", "--cloudiness-rate", "--random-start", "--delay", "--fps", "--help",
-                             "--install", "--visual", "--pair", "--window ", "--mono", "--display"}) {
+                             "--install", "--visual", "--pair", "--window ", "--mono", "--display", "--no-fps",
+                             "--no-random-start", "--noinstall", "-h "}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }
@@ -238,19 +253,69 @@ TEST(OverrideStoredSettings, OptionsWinOverTheStoreWithoutWritingIt) {
   ResetParams();
 }
 
-// The host forms are recognised by the first argument alone, and each of them means "end at
-// once" to ParseCommandLine, so claiming them takes no behaviour from it.
-TEST(IsHostCommandLine, ClaimsOnlyFormsTheOwnCommandLineWouldEnd) {
-  for (const std::string host : {"-root", "--root", "-window-id", "--window-id", "-help", "--help"}) {
-    const Argv argv({host, "0x400001"});
-    EXPECT_TRUE(IsHostCommandLine(argv.count(), argv.data())) << host;
-    EXPECT_EQ(ParseCommandLine(argv.count(), argv.data()).mode, RunMode::None) << host;
-  }
-  const std::vector<std::vector<std::string>> ownForms = {
-      {}, {"/c"}, {"/p", "456"}, {"/s"}, {"/c:12"}, {"/s", "--root"}, {"-ROOT"}, {"/root"}, {"root"}, {""}};
-  for (const auto& args : ownForms) {
-    const Argv argv(args);
-    EXPECT_FALSE(IsHostCommandLine(argv.count(), argv.data())) << (args.empty() ? "" : args[0]);
+// Which program a command line runs, as main decides: the host's form, with what it asks
+// for, or the saver's own command line with its run mode. The own forms keep their rows
+// whatever follows them; the host takes every line that holds -root or -window-id, whatever
+// options stand before it, and help wherever it stands on a line the own table would end.
+TEST(IsHostCommandLine, OptionsInAnyOrderAndTheOwnFormsKeptAsTheyWere) {
+  using Outcome = HostCommand::Outcome;
+  const struct {
+    std::vector<std::string> args;
+    std::optional<Outcome> host;  // nullopt: the own command line, with this mode
+    RunMode own = RunMode::None;
+  } cases[] = {
+      {{"--root"}, Outcome::Run},
+      {{"-root"}, Outcome::Run},
+      {{"--window-id", "0x500002"}, Outcome::Run},
+      {{"--fps", "--root"}, Outcome::Run},
+      {{"-fps", "-root"}, Outcome::Run},
+      {{"--delay", "1000", "--root"}, Outcome::Run},
+      {{"--no-fps", "--noinstall", "-root"}, Outcome::Run},
+      {{"--fps", "--window-id", "0x500002", "--cloudiness", "high"}, Outcome::Run},
+      // The own table would read "-cloudiness" as /c:ID (its second letter is a 'c').
+      {{"-cloudiness", "high", "-root"}, Outcome::Run},
+      {{"-cloudiness-rate", "5", "--root"}, Outcome::Run},
+      {{"--frobnicate", "--root"}, Outcome::BadOption},
+      {{"stray", "--root"}, Outcome::BadOption},
+      {{"/x", "--root"}, Outcome::BadOption},
+      {{"--help"}, Outcome::Help},
+      {{"-help"}, Outcome::Help},
+      {{"-h"}, Outcome::Help},
+      {{"--h"}, Outcome::Help},
+      {{"--fps", "--root", "-h"}, Outcome::Help},
+      {{"-fps", "--help"}, Outcome::Help},
+      {{"--delay", "5", "--help", "--root"}, Outcome::Help},
+      // The own forms, whatever follows them.
+      {{}, std::nullopt, RunMode::Setup},
+      {{"/c"}, std::nullopt, RunMode::Setup},
+      {{"-c", "--root"}, std::nullopt, RunMode::Setup},
+      {{"/c:12", "--root"}, std::nullopt, RunMode::Setup},
+      {{"xc:77", "-window-id", "5"}, std::nullopt, RunMode::Setup},
+      {{"/p", "456", "--root"}, std::nullopt, RunMode::Preview},
+      {{"/s", "--root"}, std::nullopt, RunMode::Saver},
+      {{"S", "--help"}, std::nullopt, RunMode::Saver},
+      {{"-cloudiness", "high"}, std::nullopt, RunMode::Setup},  // no host switch: the own table's
+      // Ends at once, as before: no host switch and no help.
+      {{"--fps"}, std::nullopt, RunMode::None},
+      {{"--delay", "1000"}, std::nullopt, RunMode::None},
+      {{"-ROOT"}, std::nullopt, RunMode::None},
+      {{"/root"}, std::nullopt, RunMode::None},
+      {{"root"}, std::nullopt, RunMode::None},
+      {{"---root"}, std::nullopt, RunMode::None},
+      {{"--rootx"}, std::nullopt, RunMode::None},
+      {{"-HELP"}, std::nullopt, RunMode::None},
+      {{""}, std::nullopt, RunMode::None},
+  };
+  for (const auto& c : cases) {
+    const Argv argv(c.args);
+    const bool host = IsHostCommandLine(argv.count(), argv.data());
+    ASSERT_EQ(host, c.host.has_value()) << Shown(c.args);
+    if (host) {
+      const HostCommand command = ParseHostCommand(argv.count(), argv.data(), "0x400001");
+      EXPECT_EQ(command.outcome, *c.host) << Shown(c.args) << " " << command.error;
+    } else {
+      EXPECT_EQ(ParseCommandLine(argv.count(), argv.data()).mode, c.own) << Shown(c.args);
+    }
   }
 }
 

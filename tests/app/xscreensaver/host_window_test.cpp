@@ -133,6 +133,9 @@ TEST_F(HostWindowTest, DrawsIntoTheWindowNamedInEitherNotation) {
       {"xsecurelock", false, true, {"-root"}},
       {"XScreenSaver's preview", true, false, {"--root", "--window-id"}},
       {"a decimal -window-id", false, false, {"-window-id"}},
+      // Options before the host's switch, as users and hosts write them too.
+      {"options before -root", false, true, {"-fps", "-delay", "20000", "-no-random-start", "-root"}},
+      {"options before --window-id", true, false, {"--cloudiness", "low", "--noinstall", "--window-id"}},
   };
   for (const Form& form : forms) {
     SCOPED_TRACE(form.host);
@@ -421,19 +424,31 @@ TEST_F(HostWindowTest, TheFrameRateShowsInTheLowerLeftCornerOnly) {
 TEST(HostCommandLine, HelpAndBadOptionsAsAUserSeesThem) {
   const auto run = [](const std::string& arguments, int& status) {
     std::string output;
-    FILE* pipe = popen((SaverPath() + " " + arguments).c_str(), "r");
+    FILE* pipe = popen(("env -u XSCREENSAVER_WINDOW " + SaverPath() + " " + arguments).c_str(), "r");
     char buffer[4096];
     for (std::size_t n; pipe && (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
     status = pipe ? pclose(pipe) : -1;
     return output;
   };
   int status = 0;
-  std::string out = run("--help 2>/dev/null", status);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Describe(status);
-  EXPECT_NE(out.find("Usage: halvarn --root"), std::string::npos) << out;
-  EXPECT_NE(out.find("--cloudiness-rate"), std::string::npos) << out;
+  std::string out;
+  for (const char* help : {"--help", "-h", "--fps --help", "-fps -root -h"}) {
+    SCOPED_TRACE(help);
+    out = run(std::string(help) + " 2>/dev/null", status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Describe(status);
+    EXPECT_NE(out.find("Usage: halvarn --root"), std::string::npos) << out;
+    EXPECT_NE(out.find("--cloudiness-rate"), std::string::npos) << out;
+  }
 
-  for (const char* bad : {"--root --speed 3", "-root --cloudiness cloudy", "--root --delay"}) {
+  // Options before the switch: the host's form, which needs its window (no black screen
+  // left by a silent end), and names the switch as typed.
+  for (const char* root : {"-root", "--root"}) {
+    out = run(std::string("--fps --delay 1000 ") + root + " 2>&1 >/dev/null", status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << Describe(status);
+    EXPECT_EQ(out, std::string("Halvarn: ") + root + " needs a host window in XSCREENSAVER_WINDOW\n");
+  }
+
+  for (const char* bad : {"--root --speed 3", "-root --cloudiness cloudy", "--root --delay", "--speed 3 --root"}) {
     SCOPED_TRACE(bad);
     out = run(std::string(bad) + " 2>&1 >/dev/null", status);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << Describe(status);
