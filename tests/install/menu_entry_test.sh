@@ -28,11 +28,11 @@ window_class() {
 }
 wait_for 30 window_class || { echo "FAIL: the setup dialog showed no window"; exit 1; }
 [[ "$class" == "$expected" ]] || { echo "FAIL: the dialog's window class is \"$class\", the menu entry says \"$expected\""; exit 1; }
-# _NET_WM_ICON: width, height, then that many ARGB pixels, for each size the window offers.
+# _NET_WM_ICON as numbers: width, height, then that many ARGB pixels, for each size offered.
 has_icon() {
   local window
   for window in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-    [[ $(xprop -id "$window" _NET_WM_ICON | head -c 100) == *"_NET_WM_ICON(CARDINAL) = "[1-9]* ]] && return 0
+    [[ $(xprop -id "$window" -f _NET_WM_ICON 32c _NET_WM_ICON | head -c 100) == "_NET_WM_ICON(CARDINAL) = "[1-9]* ]] && return 0
   done
   return 1
 }
