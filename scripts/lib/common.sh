@@ -4,24 +4,28 @@ set -euo pipefail
 HALVARN_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 HALVARN_BUILD="${HALVARN_BUILD:-$HALVARN_ROOT/build}"
 
-# What building the product needs (scripts/install, and Build-Depends in debian/control).
-HALVARN_BUILD_PACKAGES=(
-  build-essential cmake pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
-  libgl-dev libegl-dev
-  libjpeg62-turbo-dev libpng-dev zlib1g-dev
-  libxcb1-dev libxcb-shm0-dev
+# What building the product needs: a compiler, and the Build-Depends of debian/control (the
+# one list of them, read from there; debhelper only builds the package).
+mapfile -t HALVARN_BUILD_PACKAGES < <(
+  echo build-essential
+  sed -n '/^Build-Depends:/,/^[^ ]/{s/^Build-Depends://;/^[^ ]/d;p}' "$HALVARN_ROOT/debian/control" |
+    tr ',' '\n' | sed 's/([^)]*)//g; s/\[[^]]*\]//g; s/|.*//; s/[[:space:]]//g' | grep -v -e '^$' -e '^debhelper'
 )
-# Everything scripts/run and scripts/test need: the product, halvarn.chm, the tests and benchmarks.
-HALVARN_PACKAGES=(
-  "${HALVARN_BUILD_PACKAGES[@]}" ccache libgl1-mesa-dri
+# What scripts/run needs besides: a build cache, software OpenGL, the opener of the help and
+# the link, Qt on Wayland, and a virtual X server to draw off-screen on when there is no display.
+HALVARN_RUN_PACKAGES=(
+  "${HALVARN_BUILD_PACKAGES[@]}" ccache libgl1-mesa-dri xdg-utils qt6-wayland xvfb xauth
+)
+# What only the tests and benchmarks need.
+HALVARN_TEST_PACKAGES=(
   libx11-dev libxcb-xfixes0-dev libxcb-damage0-dev
-  xdg-utils fp-utils-3.2.2
   libgtest-dev libbenchmark-dev
-  xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick
+  x11-utils x11-xserver-utils xdotool imagemagick
   xscreensaver desktop-file-utils libxml2-utils man-db
-  weston qt6-wayland xwayland sway swayidle wtype
+  weston xwayland sway swayidle wtype
 )
+# Everything scripts/test needs.
+HALVARN_PACKAGES=("${HALVARN_RUN_PACKAGES[@]}" "${HALVARN_TEST_PACKAGES[@]}")
 
 # halvarn_sudo COMMAND...: as root runs it directly; otherwise through sudo, when there is one.
 halvarn_sudo() {
@@ -35,13 +39,18 @@ halvarn_sudo() {
   fi
 }
 
+# halvarn_missing_packages PACKAGE...: prints those not installed, one a line.
+halvarn_missing_packages() {
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || echo "$package"
+  done
+}
+
 # halvarn_ensure_packages [PACKAGE...]: installs those missing (default: HALVARN_PACKAGES).
 halvarn_ensure_packages() {
   local wanted=("$@") missing=()
   ((${#wanted[@]})) || wanted=("${HALVARN_PACKAGES[@]}")
-  for package in "${wanted[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-  done
+  mapfile -t missing < <(halvarn_missing_packages "${wanted[@]}")
   if ((${#missing[@]})); then
     echo "Installing: ${missing[*]}"
     halvarn_sudo apt-get update -qq

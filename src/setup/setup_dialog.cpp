@@ -18,6 +18,7 @@
 #include "setup/hyper_link.h"
 #include "setup/mail_layer.h"
 #include "setup/up_down.h"
+#include "setup/window_icon.h"
 #include "view/preview_static.h"
 
 namespace halvarn {
@@ -56,6 +57,7 @@ Control* CSetupDlg::Item(int id) const {
 CSetupDlg::CSetupDlg(QWidget* parent) : QDialog(parent) {
   const res::DialogTemplate& layout = res::SetupDialogTemplate();
   setWindowTitle(QString::fromUtf8(layout.caption));
+  setWindowIcon(HalvarnWindowIcon());
   // A modal frame with a caption and a close box: no minimise, maximise or help buttons.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The menu entry's StartupWMClass is the class the setup dialog's window really gets, so a
-# desktop shows the dialog under the entry that started it. CTest runs this under an X
+# desktop shows the dialog under the entry that started it; the window carries an icon, Halvarn's
+# own from the build tree (no theme here has one). CTest runs this under an X
 # server of its own, so the dialog disturbs no other test.
 # Usage: menu_entry_test.sh SOURCE_DIR HALVARN
 set -euo pipefail
@@ -27,4 +28,13 @@ window_class() {
 }
 wait_for 30 window_class || { echo "FAIL: the setup dialog showed no window"; exit 1; }
 [[ "$class" == "$expected" ]] || { echo "FAIL: the dialog's window class is \"$class\", the menu entry says \"$expected\""; exit 1; }
-echo "the dialog's window class is $class, as the menu entry says"
+# _NET_WM_ICON as numbers: width, height, then that many ARGB pixels, for each size offered.
+has_icon() {
+  local window
+  for window in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+    [[ $(xprop -id "$window" -f _NET_WM_ICON 32c _NET_WM_ICON | head -c 100) == "_NET_WM_ICON(CARDINAL) = "[1-9]* ]] && return 0
+  done
+  return 1
+}
+wait_for 30 has_icon || { echo "FAIL: the dialog's window has no icon"; exit 1; }
+echo "the dialog's window class is $class, as the menu entry says, and it has an icon"

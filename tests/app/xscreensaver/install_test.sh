@@ -3,7 +3,7 @@
 # need: the saver, its data files and help under share/halvarn, its description for
 # XScreenSaver's settings program with controls whose options the saver accepts, its manual
 # page, a valid menu entry that opens the installed saver's setup dialog, and the saver's entry
-# for MATE's screen saver chooser. Installing the component writes install_manifest_halvarn.txt,
+# for MATE's screen saver chooser, both with the icon the install puts in the hicolor theme. Installing the component writes install_manifest_halvarn.txt,
 # never the build directory's install_manifest.txt of the user's own installs.
 # Usage: install_test.sh CMAKE BUILD_DIR
 set -euo pipefail
@@ -60,6 +60,16 @@ chooser="$prefix/share/applications/screensavers/halvarn.desktop"
 desktop-file-validate "$chooser" || fail "$chooser does not validate"
 grep -qxF "Exec=\"$saver\" --root" "$chooser" || fail "chooser Exec: $(grep ^Exec= "$chooser")"
 grep -qxF "TryExec=$saver" "$chooser" || fail "chooser TryExec: $(grep ^TryExec= "$chooser")"
+# Both entries show Halvarn's own icon, installed in the hicolor theme at the sizes menus ask for.
+for entry in "$desktop" "$chooser"; do
+  grep -qx 'Icon=halvarn' "$entry" || fail "$entry: $(grep ^Icon= "$entry" || echo "no Icon")"
+done
+icons="$prefix/share/icons/hicolor"
+for size in 16 22 24 32 48 64 128 256; do
+  png="$icons/${size}x$size/apps/halvarn.png"
+  [[ -s "$png" && $(identify -format '%wx%h' "$png" 2>&1) == "${size}x$size" ]] || fail "no ${size}x$size icon at $png"
+done
+xmllint --noout "$icons/scalable/apps/halvarn.svg" || fail "no well-formed scalable icon"
 
 # The installed saver runs (nothing missing at run time) and answers a host's command line
 # without a window, or without a display, with a reason and status 1.
