@@ -1,16 +1,23 @@
-// Loading a sky picture onto a screen-sized surface: a large photograph-like JPEG, and the shipped sky.
+// Loading a sky picture onto a screen-sized surface: a large photograph-like JPEG, the largest PNG
+// accepted (plain and interlaced, with the memory it takes) and the shipped sky.
 #include <benchmark/benchmark.h>
+#include <png.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "memory_graphics.h"
 #include "picture_writer.h"
+#include "render/pictures/picture_image.h"
 #include "render/pictures/picture_loader.h"
 
 namespace halvarn {
@@ -97,6 +104,73 @@ class PhotoFile {
   std::string path_;
 };
 
+// The largest picture accepted, 8192 x 8192, as a smooth sky gradient (a few hundred KB),
+// written row by row (each of the seven passes again when interlaced) to a temporary file.
+class LargestPngFile {
+ public:
+  explicit LargestPngFile(bool interlaced) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "halvarn-picture-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return;
+    dir_ = pattern;
+    path_ = (dir_ / "sky.png").string();
+    if (!Write(interlaced)) path_.clear();
+  }
+  ~LargestPngFile() {
+    std::error_code ignored;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  static constexpr std::uint32_t kSide = 8192;
+  static_assert(std::uint64_t{kSide} * kSide == kMaxDecodedPixels);
+
+  bool Write(bool interlaced) const {
+    std::FILE* file = std::fopen(path_.c_str(), "wb");
+    if (file == nullptr) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    std::vector<png_byte> row(std::size_t{kSide} * 3);  // made before the jump point, which skips destructors
+    if (setjmp(png_jmpbuf(png)) != 0) {
+      png_destroy_write_struct(&png, &info);
+      std::fclose(file);
+      return false;
+    }
+    png_init_io(png, file);
+    png_set_compression_level(png, 1);  // fastest: the bench measures reading
+    png_set_IHDR(png, info, kSide, kSide, 8, PNG_COLOR_TYPE_RGB, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const int passes = png_set_interlace_handling(png);
+    for (int pass = 0; pass < passes; ++pass) {
+      for (std::uint32_t y = 0; y < kSide; ++y) {
+        for (std::uint32_t x = 0; x < kSide; ++x) {
+          row[3 * x] = png_byte(70 + 120 * y / kSide);
+          row[3 * x + 1] = png_byte(120 + 90 * y / kSide);
+          row[3 * x + 2] = png_byte(200 + 50 * x / kSide);
+        }
+        png_write_row(png, row.data());
+      }
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0;
+  }
+
+  std::filesystem::path dir_;
+  std::string path_;
+};
+
+// A "Vm...:" line of /proc/self/status, in KiB; -1 when it cannot be read.
+long StatusKib(const char* key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::strlen(key)));
+  }
+  return -1;
+}
+
 void Load(benchmark::State& state, const std::string& path) {
   const auto width = std::uint32_t(state.range(0)), height = std::uint32_t(state.range(1));
   test::MemorySurface surface(width, height, PixelFormat::X8R8G8B8);
@@ -114,12 +188,37 @@ void Photo33Megapixels(benchmark::State& state) {
   Load(state, photo.Path());
 }
 
+// The largest PNG onto a screen: the time, and the resident memory's peak above where it stood
+// before (peak_MiB, the last iteration's), which decoding into the picture's rows keeps the
+// same whether the file is interlaced or not.
+void LargestPng(benchmark::State& state) {
+  const bool interlaced = state.range(2) != 0;
+  const LargestPngFile file(interlaced);
+  const auto width = std::uint32_t(state.range(0)), height = std::uint32_t(state.range(1));
+  test::MemorySurface surface(width, height, PixelFormat::X8R8G8B8);
+  long peakKib = -1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
+    const long before = StatusKib("VmRSS:");
+    state.ResumeTiming();
+    if (Failed(LoadPictureIntoSurface(surface, file.Path()))) {
+      state.SkipWithError("cannot load the largest PNG");
+      return;
+    }
+    peakKib = StatusKib("VmHWM:") - before;
+  }
+  state.SetLabel(interlaced ? "interlaced" : "plain");
+  state.counters["peak_MiB"] = double(peakKib) / 1024;
+}
+
 // The generated sky.jpg beside the benchmark, as the saver loads it at start-up.
 void ShippedSky(benchmark::State& state) {
   Load(state, (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "sky.jpg").string());
 }
 
 BENCHMARK(Photo33Megapixels)->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LargestPng)->Args({1920, 1080, 0})->Args({1920, 1080, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ShippedSky)->Args({1920, 1080})->Args({320, 240})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -61,7 +61,7 @@ void CHyperLink::FitWindowToText() {
   setGeometry(rect);
 }
 
-void CHyperLink::OpenUrl(const QString& address) { OpenWebAddress(address); }
+void CHyperLink::OpenUrl(const QString& address) { OpenWebAddress(address, this); }
 
 QColor CHyperLink::TextColour() const {
   if (hovering) return hoverColour;

@@ -27,8 +27,8 @@ class CHyperLink : public QLabel {
   void FitWindowToText();
 
   // Opens the address with the desktop, else with the default browser's own command
-  // (OpenWebAddress); returns before the desktop has answered.
-  static void OpenUrl(const QString& address);
+  // (OpenWebAddress, the label owning the watch); returns before the desktop has answered.
+  void OpenUrl(const QString& address);
 
   // The colour the text is drawn in now.
   QColor TextColour() const;

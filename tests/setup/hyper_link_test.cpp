@@ -52,9 +52,13 @@ class HyperLinkTest : public ::testing::Test {
   void SetOpenerStatus(int status) {
     tools.AddScript("xdg-open", QString("echo \"$1\" >> '%1'\nexit %2").arg(tools.Path("opened")).arg(status));
   }
-  // Every address the opener was given, once it has had the time to be started.
+  // True once every opener the link started has ended and been judged (its watch deleted).
+  bool OpenersEnded() const {
+    return QTest::qWaitFor([&] { return link->findChildren<QProcess*>().isEmpty(); }, 10000);
+  }
+  // Every address the opener was given, once the openers have ended.
   QStringList OpenedAddresses() const {
-    QTest::qWait(300);
+    EXPECT_TRUE(OpenersEnded());
     QFile opened(tools.Path("opened"));
     if (!opened.open(QIODevice::ReadOnly)) return {};
     return QString::fromLocal8Bit(opened.readAll()).split('\n', Qt::SkipEmptyParts);
@@ -63,6 +67,22 @@ class HyperLinkTest : public ::testing::Test {
   StandInTools tools;
   QWidget window;
   CHyperLink* link = nullptr;
+};
+
+// Counts the events of one type that reach a widget.
+class EventCounter : public QObject {
+ public:
+  EventCounter(QWidget& widget, QEvent::Type type) : type(type) { widget.installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == type) ++count;
+    return false;
+  }
+
+ private:
+  QEvent::Type type;
 };
 
 // QTest moves the real pointer; the window system reports the motion a little later.
@@ -115,8 +135,10 @@ TEST_F(HyperLinkTest, ADoubleClickOpensTheAddressOnce) {
   link->SetUrl("https://www.halvarn.example/");
   ShowPrepared();
   const QPoint at = link->mapToGlobal(QPoint(5, 5));
+  const EventCounter secondPresses(*link, QEvent::MouseButtonDblClick);
   QProcess::execute(xdotool, {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "--repeat",
                               "2", "--delay", "50", "1"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return secondPresses.count > 0; }));
   EXPECT_EQ(OpenedAddresses(), QStringList{"https://www.halvarn.example/"});
 }
 
@@ -208,7 +230,7 @@ TEST_F(BrowserFallbackTest, TheBrowsersCommandRunsWhenTheDesktopCannotOpenTheAdd
       EXPECT_EQ(tools.ArgumentsOf("browser"), (QStringList{"--new-window", address}));
       EXPECT_EQ(tools.ArgumentsOf("xdg-mime"), (QStringList{"query", "default", "x-scheme-handler/https"}));
     } else {
-      QTest::qWait(500);
+      EXPECT_TRUE(OpenersEnded());
       EXPECT_FALSE(QFile::exists(tools.Path("browser") + ".args"));
     }
     QFile::remove(tools.Path("browser") + ".args");
@@ -221,7 +243,7 @@ TEST_F(BrowserFallbackTest, AnAddressTooLongForTheCommandRunsNothingButStillVisi
   const int longest = 520 - (browser.size() + 16) - 2;
   const QString site = "https://x.example/";
   const QString fits = site + QString(longest - site.size(), 'a');
-  CHyperLink::OpenUrl(fits);
+  link->OpenUrl(fits);
   EXPECT_EQ(tools.ArgumentsOf("browser").value(1), fits);
   QFile::remove(tools.Path("browser") + ".args");
 
@@ -229,7 +251,24 @@ TEST_F(BrowserFallbackTest, AnAddressTooLongForTheCommandRunsNothingButStillVisi
   ShowPrepared();
   QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_EQ(link->TextColour(), kVisited);
-  QTest::qWait(300);
+  EXPECT_TRUE(OpenersEnded());
+  EXPECT_FALSE(QFile::exists(tools.Path("browser") + ".args"));
+}
+
+TEST_F(BrowserFallbackTest, ALinkThatGoesWhileTheOpenerRunsLeavesItToFinishAndRunsNoFallback) {
+  // The opener waits for the test's word, then notes the address and fails.
+  tools.AddScript("xdg-open", QString("while [ ! -e '%1' ]; do /bin/sleep 0.05; done\necho \"$1\" >> '%2'\nexit 3")
+                                  .arg(tools.Path("go"), tools.Path("opened")));
+  auto* owner = new CHyperLink(&window);
+  owner->OpenUrl("https://www.halvarn.example/");
+  ASSERT_EQ(tools.ArgumentsOf("xdg-open"), QStringList{"https://www.halvarn.example/"});
+  delete owner;
+
+  QFile(tools.Path("go")).open(QIODevice::WriteOnly);
+  QFile opened(tools.Path("opened"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return opened.size() > 0; }, 10000));
+  // The watch went with its owner, so nothing is left to start the fallback.
+  QCoreApplication::processEvents();
   EXPECT_FALSE(QFile::exists(tools.Path("browser") + ".args"));
 }
 

@@ -1,6 +1,9 @@
 // Writing, placing on PATH and reading back the stand-in tools.
 #include "setup/stand_in_tools.h"
 
+#include <gtest/gtest.h>
+
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -8,7 +11,22 @@ namespace halvarn::testing {
 
 StandInTools::StandInTools() : oldPath(qgetenv("PATH")) { qputenv("PATH", dir.path().toLocal8Bit()); }
 
-StandInTools::~StandInTools() { qputenv("PATH", oldPath); }
+StandInTools::~StandInTools() {
+  EXPECT_TRUE(QTest::qWaitFor([&] { return AllEnded(); }, 10000)) << "a stand-in tool still runs";
+  qputenv("PATH", oldPath);
+}
+
+bool StandInTools::AllEnded() const {
+  // A running script's command line names it by its path in this directory.
+  const QByteArray scripts = (dir.path() + "/").toLocal8Bit();
+  for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile commandLine("/proc/" + pid + "/cmdline");
+    if (pid.front().isDigit() && commandLine.open(QIODevice::ReadOnly) && commandLine.readAll().contains(scripts)) {
+      return false;
+    }
+  }
+  return true;
+}
 
 QString StandInTools::AddScript(const QString& name, const QString& body, bool executable) {
   QFile script(Path(name));

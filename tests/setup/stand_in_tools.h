@@ -10,7 +10,8 @@ namespace halvarn::testing {
 
 class StandInTools {
  public:
-  // PATH becomes the empty temporary directory; the old PATH comes back on destruction.
+  // PATH becomes the empty temporary directory; the old PATH comes back on destruction,
+  // once every stand-in started from it has ended (those started detached included).
   StandInTools();
   ~StandInTools();
   StandInTools(const StandInTools&) = delete;
@@ -22,6 +23,8 @@ class StandInTools {
   // The arguments the script was started with; waits up to a few seconds for a detached one.
   QStringList ArgumentsOf(const QString& name) const;
   QString Path(const QString& name) const { return dir.filePath(name); }
+  // True when no process runs a script of this directory.
+  bool AllEnded() const;
 
  private:
   QTemporaryDir dir;

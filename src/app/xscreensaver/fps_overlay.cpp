@@ -4,12 +4,10 @@
 #include <time.h>
 
 #include <QFont>
-#include <QFontMetrics>
 #include <QImage>
-#include <QPainter>
-#include <algorithm>
 #include <cstring>
 
+#include "app/xscreensaver/fps_figures.h"
 #include "app/xscreensaver/frame_rate_meter.h"
 #include "render/scene_resources.h"
 #include "settings/saver_params.h"
@@ -22,21 +20,6 @@ double ClockSeconds(clockid_t clock) {
   timespec now{};
   clock_gettime(clock, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-// The figures as white text with a dark shadow on a clear ground, in the layout of an
-// A8R8G8B8 texel (bytes B, G, R, A, not premultiplied).
-QImage RenderFigures(const QString& text, const QFont& font, QSize size) {
-  QImage image(size, QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
-  QPainter painter(&image);
-  painter.setFont(font);
-  const QRect area(QPoint(2, 1), size - QSize(3, 2));
-  painter.setPen(QColor(0, 0, 0, 200));
-  painter.drawText(area.translated(1, 1), Qt::AlignLeft | Qt::AlignTop, text);
-  painter.setPen(Qt::white);
-  painter.drawText(area, Qt::AlignLeft | Qt::AlignTop, text);
-  return image;
 }
 
 class FpsOverlayDevice final : public Device {
@@ -100,13 +83,10 @@ class FpsOverlayDevice final : public Device {
 
  private:
   // The texture and its quad are made at the first frame, when the back buffer's size is
-  // known: the text is about a 25th of its height, 10 to 24 pixels.
+  // known and with it the font's.
   bool CreateOverlay() {
-    font_.setStyleHint(QFont::Monospace);
-    font_.setFamily("monospace");
-    font_.setPixelSize(std::clamp(Params().viewHeight / 25, 10, 24));
-    const QFontMetrics metrics(font_);
-    const QSize size(metrics.horizontalAdvance("Load: 8888.8%") + 6, 2 * metrics.lineSpacing() + 4);
+    font_ = FpsFont(Params().viewHeight);
+    const QSize size = FpsFiguresSize(font_);
     if (Failed(device_->CreateTexture(size.width(), size.height(), 1, 0, PixelFormat::A8R8G8B8, Pool::Managed,
                                       texture_)) ||
         Failed(device_->CreateVertexBuffer(4 * sizeof(GlareVertex), kUsageWriteOnly, kGlareVertexFvf, Pool::Managed,
@@ -136,7 +116,7 @@ class FpsOverlayDevice final : public Device {
       texture_.reset();
       return;
     }
-    const QImage figures = RenderFigures(QString::fromStdString(meter_.Text()), font_, textureSize_);
+    const QImage figures = RenderFpsFigures(QString::fromStdString(meter_.Text()), font_, textureSize_);
     LockedRect level;
     if (Failed(texture_->LockRect(0, level, nullptr, 0))) return;
     for (int row = 0; row < figures.height(); ++row) {

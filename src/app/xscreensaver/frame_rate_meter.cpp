@@ -22,6 +22,7 @@ bool FrameRateMeter::FramePresented(double wallSeconds, double processorSeconds)
 }
 
 std::string FrameRateMeter::Text() const {
+  if (framesPerSecond_ == 0) return "FPS: \u2026";  // every window measured holds a frame
   char text[64];
   std::snprintf(text, sizeof text, "FPS:  %.1f\nLoad: %.1f%%", framesPerSecond_, loadPercent_);
   return text;

@@ -18,7 +18,8 @@ class FrameRateMeter {
   double FramesPerSecond() const { return framesPerSecond_; }
   double LoadPercent() const { return loadPercent_; }
 
-  // Two lines, "FPS:  27.8" and "Load: 16.5%"; zeros until the first window has passed.
+  // Two lines, "FPS:  27.8" and "Load: 16.5%"; until the first window has passed, the one
+  // line "FPS: …" (UTF-8).
   std::string Text() const;
 
  private:

@@ -20,4 +20,9 @@ HRESULT DecodePng(std::FILE* file, PictureRgba8& picture);
 // Throws std::bad_alloc when memory runs out.
 std::uint8_t* AppendRow(std::vector<std::uint8_t>& bytes, std::size_t rowBytes, std::size_t totalBytes);
 
+// Row number row of bytes, whose rows are rowBytes long, growing bytes as AppendRow does to
+// hold it when it does not yet (the rows between come as zeros). Throws std::bad_alloc when
+// memory runs out.
+std::uint8_t* RowAt(std::vector<std::uint8_t>& bytes, std::size_t row, std::size_t rowBytes, std::size_t totalBytes);
+
 }  // namespace halvarn

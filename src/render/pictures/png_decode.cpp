@@ -1,8 +1,6 @@
 // PNG decoding over libpng's row interface, always to 8-bit sRGB RGBA, memory taken as rows arrive.
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
-#include <vector>
 
 #include <png.h>
 
@@ -15,13 +13,10 @@ namespace {
 [[noreturn]] void ExitToCaller(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void IgnoreWarning(png_structp, png_const_charp) {}  // the saver has no console
 
-// Owns libpng's structures and the buffers of an interlaced file for every way out of
-// DecodePng, the long jump included.
+// Owns libpng's structures for every way out of DecodePng, the long jump included.
 struct Reader {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, ExitToCaller, IgnoreWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
-  std::vector<std::uint8_t> fullRow;  // libpng writes a full-width row even for a pass's narrower one
-  std::vector<std::uint8_t> passes;   // the passes' rows as they arrived
   ~Reader() { png_destroy_read_struct(&png, &info, nullptr); }
 };
 
@@ -41,40 +36,12 @@ void RequestRgba8(png_structp png, png_infop info) {
   png_set_alpha_mode(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
 }
 
-// The seven Adam7 passes arrive one after the other as small pictures of their own (every
-// 8th pixel of every 8th row first, and so on); they are kept as they arrive and only put
-// together once all are in.
-void ReadInterlaced(Reader& reader, std::uint32_t width, std::uint32_t height, PictureRgba8& picture) {
-  std::vector<std::uint8_t>& passes = reader.passes;
-  reader.fullRow.resize(std::size_t{width} * 4);
-  const std::size_t totalBytes = std::size_t{width} * height * 4;
-  for (int pass = 0; pass < PNG_INTERLACE_ADAM7_PASSES; ++pass) {
-    const std::size_t passRowBytes = std::size_t{PNG_PASS_COLS(width, pass)} * 4;
-    if (passRowBytes == 0) continue;
-    for (std::uint32_t r = 0; r < PNG_PASS_ROWS(height, pass); ++r) {
-      png_read_row(reader.png, reader.fullRow.data(), nullptr);
-      std::memcpy(AppendRow(passes, passRowBytes, totalBytes), reader.fullRow.data(), passRowBytes);
-    }
-  }
-  picture.pixels.resize(totalBytes);
-  const std::uint8_t* from = passes.data();
-  for (int pass = 0; pass < PNG_INTERLACE_ADAM7_PASSES; ++pass) {
-    const std::uint32_t columns = PNG_PASS_COLS(width, pass);
-    if (columns == 0) continue;
-    for (std::uint32_t r = 0; r < PNG_PASS_ROWS(height, pass); ++r) {
-      std::uint8_t* row = picture.pixels.data() + std::size_t{PNG_ROW_FROM_PASS_ROW(r, pass)} * width * 4;
-      for (std::uint32_t c = 0; c < columns; ++c, from += 4) {
-        std::memcpy(row + std::size_t{PNG_COL_FROM_PASS_COL(c, pass)} * 4, from, 4);
-      }
-    }
-  }
-}
-
 }  // namespace
 
 HRESULT DecodePng(std::FILE* file, PictureRgba8& picture) {
   // No object with a destructor may be created between setjmp and the last libpng call
-  // (the long jump would skip it): the buffers live in the reader.
+  // (the long jump would skip it): libpng's structures live in the reader, the rows in the
+  // caller's picture.
   Reader reader;
   png_structp png = reader.png;
   png_infop info = reader.info;
@@ -90,15 +57,19 @@ HRESULT DecodePng(std::FILE* file, PictureRgba8& picture) {
     return E_FAIL;
   }
   RequestRgba8(png, info);
+  // An interlaced file's seven passes each bring every row their pattern touches (every 8th
+  // pixel of every 8th row first, and so on): libpng writes each pass's pixels straight into
+  // the picture's rows, so no pass is held apart from the picture.
+  const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
   const std::size_t rowBytes = std::size_t{width} * 4;
   if (png_get_rowbytes(png, info) != rowBytes) return E_FAIL;
 
-  if (png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7) {
-    ReadInterlaced(reader, width, height, picture);
-  } else {
+  // The rows grow as the first pass reaches them, so a file cut short in it costs memory for
+  // the rows it reached, not for the size its header claims.
+  for (int pass = 0; pass < passes; ++pass) {
     for (std::uint32_t y = 0; y < height; ++y) {
-      png_read_row(png, AppendRow(picture.pixels, rowBytes, rowBytes * height), nullptr);
+      png_read_row(png, RowAt(picture.pixels, y, rowBytes, rowBytes * height), nullptr);
     }
   }
   // The chunks after the pixels (text, time, the end marker) are not read: a file cut short

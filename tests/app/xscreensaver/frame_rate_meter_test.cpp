@@ -9,13 +9,14 @@ namespace {
 
 TEST(FrameRateMeter, FiguresAreRenewedOncePerSecond) {
   FrameRateMeter meter;
-  EXPECT_EQ(meter.Text(), "FPS:  0.0\nLoad: 0.0%");
+  EXPECT_EQ(meter.Text(), "FPS: \u2026");
   // A frame every 30 ms, each taking 12 ms of processor time: 40% load.
   int renewals = 0;
   for (int frame = 0; frame <= 100; ++frame) {
     if (meter.FramePresented(frame * 0.030, frame * 0.012)) ++renewals;
     if (frame < 34) {
       EXPECT_EQ(meter.FramesPerSecond(), 0.0) << frame;  // no window has passed yet
+      EXPECT_EQ(meter.Text(), "FPS: \u2026") << frame;
     }
   }
   EXPECT_EQ(renewals, 2);  // after 34 frames (1.02 s) and after 68 more

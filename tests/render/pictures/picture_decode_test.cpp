@@ -165,6 +165,34 @@ TEST_F(DecodeTest, PngColourTypesDepthsAndInterlacingComeOutAsRgba8) {
   }
 }
 
+// libpng puts the passes together after its transforms: every form decodes interlaced to
+// the very pixels it decodes to plain.
+TEST_F(DecodeTest, InterlacedPngsDecodeToThePixelsOfThePlainOnes) {
+  constexpr std::uint32_t kWidth = 13, kHeight = 11;  // every pass, ragged edges
+  auto samples = [](std::size_t count) {
+    Bytes bytes(count);
+    for (std::size_t i = 0; i < count; ++i) bytes[i] = std::uint8_t(i * 37 + i / 7);
+    return bytes;
+  };
+  const std::vector<RawPng> forms = {
+      {kWidth, kHeight, 1, 0, false, samples(2 * kHeight), {}, {}},                   // one-bit grey
+      {kWidth, kHeight, 4, 3, false, samples(7 * kHeight), samples(48), {9, 200}},    // palette, transparency
+      {kWidth, kHeight, 16, 2, false, samples(kWidth * 6 * kHeight), {}, {}},         // 16-bit RGB
+      {kWidth, kHeight, 8, 6, false, samples(kWidth * 4 * kHeight), {}, {}},          // RGBA
+  };
+  for (const RawPng& form : forms) {
+    SCOPED_TRACE(testing::Message() << "depth " << form.bitDepth << ", colour type " << form.colourType);
+    RawPng interlaced = form;
+    interlaced.interlaced = true;
+    PictureRgba8 plainPicture, interlacedPicture;
+    ASSERT_EQ(DecodePictureFile(Write("plain.png", EncodeRawPng(form)), plainPicture), S_OK);
+    ASSERT_EQ(DecodePictureFile(Write("interlaced.png", EncodeRawPng(interlaced)), interlacedPicture), S_OK);
+    EXPECT_EQ(interlacedPicture.width, kWidth);
+    EXPECT_EQ(interlacedPicture.height, kHeight);
+    EXPECT_EQ(interlacedPicture.pixels, plainPicture.pixels);
+  }
+}
+
 TEST_F(DecodeTest, SidesOfExactly16384AreAccepted) {
   PictureRgba8 picture;
   EXPECT_EQ(DecodePictureFile(Write("wide.png", EncodePng(Repeat(16384, 1, {9, 9, 9, 9}), 16384, 1)), picture),

@@ -140,5 +140,22 @@ TEST_F(HostilePictureTest, FilesClaimingHugeSizesFailWithinModestMemory) {
   }
 }
 
+// The passes of an interlaced picture go straight into its rows: decoding it costs about
+// the picture's own bytes, as a plain one does, not the passes and the picture side by side.
+TEST_F(HostilePictureTest, AnInterlacedPictureCostsWhatAPlainOneCosts) {
+  constexpr std::uint32_t kSide = 4096;
+  constexpr long kPictureKib = long{kSide} * kSide * 4 / 1024;  // 64 MiB as RGBA
+  RawPng png{kSide, kSide, 8, 2, false, Bytes(std::size_t{kSide} * kSide * 3), {}, {}};
+  for (std::size_t i = 0; i < png.rows.size(); ++i) png.rows[i] = std::uint8_t(i % 251);
+  for (const bool interlaced : {false, true}) {
+    SCOPED_TRACE(interlaced ? "interlaced" : "plain");
+    png.interlaced = interlaced;
+    const Cost cost = DecodeInChild(Write("sky.png", EncodeRawPng(png)), DecodeTarget{});
+    if (cost.peakGrowthKib < 0) GTEST_SKIP() << "the peak resident size cannot be reset and read here";
+    EXPECT_EQ(cost.result, S_OK);
+    EXPECT_LT(cost.peakGrowthKib, kPictureKib + kPictureKib / 4);
+  }
+}
+
 }  // namespace
 }  // namespace halvarn::test
