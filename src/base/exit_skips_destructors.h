@@ -13,8 +13,8 @@ namespace halvarn {
 // crash by SIGSEGV. Making every such object die before the application object instead would
 // not help: an exit from inside the event loop unwinds no stack, so nothing dies in order, and
 // Qt's own statics would still go down with the display gone. Nothing the system would keep
-// is left behind by skipping them: shared memory is marked for removal as soon as it is
-// attached. Made once Qt is up, so that the exit handler it registers runs before the
+// is left behind by skipping them: the frame memory shared with the X server is a file
+// descriptor, which the kernel reclaims with the process. Made once Qt is up, so that the exit handler it registers runs before the
 // exit-time destructors of everything made until then; one at a time; its end declares the
 // orderly end, after which exit() runs as usual.
 class ExitSkipsDestructors {
