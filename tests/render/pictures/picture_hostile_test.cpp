@@ -147,13 +147,23 @@ TEST_F(HostilePictureTest, AnInterlacedPictureCostsWhatAPlainOneCosts) {
   constexpr long kPictureKib = long{kSide} * kSide * 4 / 1024;  // 64 MiB as RGBA
   RawPng png{kSide, kSide, 8, 2, false, Bytes(std::size_t{kSide} * kSide * 3), {}, {}};
   for (std::size_t i = 0; i < png.rows.size(); ++i) png.rows[i] = std::uint8_t(i % 251);
+  long plainKib = 0;
   for (const bool interlaced : {false, true}) {
     SCOPED_TRACE(interlaced ? "interlaced" : "plain");
     png.interlaced = interlaced;
     const Cost cost = DecodeInChild(Write("sky.png", EncodeRawPng(png)), DecodeTarget{});
     if (cost.peakGrowthKib < 0) GTEST_SKIP() << "the peak resident size cannot be reset and read here";
     EXPECT_EQ(cost.result, S_OK);
+    if (interlaced) {
+      EXPECT_LT(cost.peakGrowthKib, plainKib + kPictureKib / 8) << "plain: " << plainKib << " KiB";
+    } else {
+      plainKib = cost.peakGrowthKib;
+    }
+#ifndef __SANITIZE_ADDRESS__
+    // The address sanitizer holds freed memory back for a while, the rows' smaller buffers
+    // from before they grew included: the peak's own bound holds only without it.
     EXPECT_LT(cost.peakGrowthKib, kPictureKib + kPictureKib / 4);
+#endif
   }
 }
 
