@@ -18,7 +18,7 @@ HALVARN_RUN_PACKAGES=(
 )
 # What only the tests and benchmarks need.
 HALVARN_TEST_PACKAGES=(
-  libx11-dev libxcb-xfixes0-dev libxcb-damage0-dev
+  libxcb-xfixes0-dev libxcb-damage0-dev
   libgtest-dev libbenchmark-dev
   x11-utils x11-xserver-utils xdotool imagemagick
   xscreensaver desktop-file-utils libxml2-utils man-db
