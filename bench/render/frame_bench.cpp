@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "base/data_dir.h"
+#include "app/start_up.h"
 #include "base/user_messages.h"
 #include "cloud/cloud_field.h"
 #include "cloud/shading_state.h"

@@ -3,12 +3,12 @@
 
 #include <memory>
 
-#include "base/data_dir.h"
 #include "app/qt_start.h"
 #include "app/start_up.h"
 #include "app/x11_only_forms.h"
+#include "base/data_dir.h"
 #include "render/gl/gl_graphics_system.h"
-#include "setup/setup_dlg.h"
+#include "setup/setup_run_mode.h"
 #include "view/hosted_view.h"
 #include "view/saver_full_wnd.h"
 

@@ -1,4 +1,4 @@
-// Resolving the data directory and joining data file names onto it.
+// Finding the data directory from the executable's place and joining data file names onto it.
 #include "base/data_dir.h"
 
 #include <unistd.h>
@@ -6,8 +6,6 @@
 #include <array>
 
 #include "base/install_layout.h"
-#include "settings/saver_params.h"
-#include "settings/settings_store.h"
 
 namespace halvarn {
 
@@ -30,24 +28,12 @@ std::string DataDirOfExecutable(const std::string& executablePath) {
   return dir.substr(0, dir.size() - saverDir.size() + 1) + kInstalledDataDir + "/";
 }
 
-void ResolveDataDir(const std::string& executablePath) {
-  std::string dir = AppSettings().GetProfileString(kConfigSection, kKeyPath, "");
-  if (dir.empty() || dir.size() > kMaxPathChars) {
-    dir = DataDirOfExecutable(executablePath);
-    if (dir.size() > kMaxPathChars) dir.clear();
-  }
-  Params().dataDir = dir;
-}
-
-void ResolveDataDir() { ResolveDataDir(ExecutablePath()); }
-
-bool MakeDataPath(std::string& out, const std::string& fileName) {
-  const std::string& dir = Params().dataDir;
-  if (dir.size() + fileName.size() > kMaxPathChars) {
+bool MakeDataPath(std::string& out, const std::string& dataDir, const std::string& fileName) {
+  if (dataDir.size() + fileName.size() > kMaxPathChars) {
     out.clear();
     return false;
   }
-  out = dir + fileName;
+  out = dataDir + fileName;
   return true;
 }
 

@@ -1,8 +1,13 @@
-// The data directory: where sky.jpg, flare.png and the help are looked up.
+// The data directory's path arithmetic: where sky.jpg, flare.png and the help are looked up.
 #pragma once
+#include <cstddef>
 #include <string>
 
 namespace halvarn {
+
+// The longest data directory or data file path, in characters: the platform's path buffer
+// is 260 characters with the terminator.
+inline constexpr std::size_t kMaxPathChars = 259;
 
 // Directory part of a path, up to and including its last '/' (or '\'); empty when it has none.
 std::string DirectoryOf(const std::string& path);
@@ -16,13 +21,8 @@ std::string ExecutablePath();
 // executable's own directory.
 std::string DataDirOfExecutable(const std::string& executablePath);
 
-// Sets Params().dataDir: the stored "path" verbatim, or, when it is empty or longer than
-// the 259-character path limit, DataDirOfExecutable.
-void ResolveDataDir(const std::string& executablePath);
-void ResolveDataDir();  // with ExecutablePath()
-
 // dataDir immediately followed by fileName, nothing inserted between. Returns false and
-// leaves out empty when the joined path would exceed 259 characters.
-bool MakeDataPath(std::string& out, const std::string& fileName);
+// leaves out empty when the joined path would exceed kMaxPathChars.
+bool MakeDataPath(std::string& out, const std::string& dataDir, const std::string& fileName);
 
 }  // namespace halvarn

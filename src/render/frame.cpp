@@ -48,12 +48,12 @@ class OpenSceneCloser {
   ~OpenSceneCloser() {
     if (open_) device_.EndScene();
   }
-  HRESULT Begin() {
+  HRESULT BeginScene() {
     const HRESULT result = device_.BeginScene();
     open_ = Succeeded(result);
     return result;
   }
-  HRESULT End() {
+  HRESULT EndScene() {
     open_ = false;
     return device_.EndScene();
   }
@@ -71,7 +71,7 @@ bool RenderFrame() {
   OpenSceneCloser sceneBracket(device);
 
   chain.Set(device.TestCooperativeLevel());
-  chain.Guarded([&] { return sceneBracket.Begin(); });
+  chain.Guarded([&] { return sceneBracket.BeginScene(); });
   if (!chain.Check()) return false;
 
   if (!CopySkyToBackBuffer(device, *scene.skyImage)) return false;
@@ -103,7 +103,7 @@ bool RenderFrame() {
   chain.Guarded([&] { return device.SetStreamSource(0, scene.glareQuad.get(), sizeof(GlareVertex)); });
   chain.Guarded([&] { return device.SetVertexShader(kGlareVertexFvf); });
   chain.Guarded([&] { return device.DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2); });
-  chain.Guarded([&] { return sceneBracket.End(); });
+  chain.Guarded([&] { return sceneBracket.EndScene(); });
   chain.Guarded([&] { return device.Present(); });
   return chain.Check();
 }

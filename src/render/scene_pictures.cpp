@@ -9,6 +9,7 @@
 
 #include "base/data_dir.h"
 #include "render/pictures/picture_loader.h"
+#include "settings/saver_params.h"
 
 namespace halvarn {
 
@@ -59,7 +60,7 @@ void PrepareScenePictures(Size view) {
        {std::tuple{"flare.png", SurfaceDesc{kGlareFormat, width, height}, &PrepareTexturePicture},
         std::tuple{"sky.jpg", SurfaceDesc{kSkyFormat, width, height}, &PrepareSurfacePicture}}) {
     std::string path;
-    if (!MakeDataPath(path, file)) continue;
+    if (!MakeDataPath(path, Params().dataDir, file)) continue;
     jobs.push_back({path, target, prepare, {}});
     started.push_back({path, target, jobs.back().picture.get_future()});
   }

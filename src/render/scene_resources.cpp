@@ -109,7 +109,7 @@ HRESULT LoadGlare(Device& device, const std::string& path, PixelFormat format) {
 // An over-long data path counts as a missing file.
 HRESULT LoadGlareTexture(Device& device, PixelFormat format) {
   std::string path;
-  if (!MakeDataPath(path, "flare.png") || Failed(LoadGlare(device, path, format))) {
+  if (!MakeDataPath(path, Params().dataDir, "flare.png") || Failed(LoadGlare(device, path, format))) {
     ShowUserMessage("Can't load \"flare.png\" \nTry to reinstall screensaver.");
     return E_FAIL;
   }
@@ -118,7 +118,7 @@ HRESULT LoadGlareTexture(Device& device, PixelFormat format) {
 
 HRESULT LoadSky() {
   std::string path;
-  if (MakeDataPath(path, "sky.jpg")) scene.skyImage = LoadSkyImage(path);
+  if (MakeDataPath(path, Params().dataDir, "sky.jpg")) scene.skyImage = LoadSkyImage(path);
   if (!scene.skyImage) {
     ShowUserMessage("Can't load \"sky.jpg\" \nPlease try to reinstall screensaver.");
     return E_FAIL;

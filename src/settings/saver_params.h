@@ -12,15 +12,12 @@ struct SaverParams {
   std::int32_t windMode = 0;        // 0 random, 1 SE, 2 S, 3 SW
   std::int32_t frameCounter = 1000; // frames into the current target re-pick cycle
   std::int32_t textureSize = 0;     // cloud texture and field edge, texels
-  std::string dataDir;              // at most kMaxPathChars characters, ends with "/" when derived
+  std::string dataDir;              // at most kMaxPathChars (base/data_dir.h) characters, ends with "/" when derived
   std::int32_t viewWidth = 1200;    // client size at the first paint, pixels
   std::int32_t viewHeight = 800;
   std::int32_t gridHalfWidth = 3;   // cloud grid half extents, cells
   std::int32_t gridHalfDepth = 3;
 };
-
-// The platform's path buffer is 260 characters with the terminator.
-inline constexpr std::size_t kMaxPathChars = 259;
 
 // The one live parameter block of the process.
 SaverParams& Params();

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "base/data_dir.h"
+#include "settings/saver_params.h"
 #include "setup/browser_fallback.h"
 #include "setup/default_application.h"
 
@@ -19,7 +20,7 @@ constexpr const char* kHelpIndex = "help/index.html";
 // The data directory's file of that name when it is there.
 std::optional<QString> ExistingDataFile(const char* name) {
   std::string path;
-  if (!MakeDataPath(path, name)) return std::nullopt;
+  if (!MakeDataPath(path, Params().dataDir, name)) return std::nullopt;
   const QString file = QString::fromStdString(path);
   if (!QFileInfo(file).isFile()) return std::nullopt;
   return file;

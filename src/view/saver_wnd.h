@@ -4,7 +4,7 @@
 #include <QWindow>
 
 #include "render/gl/gl_render_window.h"
-#include "view/drawing_test.h"
+#include "view/view_activity.h"
 
 namespace halvarn {
 

@@ -1,39 +1,10 @@
-// The data directory: from the store verbatim, else found from the executable's place; joins that never overrun.
+// The data directory's path arithmetic: found from the executable's place; joins that never overrun.
 #include <gtest/gtest.h>
 
 #include "base/data_dir.h"
-#include "app/start_up.h"
-#include "settings/memory_settings_store.h"
-#include "settings/saver_params.h"
 
 namespace halvarn {
 namespace {
-
-class DataDirTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ResetParams();
-    SetAppSettings(&store);
-  }
-  void TearDown() override { SetAppSettings(nullptr); }
-  MemorySettingsStore store;
-};
-
-TEST_F(DataDirTest, WithoutStoredPathTheExecutablesDirectoryWithSlash) {
-  ResolveDataDir("/opt/halvarn/bin/halvarn");
-  EXPECT_EQ(Params().dataDir, "/opt/halvarn/bin/");
-  std::string path;
-  ASSERT_TRUE(MakeDataPath(path, "sky.jpg"));
-  EXPECT_EQ(path, "/opt/halvarn/bin/sky.jpg");
-}
-
-TEST_F(DataDirTest, InstalledSaverFindsItsDataUnderTheSamePrefix) {
-  ResolveDataDir("/opt/halvarn 1.0/libexec/xscreensaver/halvarn");
-  EXPECT_EQ(Params().dataDir, "/opt/halvarn 1.0/share/halvarn/");
-  std::string path;
-  ASSERT_TRUE(MakeDataPath(path, "sky.jpg"));
-  EXPECT_EQ(path, "/opt/halvarn 1.0/share/halvarn/sky.jpg");
-}
 
 TEST(DataDirOfExecutable, TheInstalledSaverDirectoryOnlyAsWholeNames) {
   const struct {
@@ -41,6 +12,7 @@ TEST(DataDirOfExecutable, TheInstalledSaverDirectoryOnlyAsWholeNames) {
     const char* dataDir;
   } cases[] = {
       {"/usr/libexec/xscreensaver/halvarn", "/usr/share/halvarn/"},
+      {"/opt/halvarn 1.0/libexec/xscreensaver/halvarn", "/opt/halvarn 1.0/share/halvarn/"},
       {"/libexec/xscreensaver/halvarn", "/share/halvarn/"},
       {"/work/build/bin/halvarn", "/work/build/bin/"},            // a build tree
       {"/usr/libexec/xscreensaver/sub/halvarn", "/usr/libexec/xscreensaver/sub/"},
@@ -53,38 +25,21 @@ TEST(DataDirOfExecutable, TheInstalledSaverDirectoryOnlyAsWholeNames) {
   }
 }
 
-TEST_F(DataDirTest, StoredPathIsTakenVerbatimAndJoinedDirectly) {
-  store.WriteProfileString("config", "path", "/srv/skies");
-  ResolveDataDir("/usr/libexec/xscreensaver/halvarn");
-  EXPECT_EQ(Params().dataDir, "/srv/skies");
+TEST(MakeDataPath, JoinsDirectlyWithNothingInserted) {
   std::string path;
-  ASSERT_TRUE(MakeDataPath(path, "flare.png"));
+  ASSERT_TRUE(MakeDataPath(path, "/opt/halvarn/bin/", "sky.jpg"));
+  EXPECT_EQ(path, "/opt/halvarn/bin/sky.jpg");
+  ASSERT_TRUE(MakeDataPath(path, "/srv/skies", "flare.png"));
   EXPECT_EQ(path, "/srv/skiesflare.png");
 }
 
-TEST_F(DataDirTest, OverlongStoredPathIsRefusedForTheExecutablesDirectory) {
-  store.WriteProfileString("config", "path", "/" + std::string(259, 'd') + "/");
-  ResolveDataDir("/opt/halvarn/halvarn");
-  EXPECT_EQ(Params().dataDir, "/opt/halvarn/");
-}
-
-TEST_F(DataDirTest, JoinBeyondThePathLimitIsRefusedNotCut) {
-  store.WriteProfileString("config", "path", "/" + std::string(250, 'd') + "/");
-  ResolveDataDir("/x/halvarn");
-  ASSERT_EQ(Params().dataDir.size(), 252u);
+TEST(MakeDataPath, JoinBeyondThePathLimitIsRefusedNotCut) {
+  const std::string dataDir = "/" + std::string(250, 'd') + "/";
   std::string path = "stale";
-  EXPECT_TRUE(MakeDataPath(path, "sky.jpg"));  // 259 characters: fits exactly
-  EXPECT_EQ(path.size(), 259u);
-  EXPECT_FALSE(MakeDataPath(path, "halvarn.chm"));
+  EXPECT_TRUE(MakeDataPath(path, dataDir, "sky.jpg"));  // 259 characters: fits exactly
+  EXPECT_EQ(path.size(), kMaxPathChars);
+  EXPECT_FALSE(MakeDataPath(path, dataDir, "halvarn.chm"));
   EXPECT_TRUE(path.empty());
-}
-
-TEST_F(DataDirTest, StartUpSequenceResolvesThenParses) {
-  const char* argv[] = {"/usr/bin/halvarn", "/p", "456"};
-  const SaverCommand command = RunStartUpSequence(3, argv, "/usr/bin/halvarn");
-  EXPECT_EQ(command.mode, RunMode::Preview);
-  EXPECT_EQ(command.window, 456u);
-  EXPECT_EQ(Params().dataDir, "/usr/bin/");
 }
 
 TEST(DirectoryOf, TakesUpToTheLastSeparator) {

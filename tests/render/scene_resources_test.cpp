@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "base/data_dir.h"
 #include "cloud/cloud_field.h"
 #include "render/scene_pictures.h"
 #include "render/scene_resources.h"

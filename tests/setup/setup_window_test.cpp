@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "res/setup_dialog_template.h"
-#include "setup/setup_dlg.h"
+#include "setup/setup_run_mode.h"
 #include "setup/setup_fixture.h"
 #include "view/x11_windows.h"
 

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "app/qt_start.h"
-#include "base/data_dir.h"
+#include "app/start_up.h"
 #include "base/exit_skips_destructors.h"
 #include "base/regular_file.h"
 #include "base/user_messages.h"

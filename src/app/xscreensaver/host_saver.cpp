@@ -9,9 +9,9 @@
 
 #include "app/display_loss.h"
 #include "app/qt_start.h"
+#include "app/start_up.h"
 #include "app/xscreensaver/fps_overlay.h"
 #include "app/xscreensaver/host_command.h"
-#include "base/data_dir.h"
 #include "base/user_messages.h"
 #include "cloud/shared_random.h"
 #include "render/gl/gl_graphics_system.h"

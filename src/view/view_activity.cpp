@@ -1,5 +1,5 @@
-// The drawing test over Qt's focus window and, for foreign hosts, the X11 window tree.
-#include "view/drawing_test.h"
+// Whether a view may draw, from Qt's focus window and, for foreign hosts, the X11 window tree.
+#include "view/view_activity.h"
 
 #include <QGuiApplication>
 #include <QWindow>

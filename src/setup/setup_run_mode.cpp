@@ -1,5 +1,5 @@
 // The setup run mode: the dialog, owned by the given window when it exists.
-#include "setup/setup_dlg.h"
+#include "setup/setup_run_mode.h"
 
 #include "setup/owner_window.h"
 #include "setup/screen_centre.h"
