@@ -56,7 +56,8 @@ TemporaryDir::TemporaryDir() {
 }
 
 TemporaryDir::~TemporaryDir() {
-  if (!path_.empty()) std::filesystem::remove_all(path_);
+  std::error_code ignored;  // a destructor must not throw; what is left stays in /tmp
+  if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
 }
 
 SaverProcess::SaverProcess(const std::string& program, const std::vector<std::string>& args,
