@@ -1,4 +1,9 @@
-# halvarn_add_test(NAME SOURCES ... [LIBS ...] [DISPLAY] [TIMEOUT s]): one GoogleTest executable registered with CTest.
+# halvarn_add_test(NAME SOURCES ... [LIBS ...] [DISPLAY] [TIMEOUT s] [SUITES suite ...]): one GoogleTest
+# executable registered with CTest.
+# SUITES splits a long executable into CTest entries that `ctest -j` runs side by side: one
+# entry NAME.SUITE for each listed GoogleTest suite (its parameterized instances included), and
+# NAME.rest for the cases of every other suite, so a suite added to the source but not to the
+# list still runs. With DISPLAY, each entry has an Xvfb server of its own.
 # DISPLAY marks tests that need an X display: each runs on an Xvfb server of its own, so any
 # `ctest -j` is safe. A test added with add_test that needs a display runs its command under
 # ${HALVARN_OWN_DISPLAY} and takes ${HALVARN_DISPLAY_ENVIRONMENT} the same way.
@@ -29,7 +34,7 @@ if(HALVARN_SANITIZE)
 endif()
 
 function(halvarn_add_test name)
-  cmake_parse_arguments(ARG "DISPLAY" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "DISPLAY" "TIMEOUT" "SOURCES;LIBS;SUITES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
@@ -39,16 +44,36 @@ function(halvarn_add_test name)
     "HALVARN_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
     "HALVARN_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data"
     ${HALVARN_SANITIZER_ENVIRONMENT})
+  set(launcher)
+  set(labels core)
   if(ARG_DISPLAY)
-    add_test(NAME ${name} COMMAND "${HALVARN_OWN_DISPLAY}" $<TARGET_FILE:${name}>)
+    set(launcher "${HALVARN_OWN_DISPLAY}")
     set(labels display)
     list(APPEND environment ${HALVARN_DISPLAY_ENVIRONMENT})
-  else()
-    add_test(NAME ${name} COMMAND ${name})
-    set(labels core)
   endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
+  # Entry name and filter pairs; a filter of "" runs every case.
+  set(entries ${name} "")
+  if(ARG_SUITES)
+    set(entries)
+    set(others)
+    foreach(suite IN LISTS ARG_SUITES)
+      # A parameterized suite's cases are named INSTANCES/SUITE.CASE/N.
+      list(APPEND entries ${name}.${suite} "${suite}.*:*/${suite}.*")
+      list(APPEND others "${suite}.*:*/${suite}.*")
+    endforeach()
+    list(JOIN others ":" others)
+    list(APPEND entries ${name}.rest "-${others}")
+  endif()
+  while(entries)
+    list(POP_FRONT entries entry filter)
+    set(filter_argument)
+    if(filter)
+      set(filter_argument "--gtest_filter=${filter}")
+    endif()
+    add_test(NAME ${entry} COMMAND ${launcher} $<TARGET_FILE:${name}> ${filter_argument})
+    set_tests_properties(${entry} PROPERTIES LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
+  endwhile()
 endfunction()

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "app/xscreensaver/saver_process.h"
-#include "app/xscreensaver/stand_in_host.h"
+#include "support/saver_process.h"
+#include "support/stand_in_host.h"
 
 extern char** environ;
 
@@ -31,18 +31,6 @@ using std::chrono::seconds;
 // Software OpenGL on a busy machine: setting up the scene may take several seconds.
 constexpr seconds kDrawLimit{60};
 constexpr seconds kEndLimit{20};
-
-std::string Executable(const std::string& name) {
-  const char* dir = std::getenv("HALVARN_BIN_DIR");
-  return std::string(dir ? dir : ".") + "/" + name;
-}
-
-std::string Describe(const std::optional<int>& status) {
-  if (!status) return "still running";
-  if (WIFEXITED(*status)) return "exit status " + std::to_string(WEXITSTATUS(*status));
-  if (WIFSIGNALED(*status)) return std::string("killed by ") + strsignal(WTERMSIG(*status));
-  return "status " + std::to_string(*status);
-}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -105,23 +93,6 @@ class OwnXServer {
   std::string display_;
 };
 
-class TemporaryDir {
- public:
-  TemporaryDir() {
-    char dirTemplate[] = "/tmp/halvarn-display-end-XXXXXX";
-    if (mkdtemp(dirTemplate)) path_ = dirTemplate;
-  }
-  ~TemporaryDir() {
-    if (!path_.empty()) std::filesystem::remove_all(path_);
-  }
-  TemporaryDir(const TemporaryDir&) = delete;
-  TemporaryDir& operator=(const TemporaryDir&) = delete;
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 // The environment the saver runs in here; a mode may ask Qt for another platform.
 class DisplayEndTest : public ::testing::Test {
  protected:
@@ -150,7 +121,7 @@ struct Mode {
 };
 
 std::unique_ptr<SaverProcess> Saver(const std::vector<std::string>& args) {
-  return std::make_unique<SaverProcess>(Executable("halvarn"), args, std::nullopt);
+  return std::make_unique<SaverProcess>(Executable("halvarn"), args);
 }
 
 // The preview draws only while its host is the active window, as a window manager says.
@@ -209,8 +180,7 @@ std::vector<Mode> Modes() {
          unsetenv("QT_QPA_PLATFORM");
          auto render = std::make_unique<SaverProcess>(
              Executable("halvarn-render"),
-             std::vector<std::string>{"--size", "64x48", "--frames", "100000000", "--save", "1", "--out", outDir},
-             std::nullopt);
+             std::vector<std::string>{"--size", "64x48", "--frames", "100000000", "--save", "1", "--out", outDir});
          setenv("QT_QPA_PLATFORM", "xcb", 1);
          return render;
        },

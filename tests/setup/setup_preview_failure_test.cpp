@@ -58,6 +58,7 @@ TEST_F(SetupDialogTest, APreviewThatCannotLoadItsPicturesSaysSoOnceAndKeepsTryin
     cover.hide();
     EXPECT_TRUE(QTest::qWaitFor([&] { return attempts > before; }, 5000)) << "the preview does not try again";
   }
+  // A fixed wait, as nothing must happen: no second message may come from the repaints.
   QTest::qWait(300);
   EXPECT_EQ(boxes.shown, std::vector<std::string>{"Can't load \"flare.png\" \nTry to reinstall screensaver."});
 

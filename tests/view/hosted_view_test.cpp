@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/xscreensaver/stand_in_host.h"
+#include "support/stand_in_host.h"
 #include "render/scene_pictures.h"
 #include "render/scene_resources.h"
 #include "scene_fixture.h"

@@ -94,6 +94,8 @@ TEST(PreviewStatic, SetsTheSceneUpOnAPaintAndDrawsOnlyWhileItsDialogIsActive) {
     other.show();
     other.requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    // A fixed wait: a frame begun before the activation may still land, and no event tells
+    // when the last one has; what counts is that none follows (checked below).
     QTest::qWait(100);
     stoppedAt = FrameCounter();
     EXPECT_FALSE(FramesAdvance(1000));

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "view/x_session.h"
+#include "support/x_session.h"
 
 namespace halvarn::test {
 namespace {
@@ -18,7 +18,8 @@ namespace {
 // that waits for something that never comes.
 constexpr int kAppearMs = 30000;
 constexpr int kExitMs = 10000;
-// How long a saver is watched to see that it keeps running, or that its picture keeps still.
+// How long a saver is watched to see that it keeps running, or that its picture keeps still:
+// a fixed time, as these check that nothing happens.
 constexpr int kSettleMs = 800;
 
 class QtEnvironment : public ::testing::Environment {
@@ -49,8 +50,8 @@ class FullScreenSaver : public ::testing::Test {
   // Starts `halvarn /s` and waits for its window and its first frames: by then it handles
   // input as it comes (while it sets the scene up, moves pile up and reach it as one).
   void Start(const QStringList& extraEnvironment = {}) {
-    saver_ = std::make_unique<SaverProcess>(QStringList{"/s"}, extraEnvironment);
-    window_ = saver_->WaitForVisibleWindow(kAppearMs);
+    saver_ = StartSaver(QStringList{"/s"}, extraEnvironment);
+    window_ = WaitForVisibleWindow(*saver_, kAppearMs);
     ASSERT_NE(window_, 0u) << "no saver window appeared";
     ASSERT_TRUE(PictureChanges(window_, kAppearMs)) << "the saver does not draw";
   }
@@ -61,7 +62,7 @@ class FullScreenSaver : public ::testing::Test {
   }
 
   void ExpectExit() {
-    ASSERT_TRUE(saver_->WaitForExit(kExitMs)) << "the saver did not end";
+    ASSERT_TRUE(saver_->WaitForExit(std::chrono::milliseconds(kExitMs))) << "the saver did not end";
     EXPECT_EQ(saver_->ExitCode(), 0);
   }
 
@@ -166,7 +167,7 @@ class Preview : public ::testing::Test {
 
   // Starts `halvarn /p <host>` and waits for its view inside the host.
   void Start() {
-    saver_ = std::make_unique<SaverProcess>(QStringList{"/p", QString::number(Id(*host_))});
+    saver_ = StartSaver(QStringList{"/p", QString::number(Id(*host_))});
     ASSERT_TRUE(QTest::qWaitFor([&] { return View() != 0; }, kAppearMs)) << "no view appeared in the host";
   }
 
@@ -181,7 +182,9 @@ class Preview : public ::testing::Test {
 
   // True when two pictures of the host a while apart are the same.
   bool StandsStill() {
-    QTest::qWait(200);  // a frame begun before the test's change may still arrive
+    // Fixed waits, as nothing must happen: a frame begun before the test's change may still
+    // arrive (no event tells when the last one has), then the picture must keep still.
+    QTest::qWait(200);
     const QImage before = Grab(Id(*host_));
     QTest::qWait(kSettleMs);
     return Grab(Id(*host_)) == before;
@@ -223,7 +226,7 @@ TEST_F(Preview, EndsWhenTheHostIsDestroyed) {
   delete host_;
   host_ = nullptr;
   SyncWithServer();
-  ASSERT_TRUE(saver_->WaitForExit(kExitMs)) << "the preview outlived its host";
+  ASSERT_TRUE(saver_->WaitForExit(std::chrono::milliseconds(kExitMs))) << "the preview outlived its host";
   EXPECT_EQ(saver_->ExitCode(), 0);
 }
 
@@ -239,8 +242,8 @@ TEST(ExtraArguments, QtOptionsAfterTheCommandChangeNothing) {
   };
   for (const QStringList& command : commands) {
     SCOPED_TRACE(command.join(' ').toStdString());
-    SaverProcess saver(command);
-    EXPECT_NE(saver.WaitForVisibleWindow(kAppearMs), 0u) << "no window on this display";
+    const auto saver = StartSaver(command);
+    EXPECT_NE(WaitForVisibleWindow(*saver, kAppearMs), 0u) << "no window on this display";
   }
 }
 
@@ -248,14 +251,14 @@ TEST(ExtraArguments, QtOptionsAfterTheCommandChangeNothing) {
 
 TEST(SaverMessage, NoGraphicsDeviceShowsAWarningBoxAndEndsWithStatusZero) {
   // An OpenGL that claims too old a version refuses the device the saver asks for.
-  SaverProcess saver({"/s"}, {"MESA_GL_VERSION_OVERRIDE=2.1", "MESA_GLSL_VERSION_OVERRIDE=120"});
-  const std::uint32_t box = saver.WaitForVisibleWindow(kAppearMs, "^Halvarn$");
+  const auto saver = StartSaver({"/s"}, {"MESA_GL_VERSION_OVERRIDE=2.1", "MESA_GLSL_VERSION_OVERRIDE=120"});
+  const std::uint32_t box = WaitForVisibleWindow(*saver, kAppearMs, "^Halvarn$");
   ASSERT_NE(box, 0u) << "no message box titled Halvarn";
   QThread::msleep(kSettleMs);
-  EXPECT_TRUE(saver.Running()) << "it ended before the user saw the message";
+  EXPECT_TRUE(saver->Running()) << "it ended before the user saw the message";
   Xdotool({"key", "--window", QString::number(box), "Return"});
-  ASSERT_TRUE(saver.WaitForExit(kExitMs)) << "the saver did not end";
-  EXPECT_EQ(saver.ExitCode(), 0);
+  ASSERT_TRUE(saver->WaitForExit(std::chrono::milliseconds(kExitMs))) << "the saver did not end";
+  EXPECT_EQ(saver->ExitCode(), 0);
 }
 
 // ---------------------------------------------------------------- commands that show nothing
@@ -280,9 +283,9 @@ TEST(NothingToShow, EndsAtOnceWithoutAWindow) {
     SCOPED_TRACE(command.join(' ').toStdString());
     XConnection x;
     x.WatchTopLevelMaps();
-    SaverProcess saver(command);
-    ASSERT_TRUE(saver.WaitForExit(kExitMs)) << "it did not end";
-    EXPECT_EQ(saver.ExitCode(), 0);
+    const auto saver = StartSaver(command);
+    ASSERT_TRUE(saver->WaitForExit(std::chrono::milliseconds(kExitMs))) << "it did not end";
+    EXPECT_EQ(saver->ExitCode(), 0);
     EXPECT_EQ(x.TopLevelMapsSeen(), 0);
   }
 }
@@ -290,9 +293,9 @@ TEST(NothingToShow, EndsAtOnceWithoutAWindow) {
 TEST(NothingToShow, WithoutAReachableDisplayEndsWithAReason) {
   for (const QStringList& command : std::vector<QStringList>{{"/s"}, {}, {"/c"}}) {
     SCOPED_TRACE(command.join(' ').toStdString());
-    SaverProcess saver(command, {"DISPLAY=:987", "WAYLAND_DISPLAY="});
-    ASSERT_TRUE(saver.WaitForExit(kExitMs)) << "it did not end (or Qt aborted it)";
-    EXPECT_EQ(saver.ExitCode(), 1);
+    const auto saver = StartSaver(command, {"DISPLAY=:987", "WAYLAND_DISPLAY="});
+    ASSERT_TRUE(saver->WaitForExit(std::chrono::milliseconds(kExitMs))) << "it did not end (or Qt aborted it)";
+    EXPECT_EQ(saver->ExitCode(), 1);
   }
 }
 

@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-#include "view/x_session.h"
+#include "support/x_session.h"
 
 namespace halvarn::test {
 namespace {
@@ -55,7 +55,7 @@ TEST(UnusableSettingsFile, ANamedPipeInEveryModeStartsOnTheDefaultsAndEndsAsUsua
   } cases[] = {
       {"full screen", [] { return QStringList{"/s"}; },
        [](SaverProcess& saver) {
-         const std::uint32_t window = saver.WaitForVisibleWindow(kAppearMs);
+         const std::uint32_t window = WaitForVisibleWindow(saver, kAppearMs);
          ASSERT_NE(window, 0u) << "no saver window";
          // Drawing, it has the keyboard.
          ASSERT_TRUE(PictureChanges(window, kAppearMs)) << "the saver does not draw";
@@ -63,13 +63,13 @@ TEST(UnusableSettingsFile, ANamedPipeInEveryModeStartsOnTheDefaultsAndEndsAsUsua
        }},
       {"settings dialog", [] { return QStringList{}; },
        [](SaverProcess& saver) {
-         const std::uint32_t dialog = saver.WaitForVisibleWindow(kAppearMs, "setup$");
+         const std::uint32_t dialog = WaitForVisibleWindow(saver, kAppearMs, "setup$");
          ASSERT_NE(dialog, 0u) << "no dialog";
          Xdotool({"key", "--window", QString::number(dialog), "Return"});  // OK has the focus
-         const std::uint32_t box = saver.WaitForVisibleWindow(kAppearMs, "^Halvarn$");
+         const std::uint32_t box = WaitForVisibleWindow(saver, kAppearMs, "^Halvarn$");
          ASSERT_NE(box, 0u) << "OK did not say that it cannot save";
          Xdotool({"key", "--window", QString::number(box), "Return"});
-         ASSERT_TRUE(QTest::qWaitFor([&] { return saver.WaitForVisibleWindow(100, "^Halvarn$") == 0; }, kExitMs));
+         ASSERT_TRUE(QTest::qWaitFor([&] { return WaitForVisibleWindow(saver, 100, "^Halvarn$") == 0; }, kExitMs));
          Xdotool({"key", "--window", QString::number(dialog), "Escape"});
        }},
       {"preview", [&] { return QStringList{"/p", QString::number(Id(host))}; },
@@ -90,10 +90,10 @@ TEST(UnusableSettingsFile, ANamedPipeInEveryModeStartsOnTheDefaultsAndEndsAsUsua
     host.resize(320, 240);
     host.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
-    SaverProcess saver(c.arguments(), {configHome, "XSCREENSAVER_WINDOW=" + QString::number(Id(host))});
-    c.runAndEnd(saver);
-    ASSERT_TRUE(saver.WaitForExit(kExitMs)) << "it did not end";
-    EXPECT_EQ(saver.ExitCode(), 0);
+    const auto saver = StartSaver(c.arguments(), {configHome, "XSCREENSAVER_WINDOW=" + QString::number(Id(host))});
+    c.runAndEnd(*saver);
+    ASSERT_TRUE(saver->WaitForExit(std::chrono::milliseconds(kExitMs))) << "it did not end";
+    EXPECT_EQ(saver->ExitCode(), 0);
     host.destroy();
   }
   // Nothing was written in the pipe's place.

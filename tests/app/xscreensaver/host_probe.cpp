@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/xscreensaver/stand_in_host.h"
+#include "support/stand_in_host.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/xscreensaver/saver_process.h"
-#include "app/xscreensaver/stand_in_host.h"
+#include "support/saver_process.h"
+#include "support/stand_in_host.h"
 
 namespace halvarn::test {
 namespace {
@@ -31,16 +31,7 @@ using std::chrono::seconds;
 // Software OpenGL on a busy machine: setting up the scene may take several seconds.
 constexpr seconds kStartLimit{30};
 
-std::string SaverPath() {
-  const char* dir = std::getenv("HALVARN_BIN_DIR");
-  return std::string(dir ? dir : ".") + "/halvarn";
-}
-
-std::string Describe(int status) {
-  if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
-  if (WIFSIGNALED(status)) return std::string("killed by ") + strsignal(WTERMSIG(status));
-  return "status " + std::to_string(status);
-}
+std::string SaverPath() { return Executable("halvarn"); }
 
 bool SamePixels(const PixelStats& a, const PixelStats& b) {
   return a.meanRed == b.meanRed && a.meanGreen == b.meanGreen && a.meanBlue == b.meanBlue && a.spread == b.spread;
@@ -52,7 +43,9 @@ class HostWindowTest : public ::testing::Test {
 
   std::unique_ptr<SaverProcess> Start(const std::vector<std::string>& args,
                                       const std::optional<std::string>& windowVariable) {
-    auto saver = std::make_unique<SaverProcess>(SaverPath(), args, windowVariable);
+    std::vector<std::string> environment;
+    if (windowVariable) environment.push_back("XSCREENSAVER_WINDOW=" + *windowVariable);
+    auto saver = std::make_unique<SaverProcess>(SaverPath(), args, environment);
     EXPECT_TRUE(saver->Started()) << SaverPath();
     return saver;
   }

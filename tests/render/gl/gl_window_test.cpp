@@ -55,7 +55,9 @@ class WindowDeviceTest : public testing::Test {
 
 TEST_F(WindowDeviceTest, PresentScalesTheFixedBackBufferToTheWindow) {
   ASSERT_EQ(device_->Present(), S_OK);
-  QTest::qWait(50);
+  // The server shows the frame a moment after Present returns; the checks below say what is wrong.
+  static_cast<void>(QTest::qWaitFor([&] { return Shown(*window_, 8, 24) == qRgb(255, 0, 0) && Shown(*window_, 56, 24) == qRgb(0, 0, 255); },
+                                    5000));
   EXPECT_EQ(Shown(*window_, 8, 24), qRgb(255, 0, 0));
   EXPECT_EQ(Shown(*window_, 56, 24), qRgb(0, 0, 255));
 
@@ -68,7 +70,9 @@ TEST_F(WindowDeviceTest, PresentScalesTheFixedBackBufferToTheWindow) {
   EXPECT_EQ(desc.width, 64u);
   EXPECT_EQ(desc.height, 48u);
   ASSERT_EQ(device_->Present(), S_OK);
-  QTest::qWait(50);
+  // The probes lie outside what the first frame covered: none matches before this one is shown.
+  static_cast<void>(QTest::qWaitFor([&] { return Shown(*window_, 16, 90) == qRgb(255, 0, 0) && Shown(*window_, 112, 4) == qRgb(0, 0, 255); },
+                                    5000));
   EXPECT_EQ(Shown(*window_, 16, 90), qRgb(255, 0, 0));
   EXPECT_EQ(Shown(*window_, 112, 4), qRgb(0, 0, 255));
   EXPECT_EQ(Shown(*window_, 60, 48), qRgb(255, 0, 0));
@@ -91,6 +95,21 @@ Bgrx Scrambled(int x, int y, int seed) {
                           static_cast<std::uint32_t>(seed) * 83492791u;
   return {static_cast<std::uint8_t>(h), static_cast<std::uint8_t>(h >> 8), static_cast<std::uint8_t>(h >> 16),
           static_cast<std::uint8_t>(h >> 24)};
+}
+
+// How many pixels of the picture differ from the frame drawn (of the picture's size, row by
+// row); first describes the first of them.
+int WrongPixels(const QImage& shown, const std::vector<Bgrx>& drawn, QString& first) {
+  int wrong = 0;
+  for (int y = 0; y < shown.height(); ++y) {
+    for (int x = 0; x < shown.width(); ++x) {
+      const Bgrx want = drawn[static_cast<std::size_t>(y) * shown.width() + x];
+      const QRgb got = shown.pixel(x, y);
+      if (qRed(got) == want.r && qGreen(got) == want.g && qBlue(got) == want.b) continue;
+      if (wrong++ == 0) first = QString("first at %1,%2: %3").arg(x).arg(y).arg(got, 8, 16);
+    }
+  }
+  return wrong;
 }
 
 // On this server (software OpenGL) a window of the back buffer's size is filled from memory
@@ -126,19 +145,19 @@ TEST(WholeFrameTest, AWindowOfTheBackBuffersSizeShowsEveryPixelOfEachFrame) {
     }
     const std::vector<Bgrx> drawn = ReadBack(*device, {0, 0, width, height});
     ASSERT_EQ(device->Present(), S_OK);
-    QTest::qWait(50);
-    const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
-    ASSERT_EQ(shown.size(), screen);
-    int wrong = 0;
+    // The server shows the frame a moment after Present returns: what counts is that it
+    // comes whole, with no pixel of the frame before left over.
+    QImage shown;
     QString first;
-    for (int y = 0; y < screen.height(); ++y) {
-      for (int x = 0; x < screen.width(); ++x) {
-        const Bgrx want = drawn[static_cast<std::size_t>(y) * width + x];
-        const QRgb got = shown.pixel(x, y);
-        if (qRed(got) == want.r && qGreen(got) == want.g && qBlue(got) == want.b) continue;
-        if (wrong++ == 0) first = QString("first at %1,%2: %3").arg(x).arg(y).arg(got, 8, 16);
-      }
-    }
+    int wrong = -1;
+    static_cast<void>(QTest::qWaitFor(
+        [&] {
+          shown = window.screen()->grabWindow(window.winId()).toImage();
+          wrong = shown.size() == screen ? WrongPixels(shown, drawn, first) : -1;
+          return wrong == 0;
+        },
+        5000));
+    ASSERT_EQ(shown.size(), screen);
     EXPECT_EQ(wrong, 0) << "frame " << seed << ", " << first.toStdString();
   }
 }

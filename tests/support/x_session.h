@@ -1,4 +1,4 @@
-// Driving real X11 windows in tests: the saver process, the X tools and a connection for window queries.
+// Driving real X11 windows in tests: the saver and its windows, the X tools and a connection for window queries.
 #pragma once
 #include <xcb/xcb.h>
 
@@ -6,10 +6,12 @@
 #include <QProcess>
 #include <QRect>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "support/saver_process.h"
 
 namespace halvarn::test {
 
@@ -21,27 +23,14 @@ void Xdotool(const QStringList& arguments);
 // Sets the root window's _NET_ACTIVE_WINDOW as a window manager would; 0 means none.
 void SetActiveWindow(std::uint32_t window);
 
-// The halvarn executable of this build, started with the arguments and settings of its own.
-class SaverProcess {
- public:
-  // extraEnvironment: NAME=value entries added to the test's own environment.
-  explicit SaverProcess(const QStringList& arguments, const QStringList& extraEnvironment = {});
-  ~SaverProcess();  // kills it when it still runs
-  SaverProcess(const SaverProcess&) = delete;
-  SaverProcess& operator=(const SaverProcess&) = delete;
+// The halvarn executable of this build with the arguments, an empty settings folder of its
+// own (nothing the user stored may change what the saver does here) and the environment
+// entries (NAME=value) laid over the test's.
+std::unique_ptr<SaverProcess> StartSaver(const QStringList& arguments, const QStringList& environment = {});
 
-  bool Running() const { return process_.state() != QProcess::NotRunning; }
-  // True when the process ended (normally) within the time.
-  bool WaitForExit(int timeoutMs);
-  int ExitCode() const { return process_.exitCode(); }
-  // The first visible window of the process to appear within the time, 0 when none did;
-  // with a title pattern (a regular expression), only a window whose title matches.
-  std::uint32_t WaitForVisibleWindow(int timeoutMs, const QString& titlePattern = {});
-
- private:
-  QTemporaryDir config_;
-  QProcess process_;
-};
+// The first visible window of the process to appear within the time, 0 when none did; with
+// a title pattern (a regular expression), only a window whose title matches.
+std::uint32_t WaitForVisibleWindow(SaverProcess& saver, int timeoutMs, const QString& titlePattern = {});
 
 // True when the saver's pictures are where the executable looks for them.
 bool SaverDataPresent();

@@ -1,5 +1,5 @@
 // Starting, signalling and reaping the saver under test.
-#include "app/xscreensaver/saver_process.h"
+#include "support/saver_process.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -9,7 +9,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <thread>
 
@@ -17,18 +19,61 @@ extern char** environ;
 
 namespace halvarn::test {
 
+namespace {
+
+std::string Name(const std::string& entry) { return entry.substr(0, entry.find('=')); }
+
+// The test's environment without XSCREENSAVER_WINDOW, with the entries laid over it in order.
+std::vector<std::string> ChildEnvironment(const std::vector<std::string>& entries) {
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry; ++entry) {
+    if (std::strncmp(*entry, "XSCREENSAVER_WINDOW=", 20) != 0) environment.emplace_back(*entry);
+  }
+  for (const std::string& entry : entries) {
+    std::erase_if(environment, [&](const std::string& old) { return Name(old) == Name(entry); });
+    environment.push_back(entry);
+  }
+  return environment;
+}
+
+}  // namespace
+
+std::string Executable(const std::string& name) {
+  const char* dir = std::getenv("HALVARN_BIN_DIR");
+  return std::string(dir ? dir : ".") + "/" + name;
+}
+
+std::string Describe(const std::optional<int>& status) {
+  if (!status) return "still running";
+  if (WIFEXITED(*status)) return "exit status " + std::to_string(WEXITSTATUS(*status));
+  if (WIFSIGNALED(*status)) return std::string("killed by ") + strsignal(WTERMSIG(*status));
+  return "status " + std::to_string(*status);
+}
+
+TemporaryDir::TemporaryDir() {
+  char dirTemplate[] = "/tmp/halvarn-test-XXXXXX";
+  if (mkdtemp(dirTemplate)) path_ = dirTemplate;
+}
+
+TemporaryDir::~TemporaryDir() {
+  std::error_code ignored;  // a destructor must not throw; what is left stays in /tmp
+  if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+}
+
 SaverProcess::SaverProcess(const std::string& program, const std::vector<std::string>& args,
-                           const std::optional<std::string>& windowVariable) {
+                           const std::vector<std::string>& environmentEntries, SettingsFolder settings) {
   char errorTemplate[] = "/tmp/halvarn-saver-stderr-XXXXXX";
   const int errorFd = mkstemp(errorTemplate);
   if (errorFd < 0) return;
   errorFile_ = errorTemplate;
 
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry; ++entry) {
-    if (std::strncmp(*entry, "XSCREENSAVER_WINDOW=", 20) != 0) environment.emplace_back(*entry);
+  std::vector<std::string> entries;
+  if (settings == SettingsFolder::OwnEmpty) {
+    settingsDir_.emplace();
+    entries.push_back("XDG_CONFIG_HOME=" + settingsDir_->Path());
   }
-  if (windowVariable) environment.push_back("XSCREENSAVER_WINDOW=" + *windowVariable);
+  entries.insert(entries.end(), environmentEntries.begin(), environmentEntries.end());
+  std::vector<std::string> environment = ChildEnvironment(entries);
   std::vector<char*> envp;
   for (auto& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
@@ -65,7 +110,11 @@ SaverProcess::~SaverProcess() {
     kill(pid_, SIGKILL);
     WaitExit(std::chrono::seconds(5));
   }
-  if (!errorFile_.empty()) unlink(errorFile_.c_str());
+  if (errorFile_.empty()) return;
+  // Passed on, so that the log of a failed test shows what the saver said.
+  const std::string errorOutput = ErrorOutput();
+  if (!errorOutput.empty()) std::cerr << "[saver " << pid_ << " standard error]\n" << errorOutput;
+  unlink(errorFile_.c_str());
 }
 
 bool SaverProcess::Running() {
@@ -83,6 +132,13 @@ std::optional<int> SaverProcess::WaitExit(std::chrono::milliseconds limit) {
   WaitUntil([this] { return !Running(); }, limit);
   return status_;
 }
+
+bool SaverProcess::WaitForExit(std::chrono::milliseconds limit) {
+  const std::optional<int> status = WaitExit(limit);
+  return status && WIFEXITED(*status);
+}
+
+int SaverProcess::ExitCode() const { return status_ && WIFEXITED(*status_) ? WEXITSTATUS(*status_) : -1; }
 
 std::string SaverProcess::ErrorOutput() const {
   std::ifstream file(errorFile_);

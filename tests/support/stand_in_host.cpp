@@ -1,25 +1,15 @@
 // Stand-in host windows over plain xcb, so the test shares no code with the saver's own X11 layer.
-#include "app/xscreensaver/stand_in_host.h"
+#include "support/stand_in_host.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <thread>
 
+#include "support/xcb_queries.h"
+
 namespace halvarn::test {
-
-namespace {
-template <typename Reply>
-using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
-
-template <typename Reply>
-ReplyPtr<Reply> Own(Reply* reply) {
-  return ReplyPtr<Reply>(reply, &std::free);
-}
-}  // namespace
 
 HostDisplay::HostDisplay() {
   // An X server without clients resets itself, and refuses connections while it does (as
@@ -56,10 +46,7 @@ xcb_window_t HostDisplay::CreateHost(int x, int y, int width, int height) {
   return host;
 }
 
-void HostDisplay::Sync() {
-  // A round trip: every request before it has been handled by the server.
-  Own(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
-}
+void HostDisplay::Sync() { RoundTrip(connection_); }
 
 void HostDisplay::ResizeHost(xcb_window_t host, int width, int height) {
   const std::uint32_t values[] = {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
@@ -83,17 +70,9 @@ bool HostDisplay::ButtonPressReaches(xcb_window_t host, int timeoutMs) {
   return false;
 }
 
-std::vector<xcb_window_t> HostDisplay::Children(xcb_window_t window) {
-  auto tree = Own(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
-  if (!tree) return {};
-  const xcb_window_t* children = xcb_query_tree_children(tree.get());
-  return {children, children + xcb_query_tree_children_length(tree.get())};
-}
+std::vector<xcb_window_t> HostDisplay::Children(xcb_window_t window) { return halvarn::test::Children(connection_, window); }
 
-bool HostDisplay::IsMapped(xcb_window_t window) {
-  auto attributes = Own(xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), nullptr));
-  return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-}
+bool HostDisplay::IsMapped(xcb_window_t window) { return IsViewable(connection_, window); }
 
 std::vector<xcb_window_t> HostDisplay::MappedTopLevels() {
   std::vector<xcb_window_t> mapped;
@@ -104,7 +83,7 @@ std::vector<xcb_window_t> HostDisplay::MappedTopLevels() {
 }
 
 std::pair<int, int> HostDisplay::Size(xcb_window_t window) {
-  auto geometry = Own(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+  const auto geometry = Geometry(connection_, window);
   if (!geometry) return {0, 0};
   return {geometry->width, geometry->height};
 }

@@ -1,5 +1,5 @@
-// X tools, the saver process and xcb queries for the window tests.
-#include "view/x_session.h"
+// X tools, the saver and its windows, and xcb queries for the window tests.
+#include "support/x_session.h"
 
 #include <xcb/xfixes.h>
 
@@ -10,22 +10,11 @@
 #include <QScreen>
 #include <QTest>
 #include <QThread>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
+
+#include "support/xcb_queries.h"
 
 namespace halvarn::test {
-
-namespace {
-
-QString BinDir() { return QString::fromLocal8Bit(qgetenv("HALVARN_BIN_DIR")); }
-
-template <typename T>
-std::unique_ptr<T, decltype(&std::free)> Own(T* reply) {
-  return {reply, &std::free};
-}
-
-}  // namespace
 
 QString RunTool(const QString& program, const QStringList& arguments, int timeoutMs) {
   QProcess tool;
@@ -46,36 +35,19 @@ void SetActiveWindow(std::uint32_t window) {
                                     QString::number(window)});
 }
 
-SaverProcess::SaverProcess(const QStringList& arguments, const QStringList& extraEnvironment) {
-  // Settings of its own: nothing the user stored may change what the saver does here.
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config_.path());
-  for (const QString& entry : extraEnvironment) environment.insert(entry.section('=', 0, 0), entry.section('=', 1));
-  process_.setProcessEnvironment(environment);
-  process_.setProcessChannelMode(QProcess::ForwardedChannels);
-  process_.start(BinDir() + QStringLiteral("/halvarn"), arguments);
-  process_.waitForStarted();
+std::unique_ptr<SaverProcess> StartSaver(const QStringList& arguments, const QStringList& environment) {
+  std::vector<std::string> args, entries;
+  for (const QString& argument : arguments) args.push_back(argument.toStdString());
+  for (const QString& entry : environment) entries.push_back(entry.toStdString());
+  return std::make_unique<SaverProcess>(Executable("halvarn"), args, entries, SettingsFolder::OwnEmpty);
 }
 
-SaverProcess::~SaverProcess() {
-  if (Running()) {
-    process_.kill();
-    process_.waitForFinished();
-  }
-}
-
-bool SaverProcess::WaitForExit(int timeoutMs) {
-  // waitForFinished is false for a process that has already ended.
-  if (Running()) process_.waitForFinished(timeoutMs);
-  return !Running() && process_.exitStatus() == QProcess::NormalExit;
-}
-
-std::uint32_t SaverProcess::WaitForVisibleWindow(int timeoutMs, const QString& titlePattern) {
+std::uint32_t WaitForVisibleWindow(SaverProcess& saver, int timeoutMs, const QString& titlePattern) {
   QStringList search = {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                        QStringLiteral("--pid"), QString::number(process_.processId())};
+                        QStringLiteral("--pid"), QString::number(saver.Pid())};
   if (!titlePattern.isEmpty()) search << QStringLiteral("--name") << titlePattern;
   const QDeadlineTimer deadline(timeoutMs);
-  while (!deadline.hasExpired() && Running()) {
+  while (!deadline.hasExpired() && saver.Running()) {
     const QString found = RunTool(QStringLiteral("xdotool"), search);
     const std::uint32_t window = found.section(QLatin1Char('\n'), 0, 0).toUInt();
     if (window != 0) return window;
@@ -85,8 +57,8 @@ std::uint32_t SaverProcess::WaitForVisibleWindow(int timeoutMs, const QString& t
 }
 
 bool SaverDataPresent() {
-  return QFileInfo::exists(BinDir() + QStringLiteral("/sky.jpg")) &&
-         QFileInfo::exists(BinDir() + QStringLiteral("/flare.png"));
+  return QFileInfo::exists(QString::fromStdString(Executable("sky.jpg"))) &&
+         QFileInfo::exists(QString::fromStdString(Executable("flare.png")));
 }
 
 XConnection::XConnection() : connection_(xcb_connect(nullptr, nullptr)) {
@@ -101,7 +73,7 @@ QSize XConnection::ScreenSize() const {
 }
 
 QRect XConnection::Geometry(xcb_window_t window) {
-  auto geometry = Own(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+  const auto geometry = halvarn::test::Geometry(connection_, window);
   if (!geometry) return {};
   return {geometry->x, geometry->y, geometry->width, geometry->height};
 }
@@ -115,18 +87,9 @@ QRect XConnection::RootGeometry(xcb_window_t window) {
   return rect;
 }
 
-std::vector<xcb_window_t> XConnection::Children(xcb_window_t window) {
-  auto tree = Own(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
-  if (!tree) return {};
-  const xcb_window_t* children = xcb_query_tree_children(tree.get());
-  return {children, children + xcb_query_tree_children_length(tree.get())};
-}
+std::vector<xcb_window_t> XConnection::Children(xcb_window_t window) { return halvarn::test::Children(connection_, window); }
 
-bool XConnection::IsViewable(xcb_window_t window) {
-  auto attributes = Own(xcb_get_window_attributes_reply(
-      connection_, xcb_get_window_attributes(connection_, window), nullptr));
-  return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-}
+bool XConnection::IsViewable(xcb_window_t window) { return halvarn::test::IsViewable(connection_, window); }
 
 xcb_atom_t XConnection::Atom(const char* name) {
   auto reply = Own(xcb_intern_atom_reply(
@@ -175,12 +138,12 @@ void XConnection::RequestClose(xcb_window_t window) {
 void XConnection::WatchTopLevelMaps() {
   const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
   xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
-  Own(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));  // a round trip
+  RoundTrip(connection_);
   topLevelMaps_ = 0;
 }
 
 int XConnection::TopLevelMapsSeen() {
-  Own(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));  // collect pending events
+  RoundTrip(connection_);  // collects the pending events
   while (auto event = Own(xcb_poll_for_event(connection_))) {
     if ((event->response_type & ~0x80) == XCB_MAP_NOTIFY) ++topLevelMaps_;
   }
@@ -188,15 +151,10 @@ int XConnection::TopLevelMapsSeen() {
 }
 
 void SyncWithServer() {
-  xcb_connection_t* connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-  Own(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+  RoundTrip(qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection());
 }
 
 QImage Grab(std::uint32_t window) { return QGuiApplication::primaryScreen()->grabWindow(window).toImage(); }
-
-}  // namespace halvarn::test
-
-namespace halvarn::test {
 
 bool PictureChanges(std::uint32_t window, int timeoutMs) {
   const QImage before = Grab(window);
