@@ -192,7 +192,7 @@ std::vector<Mode> Modes() {
 
 
 // The X server goes (a logout, a crash) while the saver draws: Qt or Xlib ends the process
-// from inside the event loop, which must end with status 1, not by a signal from the
+// from inside the event loop, which must end with status 1, never by a signal from the
 // exit-time destructors.
 TEST_F(DisplayEndTest, TheXServerGoingEndsEveryModeWithStatusOne) {
   for (const Mode& mode : Modes()) {
@@ -208,8 +208,11 @@ TEST_F(DisplayEndTest, TheXServerGoingEndsEveryModeWithStatusOne) {
     ASSERT_TRUE(WaitUntil([&] { return mode.shown(*display, host, outDir.Path()); }, kDrawLimit))
         << "nothing drawn\n"
         << saver->ErrorOutput();
-    display.reset();
+    // The test's connection stays open until the server is gone: closing it first would
+    // destroy the host window it made, which the saver rightly takes as its host's end (0).
+    // Killed outright, the server tells no client anything more: each sees its connection break.
     server.Kill();
+    display.reset();
     const std::optional<int> status = saver->WaitExit(kEndLimit);
     const std::string errorOutput = saver->ErrorOutput();
     EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << Describe(status) << "\n" << errorOutput;
