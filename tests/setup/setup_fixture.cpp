@@ -32,7 +32,10 @@ CSetupDlg& SetupDialogTest::Open() {
   dialog->show();
   // Without a window manager nothing else makes the new window the active one.
   dialog->activateWindow();
-  EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+  // The preview's first frame (llvmpipe compiling its shaders) runs before the activation is
+  // seen; on a loaded 2-core machine that has taken over Qt's default 5 s.
+  constexpr int kActivationLimitMs = 20000;
+  EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get(), kActivationLimitMs));
   return *dialog;
 }
 
