@@ -17,6 +17,7 @@
 
 #include "memory_graphics.h"
 #include "picture_writer.h"
+#include "process_memory.h"
 #include "render/pictures/picture_image.h"
 #include "render/pictures/picture_loader.h"
 
@@ -161,16 +162,6 @@ class LargestPngFile {
   std::string path_;
 };
 
-// A "Vm...:" line of /proc/self/status, in KiB; -1 when it cannot be read.
-long StatusKib(const char* key) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::strlen(key)));
-  }
-  return -1;
-}
-
 void Load(benchmark::State& state, const std::string& path) {
   const auto width = std::uint32_t(state.range(0)), height = std::uint32_t(state.range(1));
   test::MemorySurface surface(width, height, PixelFormat::X8R8G8B8);
@@ -200,13 +191,13 @@ void LargestPng(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
-    const long before = StatusKib("VmRSS:");
+    const long before = test::StatusKib("VmRSS:");
     state.ResumeTiming();
     if (Failed(LoadPictureIntoSurface(surface, file.Path()))) {
       state.SkipWithError("cannot load the largest PNG");
       return;
     }
-    peakKib = StatusKib("VmHWM:") - before;
+    peakKib = test::StatusKib("VmHWM:") - before;
   }
   state.SetLabel(interlaced ? "interlaced" : "plain");
   state.counters["peak_MiB"] = double(peakKib) / 1024;

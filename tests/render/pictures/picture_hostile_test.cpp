@@ -18,6 +18,7 @@
 
 #include "picture_files.h"
 #include "picture_fixtures.h"
+#include "process_memory.h"
 #include "render/pictures/picture_decode.h"
 
 namespace halvarn::test {
@@ -70,16 +71,6 @@ TEST_F(HostilePictureTest, FilesThatAreNotRegularAreRefusedWithoutWaiting) {
   BoundSocket socket(socketPath);
   PictureRgba8 picture;
   EXPECT_EQ(DecodePictureFile(socketPath, picture), E_FAIL);
-}
-
-// Reads a "Vm...:" line of /proc/self/status, in KiB.
-long StatusKib(const char* key) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::strlen(key)));
-  }
-  return -1;
 }
 
 struct Cost {
