@@ -1,4 +1,4 @@
-// Mapping stored texts to live parameters and back to the store.
+// Mapping stored texts to live parameters, and loading and saving the stored settings as the settings table lists them.
 #include "settings/settings_mapping.h"
 
 #include <algorithm>
@@ -6,6 +6,7 @@
 
 #include "settings/decimal_text.h"
 #include "settings/saver_params.h"
+#include "settings/settings_table.h"
 
 namespace halvarn {
 
@@ -31,32 +32,35 @@ std::int32_t WindModeFromText(std::string_view text) {
 }
 
 std::int32_t SupportedTextureSize(std::int32_t edge) {
-  for (std::int32_t supported = 32; supported <= 1024; supported *= 2) {
+  for (std::int32_t supported = kMinTextureSize; supported <= kMaxTextureSize; supported *= 2) {
     if (edge == supported) return edge;
   }
   return kDefaultTextureSize;
 }
 
+std::int32_t TextureSizeFromText(std::string_view text) { return SupportedTextureSize(ReadDecimal(text)); }
+
 std::int32_t BoundedChangeSpeed(std::int32_t changeSpeed) { return std::clamp(changeSpeed, 0, 100); }
 
-void LoadSaverParams(SettingsStore& store) {
-  SaverParams& params = Params();
-  params.textureSize =
-      SupportedTextureSize(ReadDecimal(store.GetProfileString(kConfigSection, kKeyTextureSize, "128")));
-  params.cloudiness = CloudinessFromText(store.GetProfileString(kConfigSection, kKeyCloudiness, "RANDOM"));
-  params.windMode = WindModeFromText(store.GetProfileString(kConfigSection, kKeyDirection, "RANDOM"));
-  params.changeSpeed = BoundedChangeSpeed(store.GetProfileInt(kConfigSection, kKeyChangeSpeed, 50));
-  params.moveSpeed = store.GetProfileInt(kConfigSection, kKeyMoveSpeed, 50);
+void LoadSaverParams(SettingsStore& store, SaverParams& params) {
+  for (const SettingRow& row : SettingsTable()) {
+    if (!row.field) continue;
+    if (row.storedForm == StoredForm::Text) {
+      params.*row.field = row.fromText(store.GetProfileString(kConfigSection, row.storedKey, row.defaultText));
+    } else {
+      const std::int32_t stored = store.GetProfileInt(kConfigSection, row.storedKey, DefaultNumber(row));
+      params.*row.field = row.bounded ? row.bounded(stored) : stored;
+    }
+  }
 }
 
-void LoadSaverParams() { LoadSaverParams(AppSettings()); }
+void LoadSaverParams() { LoadSaverParams(AppSettings(), Params()); }
 
 std::optional<std::string> SaveDialogSettings(SettingsStore& store, const DialogSettings& settings) {
-  store.WriteProfileString(kConfigSection, kKeyCloudiness, settings.cloudinessText);
-  store.WriteProfileString(kConfigSection, kKeyDirection, settings.directionText);
-  store.WriteProfileString(kConfigSection, kKeyTextureSize, settings.textureSizeText);
-  store.WriteProfileInt(kConfigSection, kKeyChangeSpeed, settings.changeSpeed);
-  store.WriteProfileInt(kConfigSection, kKeyMoveSpeed, settings.moveSpeed);
+  for (const SettingRow& row : SettingsTable()) {
+    if (row.dialogText) store.WriteProfileString(kConfigSection, row.storedKey, settings.*row.dialogText);
+    if (row.dialogNumber) store.WriteProfileInt(kConfigSection, row.storedKey, settings.*row.dialogNumber);
+  }
   // The write results say no more than the flush does, which has the reason.
   return store.Flush();
 }

@@ -18,15 +18,23 @@ std::int32_t WindModeFromText(std::string_view text);
 // Edge lengths the cloud generator accepts: powers of two from 32 to 1024 texels.
 // Anything else (0, negative, 16, 300, 100000) falls back to the default 128.
 inline constexpr std::int32_t kDefaultTextureSize = 128;
+inline constexpr std::int32_t kMinTextureSize = 32;
+inline constexpr std::int32_t kMaxTextureSize = 1024;
 std::int32_t SupportedTextureSize(std::int32_t edge);
+
+// The stored text read as a decimal integer (ReadDecimal), then kept to a supported edge.
+std::int32_t TextureSizeFromText(std::string_view text);
 
 // Cloud change speed bounded to 0..100; the shading divides by 101 minus it.
 std::int32_t BoundedChangeSpeed(std::int32_t changeSpeed);
 
-// Fills the settings part of Params() from the store: texture size, cloudiness,
-// wind direction, change speed, move speed. frameCounter is left alone.
-void LoadSaverParams(SettingsStore& store);
-void LoadSaverParams();  // from AppSettings()
+struct SaverParams;
+
+// Fills the settings part of params from the store, each stored setting of the settings table
+// (settings/settings_table.h) into its field: cloudiness, wind direction, texture size, change
+// speed, move speed. frameCounter is left alone.
+void LoadSaverParams(SettingsStore& store, SaverParams& params);
+void LoadSaverParams();  // from AppSettings() into Params()
 
 // What the setup dialog's OK writes, exactly as the controls hold it.
 struct DialogSettings {
@@ -37,8 +45,8 @@ struct DialogSettings {
   std::int32_t moveSpeed = 50;
 };
 
-// Writes "cloudness", "direction", "texture size", "changespeed", "movespeed" in that order,
-// then keeps them in one flush. "path" is never written. None when the store kept them;
+// Writes "cloudness", "direction", "texture size", "changespeed", "movespeed" in that order
+// (the settings table's), then keeps them in one flush. "path" is never written. None when the store kept them;
 // otherwise the store's reason, and none of them was kept.
 std::optional<std::string> SaveDialogSettings(SettingsStore& store, const DialogSettings& settings);
 

@@ -32,7 +32,7 @@ TEST_F(SettingsMappingTest, TextMappingsIgnoreCase) {
 
 TEST_F(SettingsMappingTest, EmptyStoreGivesDefaultsAndKeepsFrameCounter) {
   Params().frameCounter = 17;
-  LoadSaverParams(store);
+  LoadSaverParams(store, Params());
   EXPECT_EQ(Params().textureSize, 128);
   EXPECT_EQ(Params().cloudiness, 0);
   EXPECT_EQ(Params().windMode, 0);
@@ -53,7 +53,7 @@ TEST_F(SettingsMappingTest, TextureSizeTextAndUnsupportedEdges) {
   };
   for (const auto& c : cases) {
     store.WriteProfileString(kConfigSection, kKeyTextureSize, c.text);
-    LoadSaverParams(store);
+    LoadSaverParams(store, Params());
     EXPECT_EQ(Params().textureSize, c.size) << c.text;
   }
 }
@@ -61,11 +61,11 @@ TEST_F(SettingsMappingTest, TextureSizeTextAndUnsupportedEdges) {
 TEST_F(SettingsMappingTest, ChangeSpeedIsBoundedMoveSpeedIsTakenAsStored) {
   store.WriteProfileInt(kConfigSection, kKeyChangeSpeed, 150);
   store.WriteProfileInt(kConfigSection, kKeyMoveSpeed, -5);
-  LoadSaverParams(store);
+  LoadSaverParams(store, Params());
   EXPECT_EQ(Params().changeSpeed, 100);
   EXPECT_EQ(Params().moveSpeed, -5);
   store.WriteProfileInt(kConfigSection, kKeyChangeSpeed, -3);
-  LoadSaverParams(store);
+  LoadSaverParams(store, Params());
   EXPECT_EQ(Params().changeSpeed, 0);
 }
 
@@ -73,7 +73,7 @@ TEST_F(SettingsMappingTest, SavingWritesTheTextsAsShownAndReadsBack) {
   SaveDialogSettings(store, {"HIGH", "SE", "512", 70, 30});
   EXPECT_EQ(store.GetProfileString(kConfigSection, kKeyCloudiness, ""), "HIGH");
   EXPECT_EQ(store.GetProfileString(kConfigSection, kKeyDirection, ""), "SE");
-  LoadSaverParams(store);
+  LoadSaverParams(store, Params());
   EXPECT_EQ(Params().cloudiness, 80);
   EXPECT_EQ(Params().windMode, 1);
   EXPECT_EQ(Params().textureSize, 512);

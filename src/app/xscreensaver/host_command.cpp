@@ -3,14 +3,12 @@
 #include "app/xscreensaver/host_command.h"
 
 #include <algorithm>
-#include <array>
-#include <cctype>
 #include <charconv>
 #include <string>
 
 #include "app/command_line.h"
+#include "settings/decimal_text.h"
 #include "settings/overriding_settings_store.h"
-#include "settings/settings_mapping.h"
 
 namespace halvarn {
 
@@ -33,39 +31,6 @@ std::string Quoted(std::string_view text) {
   return quoted;
 }
 
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return upper;
-}
-
-// Digits only (no sign, no white space), within 32 bits.
-std::optional<std::int32_t> WholeNumber(std::string_view text) {
-  std::int32_t value = 0;
-  const char* end = text.data() + text.size();
-  if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) return std::nullopt;
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (error != std::errc{} || stop != end) return std::nullopt;
-  return value;
-}
-
-std::optional<std::int32_t> NumberWithin(std::string_view text, std::int32_t low, std::int32_t high) {
-  const auto value = WholeNumber(text);
-  if (!value || *value < low || *value > high) return std::nullopt;
-  return value;
-}
-
-// The word in upper case, as the settings file stores it, when it is one of words (any case).
-template <std::size_t N>
-std::optional<std::string> OneOf(std::string_view text, const std::array<const char*, N>& words) {
-  const std::string upper = Upper(text);
-  if (std::find(words.begin(), words.end(), upper) == words.end()) return std::nullopt;
-  return upper;
-}
-
-constexpr std::array<const char*, 4> kCloudinessWords = {"RANDOM", "LOW", "MEDIUM", "HIGH"};
-constexpr std::array<const char*, 4> kDirectionWords = {"RANDOM", "S", "SE", "SW"};
-
 // "--name" or "-name" without its dashes; nothing for an argument that is no option.
 std::optional<std::string_view> OptionName(std::string_view arg) {
   if (arg.starts_with("--")) {
@@ -79,64 +44,61 @@ std::optional<std::string_view> OptionName(std::string_view arg) {
   return arg;
 }
 
-bool IsHelp(std::string_view name) { return name == "help" || name == "h"; }
+// The row of the option an argument names; nullptr for an argument that is no option.
+const SettingRow* HostOptionRow(std::string_view arg) {
+  const std::optional<std::string_view> name = OptionName(arg);
+  return name ? FindHostOption(*name) : nullptr;
+}
 
-// Applies one option that takes a value; false when the value is bad.
-bool TakeValue(std::string_view name, std::string_view value, HostOptions& options) {
-  if (name == "texture-size") {
-    const auto edge = WholeNumber(value);
-    if (!edge || SupportedTextureSize(*edge) != *edge) return false;
-    options.textureSize = std::to_string(*edge);
-  } else if (name == "cloudiness") {
-    options.cloudiness = OneOf(value, kCloudinessWords);
-    return options.cloudiness.has_value();
-  } else if (name == "wind-direction") {
-    options.windDirection = OneOf(value, kDirectionWords);
-    return options.windDirection.has_value();
-  } else if (name == "movement-rate") {
-    options.movementRate = NumberWithin(value, 0, 100);
-    return options.movementRate.has_value();
-  } else if (name == "cloudiness-rate") {
-    options.cloudinessRate = NumberWithin(value, 0, 100);
-    return options.cloudinessRate.has_value();
-  } else if (name == "delay") {
-    const auto delay = NumberWithin(value, 0, kMaxHostDelayUs);
-    if (!delay) return false;
-    options.delayUs = *delay;
-  } else if (name == "display") {
-    options.display = std::string(value);
+bool IsHelp(std::string_view arg) {
+  const SettingRow* row = HostOptionRow(arg);
+  return row && row->effect == HostEffect::Help;
+}
+
+// Applies an option that takes a value; false when the value is bad.
+bool TakeValue(const SettingRow& row, std::string_view value, HostOptions& options) {
+  const std::optional<std::string> checked = CheckedOptionValue(row, value);
+  if (!checked) return false;
+  switch (row.effect) {
+    case HostEffect::StoredSetting:
+      options.storedSettings[row.storedKey] = *checked;
+      break;
+    case HostEffect::Delay:
+      options.delayUs = ReadDecimal(*checked);
+      break;
+    case HostEffect::Display:
+      options.display = *checked;
+      break;
+    case HostEffect::Renderer:
+      options.renderer = RendererChoiceFromText(*checked);
+      return options.renderer.has_value();
+    default:
+      // The window id is checked once the window is chosen; an ignored option's value is ignored.
+      break;
   }
-  // window-id is checked once the window is chosen; visual is ignored.
   return true;
 }
 
-// What a bad value of each option should have been, for the error line.
-const char* Expected(std::string_view name) {
-  if (name == "texture-size") return "128, 256, 512 or 1024 (or 32, 64)";
-  if (name == "cloudiness") return "random, low, medium or high";
-  if (name == "wind-direction") return "random, s, se or sw";
-  if (name == "delay") return "0 to 60000000 microseconds";
-  return "0 to 100";
+// Applies an option without a value. The last of a flag and its negation wins, as in the
+// hosts' other savers.
+void TakeFlag(const SettingRow& row, HostOptions& options) {
+  if (row.effect == HostEffect::ShowFps) options.showFps = row.flagValue;
+  if (row.effect == HostEffect::RandomStart) options.randomStart = row.flagValue;
 }
 
-bool TakesValue(std::string_view name) {
-  return name == "window-id" || name == "texture-size" || name == "cloudiness" || name == "wind-direction" ||
-         name == "movement-rate" || name == "cloudiness-rate" || name == "delay" || name == "visual" ||
-         name == "display";
-}
-
-// Options without a value, with the negated forms the hosts' other savers take; the standard
-// ones that mean nothing here are accepted and ignored.
-bool IsFlag(std::string_view name) {
-  return name == "root" || name == "fps" || name == "no-fps" || name == "random-start" ||
-         name == "no-random-start" || name == "install" || name == "noinstall" || name == "pair" ||
-         name == "window" || name == "mono";
-}
-
-// An option of the host's command line, help included, by its name without the dashes.
-bool IsHostOption(std::string_view arg) {
-  const std::optional<std::string_view> name = OptionName(arg);
-  return name && (TakesValue(*name) || IsFlag(*name) || IsHelp(*name));
+// The usage lines of the options with or without an effect, each "  --name VALUE" padded to
+// the column of the descriptions.
+std::string UsageLines(bool ignored) {
+  constexpr std::size_t kNameColumns = 22;
+  std::string lines;
+  for (const SettingRow& row : SettingsTable()) {
+    if (*row.usage == '\0' || (row.effect == HostEffect::Ignored) != ignored) continue;
+    std::string name = *row.usageName ? row.usageName : std::string("--") + row.option;
+    if (*row.valueName) name.append(" ").append(row.valueName);
+    name.resize(std::max(name.size(), kNameColumns), ' ');
+    lines.append("  ").append(name).append(" ").append(row.usage).append("\n");
+  }
+  return lines;
 }
 
 HostCommand BadOption(std::string error) {
@@ -173,17 +135,15 @@ std::optional<std::uint32_t> ParseHostWindowId(std::string_view text) {
 bool IsHostCommandLine(int argc, const char* const* argv) {
   if (argc < 2) return false;
   const auto arg = [argv](int i) { return std::string_view(argv[i] ? argv[i] : ""); };
-  const std::optional<std::string_view> firstName = OptionName(arg(1));
-  if (firstName && IsHelp(*firstName)) return true;
+  if (IsHelp(arg(1))) return true;
   // The saver's own forms keep their rows, whatever follows them ("/s --root" runs the
   // full-screen saver). A host option in first place is no own form even where the own
   // table would read it as one: "-cloudiness" has the 'c' of "/c:ID" second.
-  if (ParseCommandLine(argc, argv).mode != RunMode::None && !IsHostOption(arg(1))) return false;
+  if (ParseCommandLine(argc, argv).mode != RunMode::None && !HostOptionRow(arg(1))) return false;
   bool help = false;
   for (int i = 1; i < argc; ++i) {
     if (IsRootSwitch(arg(i)) || IsWindowIdSwitch(arg(i))) return true;
-    const std::optional<std::string_view> name = OptionName(arg(i));
-    help = help || (name && IsHelp(*name));
+    help = help || IsHelp(arg(i));
   }
   // A line the own table would end at once: a request for help is answered there too, as the
   // hosts' other savers answer it wherever it stands.
@@ -192,9 +152,7 @@ bool IsHostCommandLine(int argc, const char* const* argv) {
 
 HostCommand ParseHostCommand(int argc, const char* const* argv, const char* environmentWindow) {
   for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i] ? argv[i] : "";
-    const std::optional<std::string_view> name = OptionName(arg);
-    if (name && IsHelp(*name)) {
+    if (IsHelp(argv[i] ? argv[i] : "")) {
       HostCommand help;
       help.outcome = HostCommand::Outcome::Help;
       return help;
@@ -206,22 +164,20 @@ HostCommand ParseHostCommand(int argc, const char* const* argv, const char* envi
   HostOptions options;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i] ? argv[i] : "";
-    const std::optional<std::string_view> name = OptionName(arg);
-    if (name && TakesValue(*name)) {
+    const SettingRow* row = HostOptionRow(arg);
+    if (!row) return BadOption("unknown option " + Quoted(arg));
+    if (row->value != OptionValue::None) {
       if (i + 1 >= argc || !argv[i + 1]) return BadOption(std::string(arg) + " needs a value");
       const std::string_view value = argv[++i];
-      if (*name == "window-id") {
+      if (row->effect == HostEffect::WindowId) {
         named = value;
-      } else if (!TakeValue(*name, value, options)) {
-        return BadOption("bad value for " + std::string(arg) + ": " + Quoted(value) + " (" + Expected(*name) + ")");
+      } else if (!TakeValue(*row, value, options)) {
+        return BadOption("bad value for " + std::string(arg) + ": " + Quoted(value) + " (" +
+                         ExpectedOptionValue(*row) + ")");
       }
-    } else if (name && IsFlag(*name)) {
-      // The last of a flag and its negation wins, as in the hosts' other savers.
-      if (*name == "root") root = arg;
-      if (*name == "fps" || *name == "no-fps") options.showFps = *name == "fps";
-      if (*name == "random-start" || *name == "no-random-start") options.randomStart = *name == "random-start";
     } else {
-      return BadOption("unknown option " + Quoted(arg));
+      if (row->effect == HostEffect::Root) root = arg;
+      TakeFlag(*row, options);
     }
   }
 
@@ -244,45 +200,30 @@ HostCommand ParseHostCommand(int argc, const char* const* argv, const char* envi
   return command;
 }
 
+std::optional<std::string> HostOptions::StoredSetting(std::string_view key) const {
+  const auto found = storedSettings.find(key);
+  if (found == storedSettings.end()) return std::nullopt;
+  return found->second;
+}
+
 void OverrideStoredSettings(const HostOptions& options, OverridingSettingsStore& store) {
-  if (options.textureSize) store.Override(kConfigSection, kKeyTextureSize, *options.textureSize);
-  if (options.cloudiness) store.Override(kConfigSection, kKeyCloudiness, *options.cloudiness);
-  if (options.windDirection) store.Override(kConfigSection, kKeyDirection, *options.windDirection);
-  if (options.movementRate) store.Override(kConfigSection, kKeyMoveSpeed, *options.movementRate);
-  if (options.cloudinessRate) store.Override(kConfigSection, kKeyChangeSpeed, *options.cloudinessRate);
+  for (const auto& [key, value] : options.storedSettings) store.Override(kConfigSection, key, value);
 }
 
 std::string HostUsage(std::string_view programName) {
   std::string usage = "Usage: ";
   usage.append(programName).append(" --root [--window-id ID] [options]\n");
+  usage.append("Draws Halvarn's cloud sky into a screen-saver host's window (XScreenSaver, xsecurelock).\n\n");
+  usage.append(UsageLines(false));
   usage.append(
-      "Draws Halvarn's cloud sky into a screen-saver host's window (XScreenSaver, xsecurelock).\n"
-      "\n"
-      "  --root                 draw into the window named in XSCREENSAVER_WINDOW\n"
-      "  --window-id ID         draw into window ID (hexadecimal with 0x, or decimal)\n"
-      "  --display DISPLAY      the X display to use instead of $DISPLAY\n"
-      "  --texture-size N       cloud texture edge: 128, 256, 512 or 1024 (also 32, 64)\n"
-      "  --cloudiness WORD      random, low, medium or high\n"
-      "  --wind-direction WORD  random, s (south), se or sw\n"
-      "  --movement-rate N      how fast the wind moves the cloud, 0 to 100\n"
-      "  --cloudiness-rate N    how fast the cloud cover changes, 0 to 100\n"
-      "  --random-start         a new sky at every start (without it every start is the same)\n"
-      "  --no-random-start      the same sky at every start (the default)\n"
-      "  --delay MICROSECONDS   time between frames, 0 to 60000000 (default 30000)\n"
-      "  --fps                  show the frame rate and the processor load\n"
-      "  --no-fps               do not show them (the default)\n"
-      "  --help, -h             show this text and exit\n"
       "\n"
       "Options take one or two dashes and come in any order, before or after --root; of an\n"
       "option and its --no- form the last one counts. A setting not given keeps the value\n"
       "stored by Halvarn's own settings dialog (~/.config/Trivolt/Halvarn.conf); options are\n"
       "used for this run only and never stored.\n"
-      "Accepted and ignored, as XScreenSaver's other savers accept them:\n"
-      "  --install, --noinstall no colormap to install: Halvarn draws in true colour\n"
-      "  --visual VISUAL        Halvarn picks its own OpenGL visual\n"
-      "  --pair                 each saver draws its own window anyway\n"
-      "  --window               Halvarn draws only into the host's window\n"
-      "  --mono                 Halvarn draws in colour only\n"
+      "Accepted and ignored, as XScreenSaver's other savers accept them:\n");
+  usage.append(UsageLines(true));
+  usage.append(
       "Without a host window, run it as \"halvarn /s\" (full screen) or with no arguments\n"
       "(its settings dialog). See also: man halvarn.\n");
   return usage;

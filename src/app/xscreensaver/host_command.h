@@ -8,20 +8,25 @@
 // write them in any order; "halvarn --help" prints the options, as the host's other savers
 // do. The saver's own command line (/c, /p, /s) keeps every line whose first argument is one
 // of its forms; the host takes only lines that the own command line would end at once.
+//
+// The options, their values and their usage lines are the rows of the settings table
+// (settings/settings_table.h).
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "render/renderer_choice.h"
+#include "settings/settings_table.h"
 
 namespace halvarn {
 
 class OverridingSettingsStore;
 
 inline constexpr const char* kHostWindowVariable = "XSCREENSAVER_WINDOW";
-
-// The frame period when no --delay is given, in microseconds (the view's 30 ms).
-inline constexpr std::int32_t kDefaultHostDelayUs = 30000;
 
 // A window id as the hosts write it: "0x" or "0X" followed by hexadecimal digits, or
 // decimal digits, and nothing else. Zero, values beyond 32 bits and values with any of the
@@ -36,21 +41,20 @@ std::optional<std::uint32_t> ParseHostWindowId(std::string_view text);
 // ("-cloudiness" has the 'c' of "/c:ID" second).
 bool IsHostCommandLine(int argc, const char* const* argv);
 
-// What the host's options ask of this run. Each setting is given in the form the settings
-// file stores it ("256", "LOW", "SE", 40) and is empty when the option was not given, so that
-// the stored setting stays in force.
+// What the host's options ask of this run. Each stored setting an option gives is kept under
+// its stored key, in the form the settings file stores it ("256", "LOW", "SE", "40"); a key
+// without an option given is absent, so that the stored setting stays in force.
 struct HostOptions {
-  std::optional<std::string> textureSize;    // "32" ... "1024", a power of two
-  std::optional<std::string> cloudiness;     // "RANDOM", "LOW", "MEDIUM", "HIGH"
-  std::optional<std::string> windDirection;  // "RANDOM", "S", "SE", "SW"
-  std::optional<std::int32_t> movementRate;  // 0..100
-  std::optional<std::int32_t> cloudinessRate;
+  std::map<std::string, std::string, std::less<>> storedSettings;
   bool showFps = false;
   bool randomStart = false;  // start the shared random sequence from the time and the pid
   std::int32_t delayUs = kDefaultHostDelayUs;  // frame period, 0..kMaxHostDelayUs
   std::optional<std::string> display;          // instead of $DISPLAY
+  std::optional<RendererChoice> renderer;      // none: the automatic choice
+
+  // The value given for a stored key, none when its option was not given.
+  std::optional<std::string> StoredSetting(std::string_view key) const;
 };
-inline constexpr std::int32_t kMaxHostDelayUs = 60'000'000;
 
 // What the host's command line asks for, or why it cannot be done.
 struct HostCommand {

@@ -130,32 +130,33 @@ TEST(ParseHostCommand, EachOptionWithOneOrTwoDashes) {
     std::vector<std::string> args;
     std::function<bool(const Options&)> holds;
   } cases[] = {
-      {{"--texture-size", "256"}, [](const Options& o) { return o.textureSize == "256"; }},
-      {{"-texture-size", "1024"}, [](const Options& o) { return o.textureSize == "1024"; }},
-      {{"--texture-size", "32"}, [](const Options& o) { return o.textureSize == "32"; }},
-      {{"--cloudiness", "High"}, [](const Options& o) { return o.cloudiness == "HIGH"; }},
-      {{"-cloudiness", "random"}, [](const Options& o) { return o.cloudiness == "RANDOM"; }},
-      {{"--wind-direction", "se"}, [](const Options& o) { return o.windDirection == "SE"; }},
-      {{"--wind-direction", "S"}, [](const Options& o) { return o.windDirection == "S"; }},
-      {{"--movement-rate", "0"}, [](const Options& o) { return o.movementRate == 0; }},
-      {{"--cloudiness-rate", "100"}, [](const Options& o) { return o.cloudinessRate == 100; }},
+      {{"--texture-size", "256"}, [](const Options& o) { return o.StoredSetting(kKeyTextureSize) == "256"; }},
+      {{"-texture-size", "1024"}, [](const Options& o) { return o.StoredSetting(kKeyTextureSize) == "1024"; }},
+      {{"--texture-size", "32"}, [](const Options& o) { return o.StoredSetting(kKeyTextureSize) == "32"; }},
+      {{"--cloudiness", "High"}, [](const Options& o) { return o.StoredSetting(kKeyCloudiness) == "HIGH"; }},
+      {{"-cloudiness", "random"}, [](const Options& o) { return o.StoredSetting(kKeyCloudiness) == "RANDOM"; }},
+      {{"--wind-direction", "se"}, [](const Options& o) { return o.StoredSetting(kKeyDirection) == "SE"; }},
+      {{"--wind-direction", "S"}, [](const Options& o) { return o.StoredSetting(kKeyDirection) == "S"; }},
+      {{"--movement-rate", "0"}, [](const Options& o) { return o.StoredSetting(kKeyMoveSpeed) == "0"; }},
+      {{"--cloudiness-rate", "100"}, [](const Options& o) { return o.StoredSetting(kKeyChangeSpeed) == "100"; }},
       {{"--fps"}, [](const Options& o) { return o.showFps; }},
       {{"-random-start"}, [](const Options& o) { return o.randomStart; }},
       {{"--delay", "0"}, [](const Options& o) { return o.delayUs == 0; }},
       {{"-delay", "60000000"}, [](const Options& o) { return o.delayUs == 60000000; }},
-      {{"--movement-rate", "10", "--movement-rate", "20"}, [](const Options& o) { return o.movementRate == 20; }},
+      {{"--movement-rate", "10", "--movement-rate", "20"}, [](const Options& o) { return o.StoredSetting(kKeyMoveSpeed) == "20"; }},
       {{"-display", ":7"}, [](const Options& o) { return o.display == ":7"; }},
+      {{"--renderer", "software"}, [](const Options& o) { return o.renderer == RendererChoice::Software; }},
+      {{"-renderer", "OpenGL"}, [](const Options& o) { return o.renderer == RendererChoice::OpenGL; }},
       // Of a flag and its negation the last one counts, as in the host's other savers.
       {{"--fps", "--no-fps"}, [](const Options& o) { return !o.showFps; }},
       {{"-no-fps", "-fps"}, [](const Options& o) { return o.showFps; }},
       {{"--random-start", "--no-random-start"}, [](const Options& o) { return !o.randomStart; }},
       // Standard options of the host's savers that mean nothing here.
       {{"--install", "--noinstall", "--visual", "default", "-pair", "--window", "-mono"},
-       [](const Options& o) { return o.delayUs == kDefaultHostDelayUs && !o.showFps && !o.textureSize; }},
+       [](const Options& o) { return o.delayUs == kDefaultHostDelayUs && !o.showFps && o.storedSettings.empty(); }},
       // Nothing given: every stored setting stays in force, the frame period is today's.
       {{}, [](const Options& o) {
-         return !o.textureSize && !o.cloudiness && !o.windDirection && !o.movementRate && !o.cloudinessRate &&
-                !o.showFps && !o.randomStart && o.delayUs == 30000;
+         return o.storedSettings.empty() && !o.showFps && !o.randomStart && o.delayUs == 30000 && !o.renderer;
        }},
   };
   for (const auto& c : cases) {
@@ -197,6 +198,10 @@ TEST(ParseHostCommand, BadOptionsAndValuesAreReportedByName) {
       {{"--delay"}, "--delay needs a value"},
       {{"-cloudiness"}, "-cloudiness needs a value"},
       {{"--visual"}, "--visual needs a value"},
+      // Only the two forced choices have a word: leaving it out is the automatic one.
+      {{"--renderer", "automatic"}, "\"automatic\" (opengl or software)"},
+      {{"--renderer", "vulkan"}, "\"vulkan\""},
+      {{"--renderer"}, "--renderer needs a value"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args{"--root"};
@@ -220,7 +225,7 @@ TEST(ParseHostCommand, HelpWinsOverEverythingElse) {
   for (const char* option : {"--root", "--window-id", "--texture-size", "--cloudiness ", "--wind-direction",
                              "--movement-rate", "--cloudiness-rate", "--random-start", "--delay", "--fps", "--help",
                              "--install", "--visual", "--pair", "--window ", "--mono", "--display", "--no-fps",
-                             "--no-random-start", "--noinstall", "-h "}) {
+                             "--no-random-start", "--noinstall", "--renderer", "-h "}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }
@@ -242,7 +247,7 @@ TEST(OverrideStoredSettings, OptionsWinOverTheStoreWithoutWritingIt) {
   OverridingSettingsStore settings(stored);
   OverrideStoredSettings(command.options, settings);
   ResetParams();
-  LoadSaverParams(settings);
+  LoadSaverParams(settings, Params());
 
   EXPECT_EQ(Params().textureSize, 256);
   EXPECT_EQ(Params().cloudiness, 0);     // RANDOM over the stored LOW
