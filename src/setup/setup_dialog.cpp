@@ -12,6 +12,7 @@
 #include "settings/saver_params.h"
 #include "settings/settings_mapping.h"
 #include "settings/settings_store.h"
+#include "settings/settings_table.h"
 #include "setup/dialog_builder.h"
 #include "setup/dialog_exchange.h"
 #include "setup/drop_down_list.h"
@@ -38,8 +39,8 @@ void SetDlgItemInt(QLineEdit& field, std::int32_t value) {
   else field.setText(text);
 }
 
-QString StoredText(const char* key, const char* fallback) {
-  return QString::fromStdString(AppSettings().GetProfileString(kConfigSection, key, fallback));
+QString StoredText(const SettingRow& row) {
+  return QString::fromStdString(AppSettings().GetProfileString(kConfigSection, row.storedKey, row.defaultText));
 }
 
 }  // namespace
@@ -104,13 +105,16 @@ void CSetupDlg::OnInitDialog() {
   FindMailTool();
   Item<CUpDown>(res::kIdMoveSpeedSpin)->SetRange(kSpeedLow, kSpeedHigh);
   Item<CUpDown>(res::kIdChangeSpeedSpin)->SetRange(kSpeedLow, kSpeedHigh);
-  // The edit fields only: the list selections stay, and no selection handler runs.
-  cloudinessList->setEditText(StoredText(kKeyCloudiness, "RANDOM"));
-  directionList->setEditText(StoredText(kKeyDirection, "RANDOM"));
-  textureSizeList->setEditText(StoredText(kKeyTextureSize, "128"));
-  // These two run the live update of their fields.
-  SetDlgItemInt(*changeSpeedField, AppSettings().GetProfileInt(kConfigSection, kKeyChangeSpeed, 50));
-  SetDlgItemInt(*moveSpeedField, AppSettings().GetProfileInt(kConfigSection, kKeyMoveSpeed, 50));
+  // Each stored setting's control shows its stored value, in the settings table's order: a
+  // list in its edit field only (the selections stay, and no selection handler runs), a number
+  // field with the live update of its field.
+  for (const SettingRow& row : SettingsTable()) {
+    if (row.dialogText) Item<QComboBox>(row.dialogControl)->setEditText(StoredText(row));
+    if (row.dialogNumber) {
+      SetDlgItemInt(*Item<QLineEdit>(row.dialogControl),
+                    AppSettings().GetProfileInt(kConfigSection, row.storedKey, DefaultNumber(row)));
+    }
+  }
   linkLabel->SetUrl(QString(productPageSite) + kProductPagePath);
   GetDlgItem(res::kIdOk)->setFocus();
 }
