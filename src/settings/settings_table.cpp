@@ -125,11 +125,6 @@ const SettingRow* FindHostOption(std::string_view name) {
   return name.empty() || found == std::end(kRows) ? nullptr : found;
 }
 
-const SettingRow* FindStoredSetting(std::string_view key) {
-  const auto found = std::ranges::find_if(kRows, [key](const SettingRow& row) { return key == row.storedKey; });
-  return key.empty() || found == std::end(kRows) ? nullptr : found;
-}
-
 std::optional<std::string> CheckedOptionValue(const SettingRow& row, std::string_view value) {
   switch (row.value) {
     case OptionValue::Words: {

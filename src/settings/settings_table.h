@@ -88,9 +88,6 @@ std::span<const SettingRow> SettingsTable();
 // The row of a host option by its name without dashes; nullptr for no option.
 const SettingRow* FindHostOption(std::string_view name);
 
-// The row of a stored key; nullptr for no stored setting.
-const SettingRow* FindStoredSetting(std::string_view key);
-
 // A host option's value in the form the run uses (the settings file's form for a stored
 // setting: "256", "LOW", "40"), or none when the row does not take it.
 std::optional<std::string> CheckedOptionValue(const SettingRow& row, std::string_view value);

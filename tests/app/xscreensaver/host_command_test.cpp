@@ -186,6 +186,7 @@ TEST(ParseHostCommand, BadOptionsAndValuesAreReportedByName) {
       {{"--texture-size", "2048"}, "\"2048\""},
       {{"--texture-size", "256px"}, "\"256px\""},
       {{"--texture-size", "-128"}, "\"-128\""},
+      {{"--texture-size", "16"}, "\"16\" (128, 256, 512 or 1024 (or 32, 64))"},  // what it should have been
       {{"--cloudiness", "cloudy"}, "\"cloudy\""},
       {{"--cloudiness", ""}, "\"\""},
       {{"--wind-direction", "N"}, "\"N\""},
@@ -195,6 +196,7 @@ TEST(ParseHostCommand, BadOptionsAndValuesAreReportedByName) {
       {{"--cloudiness-rate", " 5"}, "\" 5\""},
       {{"--delay", "60000001"}, "\"60000001\""},
       {{"--delay", "99999999999"}, "\"99999999999\""},
+      {{"--delay", "-5"}, "\"-5\" (0 to 60000000 microseconds)"},
       {{"--delay"}, "--delay needs a value"},
       {{"-cloudiness"}, "-cloudiness needs a value"},
       {{"--visual"}, "--visual needs a value"},
