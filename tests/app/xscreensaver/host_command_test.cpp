@@ -232,6 +232,25 @@ TEST(ParseHostCommand, HelpWinsOverEverythingElse) {
   }
 }
 
+// Each option's usage line, from the settings table, with the range and default that the
+// option itself keeps to.
+TEST(HostUsage, EachLineShowsTheRangeAndDefaultTheOptionTakes) {
+  const std::string usage = HostUsage("halvarn");
+  for (const SettingRow& row : SettingsTable()) {
+    if (*row.usage == '\0') continue;
+    const std::size_t start = usage.find(std::string("\n  --") + row.option);
+    ASSERT_NE(start, std::string::npos) << row.option;
+    const std::string line = usage.substr(start + 1, usage.find('\n', start + 1) - start - 1);
+    if (row.value == OptionValue::Number) {
+      EXPECT_NE(line.find(std::to_string(row.low) + " to " + std::to_string(row.high)), std::string::npos) << line;
+    }
+    if (row.storedForm == StoredForm::None && *row.defaultText) {
+      EXPECT_NE(line.find(std::string("(default ") + row.defaultText + ")"), std::string::npos) << line;
+    }
+  }
+  EXPECT_EQ(DefaultNumber(*FindHostOption("delay")), kDefaultHostDelayUs);
+}
+
 // The options go over the stored settings for this run: what they name wins, what they do
 // not name keeps its stored value, and the store itself is never written.
 TEST(OverrideStoredSettings, OptionsWinOverTheStoreWithoutWritingIt) {
