@@ -21,7 +21,7 @@ constexpr std::array<const char*, 2> kRendererWords = {"opengl", "software"};
 constexpr std::int32_t kSpeedLow = 0;
 constexpr std::int32_t kSpeedHigh = 100;
 
-const SettingRow kRows[] = {
+constexpr SettingRow kRows[] = {
     // Where the saver draws.
     {.option = "root", .effect = HostEffect::Root,
      .usage = "draw into the window named in XSCREENSAVER_WINDOW", .settingsControl = true},
