@@ -46,8 +46,8 @@ struct DialogSettings {
 };
 
 // Writes "cloudness", "direction", "texture size", "changespeed", "movespeed" in that order
-// (the settings table's), then keeps them in one flush. "path" is never written. None when the store kept them;
-// otherwise the store's reason, and none of them was kept.
+// (the settings table's), then keeps them in one flush. "path" is never written. None when
+// the store kept them; otherwise the store's reason, and none of them was kept.
 std::optional<std::string> SaveDialogSettings(SettingsStore& store, const DialogSettings& settings);
 
 }  // namespace halvarn
