@@ -39,8 +39,7 @@ std::int32_t SupportedTextureSize(std::int32_t edge) {
 
 std::int32_t BoundedChangeSpeed(std::int32_t changeSpeed) { return std::clamp(changeSpeed, 0, 100); }
 
-void LoadSaverParams(SettingsStore& store) {
-  SaverParams& params = Params();
+void LoadSaverParams(SettingsStore& store, SaverParams& params) {
   params.textureSize =
       SupportedTextureSize(ReadDecimal(store.GetProfileString(kConfigSection, kKeyTextureSize, "128")));
   params.cloudiness = CloudinessFromText(store.GetProfileString(kConfigSection, kKeyCloudiness, "RANDOM"));
@@ -48,8 +47,6 @@ void LoadSaverParams(SettingsStore& store) {
   params.changeSpeed = BoundedChangeSpeed(store.GetProfileInt(kConfigSection, kKeyChangeSpeed, 50));
   params.moveSpeed = store.GetProfileInt(kConfigSection, kKeyMoveSpeed, 50);
 }
-
-void LoadSaverParams() { LoadSaverParams(AppSettings()); }
 
 std::optional<std::string> SaveDialogSettings(SettingsStore& store, const DialogSettings& settings) {
   store.WriteProfileString(kConfigSection, kKeyCloudiness, settings.cloudinessText);

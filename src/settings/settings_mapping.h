@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "settings/saver_params.h"
 #include "settings/settings_store.h"
 
 namespace halvarn {
@@ -23,10 +24,9 @@ std::int32_t SupportedTextureSize(std::int32_t edge);
 // Cloud change speed bounded to 0..100; the shading divides by 101 minus it.
 std::int32_t BoundedChangeSpeed(std::int32_t changeSpeed);
 
-// Fills the settings part of Params() from the store: texture size, cloudiness,
+// Fills the settings part of params from the store: texture size, cloudiness,
 // wind direction, change speed, move speed. frameCounter is left alone.
-void LoadSaverParams(SettingsStore& store);
-void LoadSaverParams();  // from AppSettings()
+void LoadSaverParams(SettingsStore& store, SaverParams& params);
 
 // What the setup dialog's OK writes, exactly as the controls hold it.
 struct DialogSettings {

@@ -8,10 +8,9 @@
 #include <QScopedValueRollback>
 
 #include "base/user_messages.h"
+#include "render/running_saver.h"
 #include "res/setup_dialog_template.h"
-#include "settings/saver_params.h"
 #include "settings/settings_mapping.h"
-#include "settings/settings_store.h"
 #include "setup/dialog_builder.h"
 #include "setup/dialog_exchange.h"
 #include "setup/drop_down_list.h"
@@ -38,8 +37,8 @@ void SetDlgItemInt(QLineEdit& field, std::int32_t value) {
   else field.setText(text);
 }
 
-QString StoredText(const char* key, const char* fallback) {
-  return QString::fromStdString(AppSettings().GetProfileString(kConfigSection, key, fallback));
+QString StoredText(SettingsStore& store, const char* key, const char* fallback) {
+  return QString::fromStdString(store.GetProfileString(kConfigSection, key, fallback));
 }
 
 }  // namespace
@@ -54,7 +53,7 @@ Control* CSetupDlg::Item(int id) const {
   return qobject_cast<Control*>(GetDlgItem(id));
 }
 
-CSetupDlg::CSetupDlg(QWidget* parent) : QDialog(parent) {
+CSetupDlg::CSetupDlg(RunningSaver& saver, QWidget* parent) : QDialog(parent), saver(saver) {
   const res::DialogTemplate& layout = res::SetupDialogTemplate();
   setWindowTitle(QString::fromUtf8(layout.caption));
   setWindowIcon(HalvarnWindowIcon());
@@ -67,7 +66,7 @@ CSetupDlg::CSetupDlg(QWidget* parent) : QDialog(parent) {
   setFixedSize(client.width, client.height);
 
   const auto widgets = BuildDialogControls(*this, layout, units, [this](const res::DialogControl& control) -> QWidget* {
-    if (control.id == res::kIdPreviewFrame) return new CPreviewStatic(this);
+    if (control.id == res::kIdPreviewFrame) return new CPreviewStatic(this->saver, this);
     if (control.id == res::kIdLinkLabel) return linkLabel = new CHyperLink(this);
     return nullptr;
   });
@@ -105,12 +104,13 @@ void CSetupDlg::OnInitDialog() {
   Item<CUpDown>(res::kIdMoveSpeedSpin)->SetRange(kSpeedLow, kSpeedHigh);
   Item<CUpDown>(res::kIdChangeSpeedSpin)->SetRange(kSpeedLow, kSpeedHigh);
   // The edit fields only: the list selections stay, and no selection handler runs.
-  cloudinessList->setEditText(StoredText(kKeyCloudiness, "RANDOM"));
-  directionList->setEditText(StoredText(kKeyDirection, "RANDOM"));
-  textureSizeList->setEditText(StoredText(kKeyTextureSize, "128"));
+  SettingsStore& store = saver.settings;
+  cloudinessList->setEditText(StoredText(store, kKeyCloudiness, "RANDOM"));
+  directionList->setEditText(StoredText(store, kKeyDirection, "RANDOM"));
+  textureSizeList->setEditText(StoredText(store, kKeyTextureSize, "128"));
   // These two run the live update of their fields.
-  SetDlgItemInt(*changeSpeedField, AppSettings().GetProfileInt(kConfigSection, kKeyChangeSpeed, 50));
-  SetDlgItemInt(*moveSpeedField, AppSettings().GetProfileInt(kConfigSection, kKeyMoveSpeed, 50));
+  SetDlgItemInt(*changeSpeedField, store.GetProfileInt(kConfigSection, kKeyChangeSpeed, 50));
+  SetDlgItemInt(*moveSpeedField, store.GetProfileInt(kConfigSection, kKeyMoveSpeed, 50));
   linkLabel->SetUrl(QString(productPageSite) + kProductPagePath);
   GetDlgItem(res::kIdOk)->setFocus();
 }
@@ -136,7 +136,7 @@ bool CSetupDlg::DoDataExchange(const DataExchange& dx) {
 void CSetupDlg::accept() {
   if (!UpdateData(true)) return;
   const std::optional<std::string> failure =
-      SaveDialogSettings(AppSettings(), DialogSettings{cloudinessText.toStdString(), directionText.toStdString(),
+      SaveDialogSettings(saver.settings, DialogSettings{cloudinessText.toStdString(), directionText.toStdString(),
                                                        textureSizeText.toStdString(), changeSpeedValue,
                                                        moveSpeedValue});
   if (failure) {
@@ -160,16 +160,16 @@ void CSetupDlg::ShowOwnMessage(const std::string& text) {
   ShowUserMessage(text);
 }
 
-void CSetupDlg::OnCloudinessRateChange() { UpdateLiveNumber(changeSpeedValue, Params().changeSpeed); }
-void CSetupDlg::OnRateOfMovementChange() { UpdateLiveNumber(moveSpeedValue, Params().moveSpeed); }
-void CSetupDlg::OnCloudinessSelChange() { UpdateLiveChoice(*cloudinessList, CloudinessFromText, Params().cloudiness); }
-void CSetupDlg::OnWindDirectionSelChange() { UpdateLiveChoice(*directionList, WindModeFromText, Params().windMode); }
+void CSetupDlg::OnCloudinessRateChange() { UpdateLiveNumber(changeSpeedValue, saver.params.changeSpeed); }
+void CSetupDlg::OnRateOfMovementChange() { UpdateLiveNumber(moveSpeedValue, saver.params.moveSpeed); }
+void CSetupDlg::OnCloudinessSelChange() { UpdateLiveChoice(*cloudinessList, CloudinessFromText, saver.params.cloudiness); }
+void CSetupDlg::OnWindDirectionSelChange() { UpdateLiveChoice(*directionList, WindModeFromText, saver.params.windMode); }
 
 void CSetupDlg::UpdateLiveNumber(const std::int32_t& value, std::int32_t& live) {
   if (exchanging) return;
   // The whole exchange runs, so an invalid field anywhere stops the update with its message.
   if (!UpdateData(true)) return;
-  Params().frameCounter = kRepickFrame;
+  saver.params.frameCounter = kRepickFrame;
   live = value;
 }
 
@@ -178,7 +178,7 @@ void CSetupDlg::UpdateLiveChoice(const QComboBox& list, std::int32_t (*mapping)(
   UpdateData(true);  // shows a message for an invalid field; the choice counts regardless
   const int selected = list.currentIndex();
   if (selected < 0) return;
-  Params().frameCounter = kRepickFrame;
+  saver.params.frameCounter = kRepickFrame;
   live = mapping(list.itemText(selected).toStdString());
 }
 
