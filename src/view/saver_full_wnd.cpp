@@ -59,9 +59,9 @@ void CSaverFullWnd::closeEvent(QCloseEvent* event) { event->ignore(); }
 
 void CSaverFullWnd::mouseMoveEvent(QMouseEvent* event) {
   const QPointF position = event->position();
-  if (firstMousePos_ == kNoMousePos) {
-    firstMousePos_ = position;
-  } else if (position != firstMousePos_) {
+  if (firstMousePos == kNoMousePos) {
+    firstMousePos = position;
+  } else if (position != firstMousePos) {
     Close();
   }
 }

@@ -46,7 +46,7 @@ class CSaverFullWnd : public CSaverWnd {
   // The first mouse position seen over the window, in its own coordinates, (-1, -1) until
   // then; kept from then on. Unrounded: on a scaled screen a move of one device pixel is a
   // fraction of a logical one.
-  QPointF firstMousePos_{-1, -1};
+  QPointF firstMousePos{-1, -1};
 };
 
 }  // namespace halvarn

@@ -42,7 +42,7 @@ void CSaverWnd::CreateView(const QRect& rect, QWindow* parent) {
   setGeometry(rect);
   // The pictures load while the window and its OpenGL device are made (tens of milliseconds
   // with a software rasteriser); the first paint sets the scene up with them.
-  if (!sceneReady_) {
+  if (!sceneReady) {
     const QSize pixels = rect.size() * devicePixelRatio();
     saver_.pictures.Prepare({pixels.width(), pixels.height()}, saver_.params.dataDir);
   }
@@ -81,7 +81,7 @@ void CSaverWnd::timerEvent(QTimerEvent* event) {
 
 void CSaverWnd::Paint() {
   if (sceneBusy_ || ending_) return;
-  if (!sceneReady_) {
+  if (!sceneReady) {
     bool ready;
     {
       SceneBusy busy(*this);
@@ -90,7 +90,7 @@ void CSaverWnd::Paint() {
     }
     // No scene, no timer: the next paint tries again from the start.
     if (!ready) return;
-    sceneReady_ = true;
+    sceneReady = true;
     // The set-up's message boxes may have seen the view's end.
     if (ending_) return;
     frameTimer_.start(framePeriodMs_, Qt::PreciseTimer, this);

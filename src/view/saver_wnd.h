@@ -66,7 +66,7 @@ class CSaverWnd : public QWindow, public GlRenderWindow {
   QBasicTimer frameTimer_;
   bool ending_ = false;
   // Set when InitScene succeeds; cleared when the view goes and takes the scene with it.
-  bool sceneReady_ = false;
+  bool sceneReady = false;
   // Set while a set-up or a frame runs. A message box shown from inside one runs its own
   // event loop, and a paint or tick arriving there must not start the scene over or draw
   // into the half-done frame.

@@ -32,7 +32,7 @@ TEST_F(SetupDialogTest, APreviewThatCannotLoadItsPicturesSaysSoOnceAndKeepsTryin
     ++attempts;
     return std::make_unique<GlGraphicsSystem>();
   });
-  Params().dataDir = "/nonexistent/halvarn/";
+  saver.params.dataDir = "/nonexistent/halvarn/";
   CountedBoxes boxes;
   SetUserMessages(&boxes);
   // Presses OK on every box that comes up.
