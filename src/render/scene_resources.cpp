@@ -177,7 +177,8 @@ HRESULT CreateSceneResources(RunningSaver& saver) {
     return E_FAIL;
   }
   if (Failed(LoadGlareTexture(device, saver, format)) || Failed(LoadSky(saver)) ||
-      Failed(CreateGrid(device, saver.params, saver.scene)) || Failed(CreateGlareQuad(device, saver.params, saver.scene))) {
+      Failed(CreateGrid(device, saver.params, saver.scene)) ||
+      Failed(CreateGlareQuad(device, saver.params, saver.scene))) {
     return E_FAIL;
   }
   return S_OK;

@@ -1,12 +1,20 @@
 // The store's mappings, defaults, bounds and saving order.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "settings/memory_settings_store.h"
 #include "settings/saver_params.h"
 #include "settings/settings_mapping.h"
 
 namespace halvarn {
 namespace {
+
+// The fields that loading fills: texture size, cloudiness, wind mode, change speed, move speed.
+std::vector<std::int32_t> Loaded(const SaverParams& params) {
+  return {params.textureSize, params.cloudiness, params.windMode, params.changeSpeed, params.moveSpeed};
+}
 
 class SettingsMappingTest : public ::testing::Test {
  protected:
@@ -33,11 +41,7 @@ TEST_F(SettingsMappingTest, TextMappingsIgnoreCase) {
 TEST_F(SettingsMappingTest, EmptyStoreGivesDefaultsAndKeepsFrameCounter) {
   params.frameCounter = 17;
   LoadSaverParams(store, params);
-  EXPECT_EQ(params.textureSize, 128);
-  EXPECT_EQ(params.cloudiness, 0);
-  EXPECT_EQ(params.windMode, 0);
-  EXPECT_EQ(params.changeSpeed, 50);
-  EXPECT_EQ(params.moveSpeed, 50);
+  EXPECT_EQ(Loaded(params), (std::vector<std::int32_t>{128, 0, 0, 50, 50}));
   EXPECT_EQ(params.frameCounter, 17);
   EXPECT_EQ(store.GetProfileString(kConfigSection, kKeyPath, ""), "");
 }
@@ -74,11 +78,7 @@ TEST_F(SettingsMappingTest, SavingWritesTheTextsAsShownAndReadsBack) {
   EXPECT_EQ(store.GetProfileString(kConfigSection, kKeyCloudiness, ""), "HIGH");
   EXPECT_EQ(store.GetProfileString(kConfigSection, kKeyDirection, ""), "SE");
   LoadSaverParams(store, params);
-  EXPECT_EQ(params.cloudiness, 80);
-  EXPECT_EQ(params.windMode, 1);
-  EXPECT_EQ(params.textureSize, 512);
-  EXPECT_EQ(params.changeSpeed, 70);
-  EXPECT_EQ(params.moveSpeed, 30);
+  EXPECT_EQ(Loaded(params), (std::vector<std::int32_t>{512, 80, 1, 70, 30}));
   EXPECT_EQ(store.Values().count({kConfigSection, kKeyPath}), 0u);
 }
 
