@@ -6,24 +6,18 @@
 
 #include "bench/cloud/plain_update_texture.h"
 #include "cloud/cloud_field.h"
-#include "cloud/shading_state.h"
-#include "cloud/shared_random.h"
 #include "cloud/texel_packers.h"
-#include "settings/saver_params.h"
+#include "render/running_saver.h"
+#include "settings/memory_settings_store.h"
 
 namespace halvarn {
 namespace {
 
-void FreshProcess() {
-  ResetParams();
-  ResetSharedRandom();
-  ResetShadingState();
-}
-
 void GenerateField(benchmark::State& state) {
-  FreshProcess();
+  MemorySettingsStore settings;
+  RunningSaver saver(settings);  // a fresh start
   const auto edge = static_cast<std::int32_t>(state.range(0));
-  CCloudField field(edge, PackA8R8G8B8);
+  CCloudField field(edge, PackA8R8G8B8, saver.params, saver.random, saver.shading);
   for (auto _ : state) {
     field.GenerateField(field.toField);
     benchmark::DoNotOptimize(field.toField[0]);
@@ -39,19 +33,20 @@ constexpr Format kFormats[] = {{PackA8R8G8B8, 4}, {PackA8L8, 2}, {PackA4R4G4B4, 
 
 // Frames of the default change speed between re-picks. The crossfade is held back from
 // completing so that the figure is the per-texel work; GenerateField is measured above.
-template <void (*Update)(CCloudField&, std::uint8_t*, std::int32_t)>
+template <void (*Update)(CCloudField&, ShadingState&, std::uint8_t*, std::int32_t)>
 void UpdateFrames(benchmark::State& state) {
-  FreshProcess();
+  MemorySettingsStore settings;
+  RunningSaver saver(settings);  // a fresh start
   const auto edge = static_cast<std::int32_t>(state.range(0));
   const Format format = kFormats[state.range(1)];
-  CCloudField field(edge, format.packer);
-  Params().frameCounter = 500;
+  CCloudField field(edge, format.packer, saver.params, saver.random, saver.shading);
+  saver.params.frameCounter = 500;
   const std::int32_t pitch = edge * format.bytesPerTexel;
   std::vector<std::uint8_t> texture(static_cast<std::size_t>(pitch) * edge);
-  for (int frame = 0; frame < 200; ++frame) Update(field, texture.data(), pitch);  // light settles
+  for (int frame = 0; frame < 200; ++frame) Update(field, saver.shading, texture.data(), pitch);  // light settles
   for (auto _ : state) {
     field.fadePos = 128;
-    Update(field, texture.data(), pitch);
+    Update(field, saver.shading, texture.data(), pitch);
     benchmark::ClobberMemory();
   }
   state.counters["per_texel"] = benchmark::Counter(static_cast<double>(edge) * edge,
@@ -59,7 +54,9 @@ void UpdateFrames(benchmark::State& state) {
                                                        benchmark::Counter::kInvert);
 }
 
-void RealUpdate(CCloudField& field, std::uint8_t* bits, std::int32_t pitch) { field.UpdateTexture(bits, pitch); }
+void RealUpdate(CCloudField& field, ShadingState&, std::uint8_t* bits, std::int32_t pitch) {
+  field.UpdateTexture(bits, pitch);
+}
 
 void UpdateArgs(benchmark::internal::Benchmark* bench) {
   bench->ArgNames({"edge", "format"})->Unit(benchmark::kMicrosecond);

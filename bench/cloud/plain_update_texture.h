@@ -8,10 +8,11 @@
 
 namespace halvarn {
 
-inline void PlainUpdateTexture(CCloudField& field, std::uint8_t* bits, std::int32_t pitch) {
+// shading: the state the field was made with.
+inline void PlainUpdateTexture(CCloudField& field, ShadingState& shading, std::uint8_t* bits, std::int32_t pitch) {
   field.PrepareFrame();
-  std::int32_t* columns = LightColumnsFor(field.width);
-  std::int32_t lightLevel = Shading().lightLevel;
+  std::int32_t* columns = shading.LightColumnsFor(field.width);
+  std::int32_t lightLevel = shading.lightLevel;
   const std::int16_t* fromField = field.fromField;
   const std::int16_t* toField = field.toField;
   const std::int32_t fadePos = field.fadePos;
@@ -44,7 +45,7 @@ inline void PlainUpdateTexture(CCloudField& field, std::uint8_t* bits, std::int3
       field.packer(cursor, colour);
     }
   }
-  Shading().lightLevel = lightLevel;
+  shading.lightLevel = lightLevel;
 }
 
 }  // namespace halvarn

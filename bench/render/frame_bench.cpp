@@ -13,16 +13,11 @@
 
 #include "app/start_up.h"
 #include "base/user_messages.h"
-#include "cloud/cloud_field.h"
-#include "cloud/shading_state.h"
-#include "cloud/shared_random.h"
 #include "render/fixed_size_window.h"
 #include "render/frame.h"
 #include "render/gl/gl_graphics_system.h"
-#include "render/scene_resources.h"
-#include "render/scene_state.h"
+#include "render/running_saver.h"
 #include "settings/memory_settings_store.h"
-#include "settings/saver_params.h"
 #include "timed_graphics.h"
 
 namespace halvarn {
@@ -49,23 +44,19 @@ double Median(std::vector<double> values) {
 // otherwise; a second argument of 0 makes new fields inside the frame, as before they had a
 // thread of their own.
 void Frames(benchmark::State& state) {
-  ResetParams();
-  ResetSharedRandom();
-  ResetShadingState();
-  ResetSceneState();
   MemorySettingsStore settings;
   settings.WriteProfileString(kConfigSection, kKeyTextureSize, std::to_string(state.range(0)));
-  SetAppSettings(&settings);
-  ResolveDataDir();
+  RunningSaver saver(settings);
+  ResolveDataDir(settings, saver.params);
   auto clock = std::make_shared<GraphicsClock>();
   SetGraphicsSystemFactory([clock] { return MakeTimedGraphicsSystem(std::make_unique<GlGraphicsSystem>(), clock); });
   FixedSizeWindow window({1920, 1080});
-  if (!InitScene(window)) {
+  if (!InitScene(window, saver)) {
     state.SkipWithError("the scene could not be set up: pictures beside the benchmark, and an X display for OpenGL");
     return;
   }
-  CloudField()->SetBackgroundGeneration(state.range(1) != 0);
-  for (int i = 0; i < 5; ++i) RenderFrame();  // shaders, first uploads
+  saver.cloudField->SetBackgroundGeneration(state.range(1) != 0);
+  for (int i = 0; i < 5; ++i) RenderFrame(saver);  // shaders, first uploads
 
   std::vector<FrameSample> samples;
   const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(Milliseconds(kBudgetMs));
@@ -79,16 +70,15 @@ void Frames(benchmark::State& state) {
     const auto graphicsCpuBefore = clock->threadCpu;
     const auto start = std::chrono::steady_clock::now();
     const auto cpuStart = ThreadCpuTime();
-    const bool presented = RenderFrame();
+    const bool presented = RenderFrame(saver);
     const Milliseconds total = std::chrono::steady_clock::now() - start;
     const Milliseconds graphics = clock->spent - graphicsBefore;
     const Milliseconds processor = (ThreadCpuTime() - cpuStart) - (clock->threadCpu - graphicsCpuBefore);
     if (!presented) state.SkipWithError("a frame failed");
-    samples.push_back({total.count(), graphics.count(), processor.count(), CloudField()->fadePos == 0});
+    samples.push_back({total.count(), graphics.count(), processor.count(), saver.cloudField->fadePos == 0});
   }
-  ReleaseScene();
+  ReleaseScene(saver.scene);
   SetGraphicsSystemFactory(nullptr);
-  SetAppSettings(nullptr);
   if (samples.empty()) return;
 
   // Medians over all frames and over the frames that generated a new field; the worst frame as it came.

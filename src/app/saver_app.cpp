@@ -20,7 +20,6 @@ CSaverApp::CSaverApp(int argc, char** argv)
 CSaverApp::~CSaverApp() {
   delete m_pMainWnd.data();
   SetUserMessages(nullptr);
-  SetAppSettings(nullptr);
 }
 
 QApplication& CSaverApp::Application() {
@@ -32,12 +31,11 @@ QApplication& CSaverApp::Application() {
 }
 
 SaverCommand CSaverApp::StartUp() {
-  SetAppSettings(&settings_);
   SetUserMessages(&messages_);
   SetGraphicsSystemFactory([] { return std::make_unique<GlGraphicsSystem>(); });
   std::vector<const char*> argv;
   for (const std::string& argument : arguments_) argv.push_back(argument.c_str());
-  return RunStartUpSequence(static_cast<int>(argv.size()), argv.data(), ExecutablePath());
+  return RunStartUpSequence(settings_, saver_.params, static_cast<int>(argv.size()), argv.data(), ExecutablePath());
 }
 
 bool CSaverApp::InitInstance() {
@@ -46,7 +44,7 @@ bool CSaverApp::InitInstance() {
     case RunMode::Setup:
       Application();
       EndIfX11WindowUnreachable(command);
-      RunSetupDialog(command.window);
+      RunSetupDialog(command.window, saver_);
       return false;
     case RunMode::Preview:
       return CreatePreview(command.window);
@@ -66,7 +64,7 @@ bool CSaverApp::CreatePreview(std::uint32_t host) {
   if (host == 0) return false;
   Application();
   EndIfX11WindowUnreachable({RunMode::Preview, host});
-  std::unique_ptr<HostedView> preview = HostedView::Create(host, HostedViewOptions{});
+  std::unique_ptr<HostedView> preview = HostedView::Create(host, saver_, HostedViewOptions{});
   if (!preview) return false;
   // The view was the host's child and went with it: the main window is gone.
   QObject::connect(preview.get(), &HostedView::hostDestroyed, &Application(), &QCoreApplication::quit);
@@ -76,7 +74,7 @@ bool CSaverApp::CreatePreview(std::uint32_t host) {
 
 void CSaverApp::CreateFullScreenSaver() {
   Application();
-  auto* window = new CSaverFullWnd();
+  auto* window = new CSaverFullWnd(saver_);
   window->CreateFullScreen();
   m_pMainWnd = window;
 }

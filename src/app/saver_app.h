@@ -11,6 +11,7 @@
 #include "app/display_loss.h"
 #include "app/message_box_messages.h"
 #include "app/qt_start.h"
+#include "render/running_saver.h"
 #include "settings/qsettings_store.h"
 
 namespace halvarn {
@@ -25,8 +26,8 @@ class CSaverApp {
   CSaverApp(const CSaverApp&) = delete;
   CSaverApp& operator=(const CSaverApp&) = delete;
 
-  // Installs the settings store, the message boxes and the OpenGL graphics system, resolves
-  // the data directory and parses the command line.
+  // Installs the message boxes and the OpenGL graphics system, resolves the data directory
+  // from the settings store and parses the command line.
   SaverCommand StartUp();
 
   // StartUp, then the run mode's action. True when the event loop is to run (Preview and
@@ -48,6 +49,8 @@ class CSaverApp {
   std::vector<std::string> arguments_;
   QtArguments qtArguments_;
   QSettingsStore settings_;
+  // The one saver of the run mode, drawn by its view or previewed by the setup dialog.
+  RunningSaver saver_{settings_};
   MessageBoxMessages messages_;
   std::unique_ptr<QApplication> application_;
   // From the application's start until just before it goes.

@@ -2,24 +2,23 @@
 #include "app/start_up.h"
 
 #include "base/data_dir.h"
-#include "settings/saver_params.h"
-#include "settings/settings_store.h"
 
 namespace halvarn {
 
-void ResolveDataDir(const std::string& executablePath) {
-  std::string dir = AppSettings().GetProfileString(kConfigSection, kKeyPath, "");
+void ResolveDataDir(SettingsStore& store, SaverParams& params, const std::string& executablePath) {
+  std::string dir = store.GetProfileString(kConfigSection, kKeyPath, "");
   if (dir.empty() || dir.size() > kMaxPathChars) {
     dir = DataDirOfExecutable(executablePath);
     if (dir.size() > kMaxPathChars) dir.clear();
   }
-  Params().dataDir = dir;
+  params.dataDir = dir;
 }
 
-void ResolveDataDir() { ResolveDataDir(ExecutablePath()); }
+void ResolveDataDir(SettingsStore& store, SaverParams& params) { ResolveDataDir(store, params, ExecutablePath()); }
 
-SaverCommand RunStartUpSequence(int argc, const char* const* argv, const std::string& executablePath) {
-  ResolveDataDir(executablePath);
+SaverCommand RunStartUpSequence(SettingsStore& store, SaverParams& params, int argc, const char* const* argv,
+                                const std::string& executablePath) {
+  ResolveDataDir(store, params, executablePath);
   return ParseCommandLine(argc, argv);
 }
 

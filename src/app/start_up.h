@@ -3,17 +3,19 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "settings/saver_params.h"
+#include "settings/settings_store.h"
 
 namespace halvarn {
 
-// With the settings store installed (AppSettings): sets Params().dataDir to the stored "path"
-// verbatim, or, when that is empty or longer than kMaxPathChars, to DataDirOfExecutable; empty
-// when that is too long as well.
-void ResolveDataDir(const std::string& executablePath);
-void ResolveDataDir();  // with ExecutablePath()
+// Sets params.dataDir to the "path" stored in store verbatim, or, when that is empty or longer
+// than kMaxPathChars, to DataDirOfExecutable; empty when that is too long as well.
+void ResolveDataDir(SettingsStore& store, SaverParams& params, const std::string& executablePath);
+void ResolveDataDir(SettingsStore& store, SaverParams& params);  // with ExecutablePath()
 
-// With the settings store already installed (AppSettings): resolves the data directory from
-// the store or the executable's path, then parses the command line.
-SaverCommand RunStartUpSequence(int argc, const char* const* argv, const std::string& executablePath);
+// Resolves the data directory from the store or the executable's path, then parses the
+// command line.
+SaverCommand RunStartUpSequence(SettingsStore& store, SaverParams& params, int argc, const char* const* argv,
+                                const std::string& executablePath);
 
 }  // namespace halvarn

@@ -7,8 +7,6 @@
 #include <utility>
 
 #include "cloud/field_passes.h"
-#include "cloud/shared_random.h"
-#include "settings/saver_params.h"
 #include "settings/settings_mapping.h"
 
 namespace halvarn {
@@ -23,16 +21,20 @@ constexpr std::int32_t kClearedCells = 1024;
 
 }  // namespace
 
-CCloudField::CCloudField(std::int32_t edge, TexelPacker packer, bool backgroundGeneration)
+CCloudField::CCloudField(std::int32_t edge, TexelPacker packer, const SaverParams& params, RandomSequence& random,
+                         ShadingState& shading, bool backgroundGeneration)
     : width(SupportedTextureSize(edge)),
       height(width),
       packer(packer),
       colorTable{},
       fadePos(0),
       fadeStep(1),
+      params_(params),
+      random_(random),
+      shading_(shading),
       shader_(ShaderFor(packer)),
       backgroundGeneration_(backgroundGeneration) {
-  const std::int32_t cloudiness = Params().cloudiness;
+  const std::int32_t cloudiness = params_.cloudiness;
   threshold = cloudiness != 0 ? cloudiness : 100.0;
   targetThreshold = cloudiness != 0 ? cloudiness : 200.0;
   for (auto& buffer : buffers_) buffer.assign(static_cast<std::size_t>((height + 1) * width), 0);
@@ -73,7 +75,7 @@ std::uint64_t CCloudField::DrawsPerField() const {
 
 void CCloudField::GenerateField(std::int16_t* dst) {
   WaitForField();  // a field in the making has workField
-  Generate(dst, workField, SharedSequence());
+  Generate(dst, workField, random_);
 }
 
 void CCloudField::Generate(std::int16_t* dst, std::int16_t* scratch, RandomSequence& random) const {
@@ -96,10 +98,10 @@ void CCloudField::Generate(std::int16_t* dst, std::int16_t* scratch, RandomSeque
 }
 
 void CCloudField::StartNextField() {
-  // The generator's draws are the next ones of the shared sequence: it takes the sequence as
-  // it stands, and the sequence moves on past them, so every later draw keeps its value.
-  RandomSequence random = SharedSequence();
-  SharedSequence().Skip(DrawsPerField());
+  // The generator's draws are the next ones of the sequence: it takes the sequence as it
+  // stands, and the sequence moves on past them, so every later draw keeps its value.
+  RandomSequence random = random_;
+  random_.Skip(DrawsPerField());
   std::int16_t* const dst = toField;
   try {
     pendingField_ = fieldMaker_.Run([this, dst, random]() mutable { Generate(dst, workField, random); });
@@ -118,7 +120,7 @@ void CCloudField::UpdateTexture(std::uint8_t* bits, std::int32_t pitch) {
 }
 
 void CCloudField::PrepareFrame() {
-  const SaverParams& params = Params();
+  const SaverParams& params = params_;
   // A live value outside 0..100 would make the easing divisor 0 or negative.
   const std::int32_t changeSpeed = BoundedChangeSpeed(params.changeSpeed);
 
@@ -127,7 +129,7 @@ void CCloudField::PrepareFrame() {
 
   if (params.frameCounter == 1000 || params.frameCounter == 0) {
     fadeStep = changeSpeed / 25 + 1;
-    const std::int32_t r = SharedRandom();
+    const std::int32_t r = random_.Next();
     if (params.cloudiness == 0) {
       targetThreshold = r * (100.0 / 32767) + 100;
     } else {
@@ -156,11 +158,11 @@ void CCloudField::ShadeTexels(std::uint8_t* bits, std::int32_t pitch) {
   // At position 0 toField weighs nothing: (256 - 0) x a + 0 x b is the same with b = a, so a
   // field still in the making is not read, and the next frame, which needs it, waits for it.
   if (fadePos == 0 && pendingField_.valid()) {
-    shader_(ShadeJob{fromField, fromField, width, height, fadePos, colorTable, packer, bits, pitch});
+    shader_(ShadeJob{fromField, fromField, width, height, fadePos, colorTable, packer, bits, pitch, shading_});
     return;
   }
   WaitForField();
-  shader_(ShadeJob{fromField, toField, width, height, fadePos, colorTable, packer, bits, pitch});
+  shader_(ShadeJob{fromField, toField, width, height, fadePos, colorTable, packer, bits, pitch, shading_});
 }
 
 }  // namespace halvarn

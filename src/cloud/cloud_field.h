@@ -7,9 +7,11 @@
 
 #include "cloud/background_worker.h"
 #include "cloud/colour_table.h"
+#include "cloud/shading_state.h"
 #include "cloud/shared_random.h"
 #include "cloud/texel_packers.h"
 #include "cloud/texel_shading.h"
+#include "settings/saver_params.h"
 
 namespace halvarn {
 
@@ -17,10 +19,12 @@ class CCloudField {
  public:
   // edge: texture edge in texels. Anything but a power of two from 32 to 1024 is taken as 128,
   // so the buffers always fit the pyramid the generator builds. Generates fromField and then
-  // toField, drawing from the shared random sequence in that order; with backgroundGeneration
-  // (see SetBackgroundGeneration) toField is made on its own thread from the same draws while
-  // the caller goes on.
-  CCloudField(std::int32_t edge, TexelPacker packer, bool backgroundGeneration = false);
+  // toField, drawing from random in that order; with backgroundGeneration (see
+  // SetBackgroundGeneration) toField is made on its own thread from the same draws while the
+  // caller goes on. params, random and shading are the running saver's, and must outlive the
+  // field: every frame reads the live parameters, draws from random and carries the light on.
+  CCloudField(std::int32_t edge, TexelPacker packer, const SaverParams& params, RandomSequence& random,
+              ShadingState& shading, bool backgroundGeneration = false);
   ~CCloudField();
   CCloudField(const CCloudField&) = delete;
   CCloudField& operator=(const CCloudField&) = delete;
@@ -31,11 +35,11 @@ class CCloudField {
 
   // When on, the field due at a completed crossfade is made on a thread of its own, from the
   // same draws, while the frame goes on; the next frame waits for it if it must. Every texel
-  // and every draw of the shared sequence stay as they are without it. Off at construction.
+  // and every draw of the random sequence stay as they are without it. Off at construction.
   void SetBackgroundGeneration(bool on) { backgroundGeneration_ = on; }
   // Returns once no field is in the making, so toField and workField may be read.
   void WaitForField();
-  // Draws of the shared sequence that one field takes: 5,440 at edge 128 up to 349,504 at 1024.
+  // Draws of the random sequence that one field takes: 5,440 at edge 128 up to 349,504 at 1024.
   std::uint64_t DrawsPerField() const;
 
   // One frame: PrepareFrame, then ShadeTexels. bits is the first byte of the locked texture
@@ -43,11 +47,11 @@ class CCloudField {
   void UpdateTexture(std::uint8_t* bits, std::int32_t pitch);
 
   // The frame's steps before the texels: eases threshold, re-picks targetThreshold and
-  // fadeStep when Params().frameCounter is 1000 or 0, rebuilds colorTable, advances the
+  // fadeStep when the live frameCounter is 1000 or 0, rebuilds colorTable, advances the
   // crossfade and, when it completes, swaps the fields and regenerates toField.
   void PrepareFrame();
 
-  // Shades every texel from the fields, colorTable and the process's shading state and stores
+  // Shades every texel from the fields, colorTable and the saver's shading state and stores
   // it through packer; bytes between rows are left alone.
   void ShadeTexels(std::uint8_t* bits, std::int32_t pitch);
 
@@ -75,6 +79,9 @@ class CCloudField {
   void Generate(std::int16_t* dst, std::int16_t* scratch, RandomSequence& random) const;
   void StartNextField();
 
+  const SaverParams& params_;
+  RandomSequence& random_;
+  ShadingState& shading_;
   std::vector<std::int16_t> buffers_[3];
   TexelShader shader_;  // the row loop bound to packer
   bool backgroundGeneration_ = false;

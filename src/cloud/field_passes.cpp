@@ -38,10 +38,6 @@ void PerturbAndSmooth(std::int16_t* grid, std::int32_t w, std::int32_t h, std::i
   SmoothField(grid, w, h);
 }
 
-void PerturbAndSmooth(std::int16_t* grid, std::int32_t w, std::int32_t h, std::int32_t amplitude) {
-  PerturbAndSmooth(grid, w, h, amplitude, SharedSequence());
-}
-
 void UpsampleField(const std::int16_t* src, std::int16_t* dst, std::int32_t w, std::int32_t h) {
   const std::int32_t dstWidth = 2 * w;
   for (std::int32_t y = 0; y < h; ++y) {

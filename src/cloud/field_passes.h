@@ -16,10 +16,9 @@ namespace halvarn {
 void SmoothField(std::int16_t* grid, std::int32_t w, std::int32_t h);
 
 // Adds a noise term of 0..amplitude (one draw of random per cell, rows from the top, cells
-// from the left; 16-bit wrapping addition), then smooths. Without random: the shared sequence.
+// from the left; 16-bit wrapping addition), then smooths.
 void PerturbAndSmooth(std::int16_t* grid, std::int32_t w, std::int32_t h, std::int32_t amplitude,
                       RandomSequence& random);
-void PerturbAndSmooth(std::int16_t* grid, std::int32_t w, std::int32_t h, std::int32_t amplitude);
 
 // Writes the 2w x 2h doubling of the w x h source into dst (row length 2w), wrapping at the
 // right and bottom edges.

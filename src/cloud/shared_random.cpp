@@ -1,14 +1,10 @@
-// The shared linear congruential sequence, its jump ahead, and its optional seeding.
+// The linear congruential sequence's jump ahead, and the seed from the clock and process.
 #include "cloud/shared_random.h"
 
 #include <time.h>
 #include <unistd.h>
 
 namespace halvarn {
-
-namespace {
-RandomSequence shared;
-}
 
 // Composes the step x -> a x + c with itself by squaring: after the loop, (multiplier,
 // increment) is the step taken count times, all modulo 2^32.
@@ -26,12 +22,6 @@ void RandomSequence::Skip(std::uint64_t count) {
   state_ = state_ * multiplier + increment;
 }
 
-RandomSequence& SharedSequence() { return shared; }
-
-void ResetSharedRandom() { shared = RandomSequence(); }
-
-void SeedSharedRandom(std::uint32_t seed) { shared = RandomSequence(seed); }
-
 std::uint32_t MixSeed(std::uint64_t nanoseconds, std::uint32_t processId) {
   // The finaliser of the SplitMix64 generator: every input bit reaches every output bit.
   std::uint64_t mixed = nanoseconds ^ (std::uint64_t{processId} << 32) ^ processId;
@@ -41,12 +31,12 @@ std::uint32_t MixSeed(std::uint64_t nanoseconds, std::uint32_t processId) {
   return static_cast<std::uint32_t>(mixed ^ (mixed >> 32));
 }
 
-void SeedSharedRandomFromClockAndProcess() {
+std::uint32_t SeedFromClockAndProcess() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   const std::uint64_t nanoseconds =
       static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000ull + static_cast<std::uint64_t>(now.tv_nsec);
-  SeedSharedRandom(MixSeed(nanoseconds, static_cast<std::uint32_t>(getpid())));
+  return MixSeed(nanoseconds, static_cast<std::uint32_t>(getpid()));
 }
 
 }  // namespace halvarn

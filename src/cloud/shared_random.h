@@ -1,11 +1,13 @@
-// The one pseudo-random sequence that cloud generation, cloudiness re-picks and the wind share.
+// The pseudo-random sequence that cloud generation, cloudiness re-picks and the wind share.
 #pragma once
 #include <cstdint>
 
 namespace halvarn {
 
 // A linear congruential sequence: state' = state * 214013 + 2531011 (mod 2^32), each draw
-// the bits 16..30 of the new state.
+// the bits 16..30 of the new state. A running saver has one (RunningSaver::random), which
+// starts at state 1, so every run draws the same numbers unless it is seeded; callers depend
+// on the order of draws.
 class RandomSequence {
  public:
   explicit RandomSequence(std::uint32_t state = 1) : state_(state) {}
@@ -25,25 +27,12 @@ class RandomSequence {
   std::uint32_t state_;
 };
 
-// The process's one sequence. The state starts at 1 in every process, so every run draws the
-// same numbers unless the sequence is seeded; callers depend on the order of draws.
-RandomSequence& SharedSequence();
-
-// Next value 0..32767 of the shared sequence.
-inline std::int32_t SharedRandom() { return SharedSequence().Next(); }
-
-// Puts the sequence back to its start (a fresh process, for tests).
-void ResetSharedRandom();
-
-// Starts the sequence from the given state instead: a different sky from the first frame.
-void SeedSharedRandom(std::uint32_t state);
-
 // A state from a moment (nanoseconds of any clock) and a process id; two processes started
 // in the same nanosecond still differ by their ids, and neighbouring inputs give unrelated
 // states.
 std::uint32_t MixSeed(std::uint64_t nanoseconds, std::uint32_t processId);
 
-// Seeds the sequence from the wall clock and this process's id.
-void SeedSharedRandomFromClockAndProcess();
+// A state from the wall clock and this process's id: a different sky from the first frame.
+std::uint32_t SeedFromClockAndProcess();
 
 }  // namespace halvarn

@@ -117,8 +117,8 @@ void ShadeRows(const ShadeJob& job, Writer writer) {
   const std::int32_t height = job.height;
   const auto fade = static_cast<std::uint16_t>(job.fadePos);
   const auto keep = static_cast<std::uint16_t>(256 - job.fadePos);
-  std::int32_t* const columns = LightColumnsFor(width);
-  std::int32_t light = Shading().lightLevel;
+  std::int32_t* const columns = job.shading.LightColumnsFor(width);
+  std::int32_t light = job.shading.lightLevel;
   std::array<std::uint8_t, kChunk> indices;
 
   for (std::int32_t y = 0; y < height; ++y) {
@@ -161,7 +161,7 @@ void ShadeRows(const ShadeJob& job, Writer writer) {
       }
     }
   }
-  Shading().lightLevel = light;
+  job.shading.lightLevel = light;
 }
 
 template <TexelPacker Pack, std::size_t kBytes>

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "cloud/colour_table.h"
+#include "cloud/shading_state.h"
 #include "cloud/texel_packers.h"
 
 namespace halvarn {
@@ -18,10 +19,11 @@ struct ShadeJob {
   TexelPacker packer;
   std::uint8_t* bits;
   std::int32_t pitch;
+  ShadingState& shading;  // carried over from the last frame, and on to the next
 };
 
 // Shades width x height texels row by row (row y starts at bits + y * pitch), carrying
-// Shading().lightLevel along the scan and Shading().lightColumns down the columns.
+// job.shading.lightLevel along the scan and job.shading.lightColumns down the columns.
 using TexelShader = void (*)(const ShadeJob& job);
 
 // The shading loop with packer's store compiled in when it is one of the three texel packers,

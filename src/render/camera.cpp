@@ -3,8 +3,6 @@
 
 #include <cmath>
 
-#include "render/scene_resources.h"
-
 namespace halvarn {
 
 namespace {
@@ -61,8 +59,7 @@ Matrix CameraView() { return LookAtLeftHanded({0.0f, -1.0f, 1.0f}, {0.0f, 0.0f, 
 
 Matrix CameraProjection() { return PerspectiveLeftHanded(0.7853982f, 1.0f, 0.0001f, 100000.0f); }
 
-void SetupCamera() {
-  Device& device = *Scene().device;
+void SetupCamera(Device& device) {
   device.SetTransform(TransformType::World, Identity());
   device.SetTransform(TransformType::View, CameraView());
   device.SetTransform(TransformType::Projection, CameraProjection());

@@ -11,7 +11,7 @@ Matrix CameraView();
 // (the picture stretches to it), depth 0.0001 to 100000 mapped to 0..1.
 Matrix CameraProjection();
 
-// Sets the world (identity), view and projection transforms in that order; results are ignored.
-void SetupCamera();
+// Sets the device's world (identity), view and projection transforms in that order; results are ignored.
+void SetupCamera(Device& device);
 
 }  // namespace halvarn

@@ -4,9 +4,7 @@
 #include "base/user_messages.h"
 #include "cloud/cloud_field.h"
 #include "render/frame_chain.h"
-#include "render/scene_resources.h"
-#include "render/sun_glare.h"
-#include "render/wind.h"
+#include "render/running_saver.h"
 
 namespace halvarn {
 
@@ -21,10 +19,10 @@ bool CopySkyToBackBuffer(Device& device, Surface& skyImage) {
 }
 
 // Shades this frame's cloud texture; false when a failed lock or unlock ends the frame.
-bool UpdateCloudTexture(Texture& cloudTexture, FrameChain& chain) {
+bool UpdateCloudTexture(Texture& cloudTexture, CCloudField& cloudField, FrameChain& chain) {
   LockedRect level;
   if (Failed(cloudTexture.LockRect(0, level, nullptr, 0))) return false;
-  CloudField()->UpdateTexture(level.bits, level.pitch);
+  cloudField.UpdateTexture(level.bits, level.pitch);
   const HRESULT unlocked = cloudTexture.UnlockRect(0);
   if (Failed(unlocked)) return false;
   chain.Set(unlocked);
@@ -64,8 +62,8 @@ class OpenSceneCloser {
 };
 }  // namespace
 
-bool RenderFrame() {
-  SceneResources& scene = Scene();
+bool RenderFrame(RunningSaver& saver) {
+  SceneResources& scene = saver.scene;
   Device& device = *scene.device;
   FrameChain chain;
   OpenSceneCloser sceneBracket(device);
@@ -75,11 +73,11 @@ bool RenderFrame() {
   if (!chain.Check()) return false;
 
   if (!CopySkyToBackBuffer(device, *scene.skyImage)) return false;
-  StepWind();
-  if (!UpdateCloudTexture(*scene.cloudTexture, chain)) return false;
+  StepWind(saver);
+  if (!UpdateCloudTexture(*scene.cloudTexture, *saver.cloudField, chain)) return false;
 
   // The cloud grid, its texture shown unchanged and blended over the sky.
-  SetupCamera();
+  SetupCamera(device);
   chain.Guarded([&] { return device.SetStreamSource(0, scene.gridVertices.get(), sizeof(GridVertex)); });
   chain.Guarded([&] { return device.SetIndices(scene.gridIndices.get(), 0); });
   chain.GuardedIgnoringResult([&] { device.SetVertexShader(kGridVertexFvf); });
@@ -96,9 +94,9 @@ bool RenderFrame() {
   device.SetTextureStageState(0, TextureStageState::MagFilter, kFilterPoint);
 
   // The glare over the whole view, as opaque as the sun is clear.
-  const std::optional<std::int32_t> glareAlpha = MeasureSunCover(chain);
+  const std::optional<std::int32_t> glareAlpha = MeasureSunCover(chain, scene, saver.sunCover);
   if (!glareAlpha) return false;
-  SetGlareAlpha(chain, *glareAlpha);
+  SetGlareAlpha(chain, *scene.glareQuad, *glareAlpha);
   chain.Guarded([&] { return device.SetTexture(0, scene.glareTexture.get()); });
   chain.Guarded([&] { return device.SetStreamSource(0, scene.glareQuad.get(), sizeof(GlareVertex)); });
   chain.Guarded([&] { return device.SetVertexShader(kGlareVertexFvf); });
@@ -108,8 +106,8 @@ bool RenderFrame() {
   return chain.Check();
 }
 
-bool PresentLastFrame() {
-  Device* device = Scene().device.get();
+bool PresentLastFrame(SceneResources& scene) {
+  Device* device = scene.device.get();
   return device && Succeeded(device->Present());
 }
 

@@ -5,13 +5,17 @@
 
 namespace halvarn {
 
+struct RunningSaver;
+struct SceneResources;
+
+// Draws and presents one frame of the saver's scene, advancing its wind, clouds and glare.
 // True when the frame was presented; false when it ended early or a failure was still current.
-bool RenderFrame();
+bool RenderFrame(RunningSaver& saver);
 
 // Presents the back buffer again as the last frame left it (the OpenGL device keeps it between
 // frames), without drawing or advancing anything and without a message; for a view uncovered
 // while it may not draw. False when there is no device or presenting failed.
-bool PresentLastFrame();
+bool PresentLastFrame(SceneResources& scene);
 
 // Shows "Rendering failed" for a failed result and returns false; true for a success.
 bool CheckRender(HRESULT result);

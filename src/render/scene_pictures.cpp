@@ -5,26 +5,13 @@
 #include <future>
 #include <system_error>
 #include <tuple>
-#include <vector>
 
 #include "base/data_dir.h"
 #include "render/pictures/picture_loader.h"
-#include "settings/saver_params.h"
 
 namespace halvarn {
 
 namespace {
-
-struct Preparation {
-  std::string path;
-  SurfaceDesc target;
-  std::future<PreparedPicture> picture;
-};
-
-// Only the user-interface thread starts, takes and drops preparations.
-std::vector<Preparation> preparations;
-// The thread that makes them, one after the other, in the order the set-up takes them.
-std::future<void> preparing;
 
 // The glare texture takes the cloud texture's format, the first one an OpenGL device accepts.
 constexpr PixelFormat kGlareFormat = PixelFormat::A8R8G8B8;
@@ -49,8 +36,8 @@ void Run(std::vector<Job>& jobs) {
 
 }  // namespace
 
-void PrepareScenePictures(Size view) {
-  if (view.width <= 0 || view.height <= 0 || !preparations.empty()) return;
+void ScenePictures::Prepare(Size view, const std::string& dataDir) {
+  if (view.width <= 0 || view.height <= 0 || !preparations_.empty()) return;
   const auto width = static_cast<std::uint32_t>(view.width);
   const auto height = static_cast<std::uint32_t>(view.height);
   std::vector<Job> jobs;
@@ -60,34 +47,34 @@ void PrepareScenePictures(Size view) {
        {std::tuple{"flare.png", SurfaceDesc{kGlareFormat, width, height}, &PrepareTexturePicture},
         std::tuple{"sky.jpg", SurfaceDesc{kSkyFormat, width, height}, &PrepareSurfacePicture}}) {
     std::string path;
-    if (!MakeDataPath(path, Params().dataDir, file)) continue;
+    if (!MakeDataPath(path, dataDir, file)) continue;
     jobs.push_back({path, target, prepare, {}});
     started.push_back({path, target, jobs.back().picture.get_future()});
   }
   try {
-    preparing = std::async(std::launch::async, [jobs = std::move(jobs)]() mutable { Run(jobs); });
+    preparing_ = std::async(std::launch::async, [jobs = std::move(jobs)]() mutable { Run(jobs); });
   } catch (const std::system_error&) {
     return;  // no thread to be had: the set-up loads the pictures itself
   }
-  preparations = std::move(started);
+  preparations_ = std::move(started);
 }
 
-std::optional<PreparedPicture> TakePreparedPicture(const std::string& path, SurfaceDesc target) {
-  for (auto it = preparations.begin(); it != preparations.end(); ++it) {
+std::optional<PreparedPicture> ScenePictures::Take(const std::string& path, SurfaceDesc target) {
+  for (auto it = preparations_.begin(); it != preparations_.end(); ++it) {
     if (it->path == path && it->target.format == target.format && it->target.width == target.width &&
         it->target.height == target.height) {
       PreparedPicture picture = it->picture.get();
-      preparations.erase(it);
+      preparations_.erase(it);
       return picture;
     }
   }
   return std::nullopt;
 }
 
-void DropPreparedPictures() {
-  preparations.clear();
+void ScenePictures::Drop() {
+  preparations_.clear();
   // A future of std::async waits for its thread as it goes.
-  preparing = {};
+  preparing_ = {};
 }
 
 }  // namespace halvarn

@@ -7,17 +7,13 @@
 #include "cloud/texel_packers.h"
 #include "render/cloud_grid.h"
 #include "render/pictures/picture_loader.h"
-#include "render/scene_pictures.h"
+#include "render/running_saver.h"
 #include "res/string_table.h"
-#include "settings/saver_params.h"
 #include "settings/settings_mapping.h"
 
 namespace halvarn {
 
 namespace {
-SceneResources scene;
-std::unique_ptr<CCloudField> cloudField;
-
 // Cloud texture formats in the order they are tried, with the packer that stores a texel in each.
 struct CloudFormat {
   PixelFormat format;
@@ -30,24 +26,24 @@ constexpr CloudFormat kCloudFormats[] = {
 };
 
 // The first format the device accepts for a textureSize² texture; creates the cloud field to match.
-HRESULT CreateCloudTexture(Device& device, PixelFormat& chosen) {
-  const std::int32_t size = Params().textureSize;
+HRESULT CreateCloudTexture(Device& device, RunningSaver& saver, PixelFormat& chosen) {
+  const std::int32_t size = saver.params.textureSize;
   for (const CloudFormat& candidate : kCloudFormats) {
     if (Succeeded(device.CreateTexture(static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(size), 0, 0,
-                                       candidate.format, Pool::Managed, scene.cloudTexture))) {
+                                       candidate.format, Pool::Managed, saver.scene.cloudTexture))) {
       chosen = candidate.format;
       // On a thread of their own, a new field (up to 349,504 draws and a dozen passes at edge
       // 1024) does not land whole in one frame, and the second one at start-up is made while
       // the pictures load.
-      cloudField = std::make_unique<CCloudField>(size, candidate.packer, true);
+      saver.cloudField = std::make_unique<CCloudField>(size, candidate.packer, saver.params, saver.random,
+                                                       saver.shading, true);
       return S_OK;
     }
   }
   return E_FAIL;
 }
 
-HRESULT CreateGrid(Device& device) {
-  const SaverParams& params = Params();
+HRESULT CreateGrid(Device& device, const SaverParams& params, SceneResources& scene) {
   const std::int32_t halfWidth = params.gridHalfWidth;
   const std::int32_t halfDepth = params.gridHalfDepth;
   scene.gridVertexCount = 16 * halfWidth * halfDepth;
@@ -75,15 +71,15 @@ HRESULT CreateGrid(Device& device) {
 }
 
 // Covers the view, glare picture upright, fully opaque white until the first measurement.
-HRESULT CreateGlareQuad(Device& device) {
+HRESULT CreateGlareQuad(Device& device, const SaverParams& params, SceneResources& scene) {
   std::uint8_t* data = nullptr;
   if (Failed(device.CreateVertexBuffer(4 * sizeof(GlareVertex), kUsageWriteOnly, kGlareVertexFvf, Pool::Managed,
                                        scene.glareQuad)) ||
       Failed(scene.glareQuad->Lock(0, 0, &data, 0))) {
     return E_FAIL;
   }
-  const auto width = static_cast<float>(Params().viewWidth);
-  const auto height = static_cast<float>(Params().viewHeight);
+  const auto width = static_cast<float>(params.viewWidth);
+  const auto height = static_cast<float>(params.viewHeight);
   const GlareVertex quad[4] = {
       {0, height, 0, 1, 0xFFFFFFFFu, 0, 1},
       {0, 0, 0, 1, 0xFFFFFFFFu, 0, 0},
@@ -97,28 +93,29 @@ HRESULT CreateGlareQuad(Device& device) {
 }
 
 // The glare at the view's size, from the picture prepared ahead for it when there is one.
-HRESULT LoadGlare(Device& device, const std::string& path, PixelFormat format) {
-  const SurfaceDesc target{format, static_cast<std::uint32_t>(Params().viewWidth),
-                           static_cast<std::uint32_t>(Params().viewHeight)};
-  if (std::optional<PreparedPicture> prepared = TakePreparedPicture(path, target)) {
-    return LoadPictureTexture(device, *prepared, scene.glareTexture);
+HRESULT LoadGlare(Device& device, RunningSaver& saver, const std::string& path, PixelFormat format) {
+  const SurfaceDesc target{format, static_cast<std::uint32_t>(saver.params.viewWidth),
+                           static_cast<std::uint32_t>(saver.params.viewHeight)};
+  if (std::optional<PreparedPicture> prepared = saver.pictures.Take(path, target)) {
+    return LoadPictureTexture(device, *prepared, saver.scene.glareTexture);
   }
-  return LoadPictureTexture(device, path, target.width, target.height, format, scene.glareTexture);
+  return LoadPictureTexture(device, path, target.width, target.height, format, saver.scene.glareTexture);
 }
 
 // An over-long data path counts as a missing file.
-HRESULT LoadGlareTexture(Device& device, PixelFormat format) {
+HRESULT LoadGlareTexture(Device& device, RunningSaver& saver, PixelFormat format) {
   std::string path;
-  if (!MakeDataPath(path, Params().dataDir, "flare.png") || Failed(LoadGlare(device, path, format))) {
+  if (!MakeDataPath(path, saver.params.dataDir, "flare.png") || Failed(LoadGlare(device, saver, path, format))) {
     ShowUserMessage("Can't load \"flare.png\" \nTry to reinstall screensaver.");
     return E_FAIL;
   }
   return S_OK;
 }
 
-HRESULT LoadSky() {
+HRESULT LoadSky(RunningSaver& saver) {
+  SceneResources& scene = saver.scene;
   std::string path;
-  if (MakeDataPath(path, Params().dataDir, "sky.jpg")) scene.skyImage = LoadSkyImage(path);
+  if (MakeDataPath(path, saver.params.dataDir, "sky.jpg")) scene.skyImage = LoadSkyImage(scene, saver.pictures, path);
   if (!scene.skyImage) {
     ShowUserMessage("Can't load \"sky.jpg\" \nPlease try to reinstall screensaver.");
     return E_FAIL;
@@ -127,23 +124,19 @@ HRESULT LoadSky() {
 }
 }  // namespace
 
-SceneResources& Scene() { return scene; }
-
-CCloudField* CloudField() { return cloudField.get(); }
-
-bool InitScene(RenderWindow& window) {
+bool InitScene(RenderWindow& window, RunningSaver& saver) {
   // Nothing of a failed earlier attempt is kept: every attempt makes the whole set anew.
-  ReleaseScene();
+  ReleaseScene(saver.scene);
   const Size client = window.ClientSize();
-  Params().viewWidth = client.width;
-  Params().viewHeight = client.height;
-  const bool ready = Succeeded(CreateSceneDevice(window)) && Succeeded(CreateSceneResources());
+  saver.params.viewWidth = client.width;
+  saver.params.viewHeight = client.height;
+  const bool ready = Succeeded(CreateSceneDevice(window, saver.scene)) && Succeeded(CreateSceneResources(saver));
   // Pictures prepared for another size or format, or not reached, are of no further use.
-  DropPreparedPictures();
+  saver.pictures.Drop();
   return ready;
 }
 
-HRESULT CreateSceneDevice(RenderWindow& window) {
+HRESULT CreateSceneDevice(RenderWindow& window, SceneResources& scene) {
   scene.d3d = CreateGraphicsSystem();
   if (!scene.d3d) return E_FAIL;
   DisplayMode mode;
@@ -173,24 +166,25 @@ HRESULT CreateSceneDevice(RenderWindow& window) {
   return S_OK;
 }
 
-HRESULT CreateSceneResources() {
-  Device& device = *scene.device;
-  LoadSaverParams();
+HRESULT CreateSceneResources(RunningSaver& saver) {
+  Device& device = *saver.scene.device;
+  LoadSaverParams(saver.settings, saver.params);
 
   PixelFormat format = PixelFormat::Unknown;
-  if (Failed(CreateCloudTexture(device, format))) {
+  if (Failed(CreateCloudTexture(device, saver, format))) {
     ShowUserMessage(res::LoadString(res::kNoAlphaTextureFormat));
     EndProcess(0);
     return E_FAIL;
   }
-  if (Failed(LoadGlareTexture(device, format)) || Failed(LoadSky()) || Failed(CreateGrid(device)) ||
-      Failed(CreateGlareQuad(device))) {
+  if (Failed(LoadGlareTexture(device, saver, format)) || Failed(LoadSky(saver)) ||
+      Failed(CreateGrid(device, saver.params, saver.scene)) ||
+      Failed(CreateGlareQuad(device, saver.params, saver.scene))) {
     return E_FAIL;
   }
   return S_OK;
 }
 
-std::shared_ptr<Surface> LoadSkyImage(const std::string& path) {
+std::shared_ptr<Surface> LoadSkyImage(SceneResources& scene, ScenePictures& pictures, const std::string& path) {
   std::shared_ptr<Surface> renderTarget;
   if (Failed(scene.device->GetRenderTarget(renderTarget))) return nullptr;
   SurfaceDesc desc;
@@ -202,14 +196,14 @@ std::shared_ptr<Surface> LoadSkyImage(const std::string& path) {
   if (Failed(scene.device->CreateImageSurface(desc.width, desc.height, desc.format, surface)) || !surface) {
     return nullptr;
   }
-  std::optional<PreparedPicture> prepared = TakePreparedPicture(path, desc);
+  std::optional<PreparedPicture> prepared = pictures.Take(path, desc);
   if (Failed(prepared ? LoadPictureIntoSurface(*surface, *prepared) : LoadPictureIntoSurface(*surface, path))) {
     return nullptr;
   }
   return surface;
 }
 
-void ReleaseScene() {
+void ReleaseScene(SceneResources& scene) {
   // Everything the device made goes before the device, and the device before the system.
   scene.cloudTexture.reset();
   scene.skyImage.reset();
@@ -220,7 +214,5 @@ void ReleaseScene() {
   scene.device.reset();
   scene.d3d.reset();
 }
-
-void ReleaseCloudField() { cloudField.reset(); }
 
 }  // namespace halvarn

@@ -5,10 +5,11 @@
 #include <string>
 
 #include "render/graphics.h"
+#include "render/scene_pictures.h"
 
 namespace halvarn {
 
-class CCloudField;
+struct RunningSaver;
 
 // A cloud grid vertex: position in world units, then texture coordinates.
 struct GridVertex {
@@ -26,7 +27,7 @@ struct GlareVertex {
 };
 static_assert(sizeof(GlareVertex) == 28);
 
-// The one set of scene objects of the process; every reference starts out null.
+// The scene objects of a running saver (RunningSaver::scene); every reference starts out null.
 struct SceneResources {
   std::unique_ptr<GraphicsSystem> d3d;
   std::shared_ptr<Device> device;
@@ -40,29 +41,22 @@ struct SceneResources {
   std::shared_ptr<VertexBuffer> glareQuad;
 };
 
-SceneResources& Scene();
-
-// The cloud field the texture is shaded from; null until the cloud texture has been created.
-// It outlives ReleaseScene: only a later set-up replaces it.
-CCloudField* CloudField();
-
-// Sets the scene up on the window: the view size, the device, the settings and every
-// object. False leaves the caller to try again later; each attempt starts from nothing.
-bool InitScene(RenderWindow& window);
+// Sets the saver's scene up on the window: the view size, the device, the settings (from
+// saver.settings into saver.params) and every object, the cloud field included. False leaves
+// the caller to try again later; each attempt starts from nothing.
+bool InitScene(RenderWindow& window, RunningSaver& saver);
 
 // S_OK or E_FAIL. A refused device shows message 103 and ends the process.
-HRESULT CreateSceneDevice(RenderWindow& window);
+HRESULT CreateSceneDevice(RenderWindow& window, SceneResources& scene);
 
 // S_OK or E_FAIL. No usable cloud texture format shows message 104 and ends the process.
-HRESULT CreateSceneResources();
+HRESULT CreateSceneResources(RunningSaver& saver);
 
-// The picture scaled into an image surface matching the render target; null on failure.
-std::shared_ptr<Surface> LoadSkyImage(const std::string& path);
+// The picture scaled into an image surface matching the render target of scene's device,
+// from the one pictures prepared for it when there is one; null on failure.
+std::shared_ptr<Surface> LoadSkyImage(SceneResources& scene, ScenePictures& pictures, const std::string& path);
 
-// Drops every graphics object, the cloud field excepted.
-void ReleaseScene();
-
-// Drops the cloud field too (a fresh process, for tests).
-void ReleaseCloudField();
+// Drops every graphics object (the cloud field is not one of them).
+void ReleaseScene(SceneResources& scene);
 
 }  // namespace halvarn

@@ -3,19 +3,11 @@
 
 #include <cmath>
 
-#include "render/scene_resources.h"
-
 namespace halvarn {
 
 namespace {
-SunCoverState sunCover;
-
 constexpr std::uint32_t kReadBackLock = kLockReadOnly | kLockNoSysLock | kLockNoDirtyUpdate;
 }  // namespace
-
-SunCoverState& SunCover() { return sunCover; }
-
-void ResetSunCover() { sunCover = SunCoverState{}; }
 
 Rect SunRect(const SurfaceDesc& backBuffer) {
   const std::uint32_t width = backBuffer.width;
@@ -38,7 +30,7 @@ double SunCoverSum(const std::uint8_t* sky, std::int32_t skyPitch, const std::ui
   return sum;
 }
 
-std::int32_t GlareAlphaFromSum(double sum, std::int32_t sunPitch, std::int32_t rows) {
+std::int32_t GlareAlphaFromSum(SunCoverState& sunCover, double sum, std::int32_t sunPitch, std::int32_t rows) {
   if (!sunCover.maxSet) {
     // Taken in 64 bits: the product leaves 32 bits on very large views.
     sunCover.sunCoverMax = static_cast<double>(static_cast<std::int64_t>(sunPitch - 1) * rows * 1000);
@@ -54,8 +46,7 @@ std::int32_t GlareAlphaFromSum(double sum, std::int32_t sunPitch, std::int32_t r
   return static_cast<std::int32_t>(alpha);
 }
 
-std::optional<std::int32_t> MeasureSunCover(FrameChain& chain) {
-  SceneResources& scene = Scene();
+std::optional<std::int32_t> MeasureSunCover(FrameChain& chain, SceneResources& scene, SunCoverState& sunCover) {
   Device& device = *scene.device;
 
   std::shared_ptr<Surface> backBuffer;
@@ -92,7 +83,7 @@ std::optional<std::int32_t> MeasureSunCover(FrameChain& chain) {
   });
   std::int32_t glareAlpha = 0;
   if (skyLocked && renderedLocked) {
-    glareAlpha = GlareAlphaFromSum(SunCoverSum(sky.bits, sky.pitch, rendered.bits, rendered.pitch, rows),
+    glareAlpha = GlareAlphaFromSum(sunCover, SunCoverSum(sky.bits, sky.pitch, rendered.bits, rendered.pitch, rows),
                                    rendered.pitch, rows);
   }
   chain.Guarded([&] { return sunImage->UnlockRect(); });
@@ -106,8 +97,7 @@ std::optional<std::int32_t> MeasureSunCover(FrameChain& chain) {
   return glareAlpha;
 }
 
-void SetGlareAlpha(FrameChain& chain, std::int32_t glareAlpha) {
-  VertexBuffer& quad = *Scene().glareQuad;
+void SetGlareAlpha(FrameChain& chain, VertexBuffer& quad, std::int32_t glareAlpha) {
   std::uint8_t* data = nullptr;
   chain.Guarded([&] { return quad.Lock(0, 0, &data, 0); });
   chain.Guarded([&] {
@@ -118,8 +108,7 @@ void SetGlareAlpha(FrameChain& chain, std::int32_t glareAlpha) {
   });
 }
 
-std::optional<std::int32_t> CurrentGlareAlpha() {
-  VertexBuffer& quad = *Scene().glareQuad;
+std::optional<std::int32_t> CurrentGlareAlpha(VertexBuffer& quad) {
   std::uint8_t* data = nullptr;
   if (Failed(quad.Lock(0, 0, &data, 0))) return std::nullopt;
   const std::uint32_t diffuse = reinterpret_cast<const GlareVertex*>(data)->diffuse;

@@ -3,16 +3,12 @@
 
 #include <cmath>
 
-#include "cloud/shared_random.h"
 #include "render/cloud_grid.h"
-#include "render/scene_resources.h"
-#include "settings/saver_params.h"
+#include "render/running_saver.h"
 
 namespace halvarn {
 
 namespace {
-WindState wind;
-
 constexpr std::int32_t kRepickFrame = 1000;
 constexpr float kEasing = 0.01f;  // share of the gap to the target closed per frame
 
@@ -28,10 +24,6 @@ void Wrap(float& offset) {
   if (offset >= 1.0f) offset -= 1.0f;  // a tiny negative offset rounds up to exactly 1
 }
 }  // namespace
-
-WindState& Wind() { return wind; }
-
-void ResetWind() { wind = WindState{}; }
 
 WindTargets PickWindTargets(std::int32_t windMode, std::int32_t moveSpeed, const std::function<std::int32_t()>& draw) {
   switch (windMode) {
@@ -54,12 +46,13 @@ WindTargets PickWindTargets(std::int32_t windMode, std::int32_t moveSpeed, const
   }
 }
 
-HRESULT StepWind() {
-  SaverParams& params = Params();
+HRESULT StepWind(RunningSaver& saver) {
+  SaverParams& params = saver.params;
+  WindState& wind = saver.wind;
   const std::int32_t old = params.frameCounter;
   params.frameCounter = old + 1;
   if (old == kRepickFrame) {
-    const WindTargets targets = PickWindTargets(params.windMode, params.moveSpeed, SharedRandom);
+    const WindTargets targets = PickWindTargets(params.windMode, params.moveSpeed, [&saver] { return saver.random.Next(); });
     wind.targetX = targets.x;
     wind.targetZ = targets.z;
     params.frameCounter = 0;
@@ -73,7 +66,7 @@ HRESULT StepWind() {
   Wrap(wind.offsetX);
   Wrap(wind.offsetZ);
 
-  VertexBuffer& grid = *Scene().gridVertices;
+  VertexBuffer& grid = *saver.scene.gridVertices;
   std::uint8_t* data = nullptr;
   if (Failed(grid.Lock(0, 0, &data, 0))) return E_FAIL;
   WriteGridPositions(reinterpret_cast<GridVertex*>(data), params.gridHalfWidth, params.gridHalfDepth, wind.offsetX,

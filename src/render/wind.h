@@ -7,7 +7,10 @@
 
 namespace halvarn {
 
-// Process-wide; offsets in cells (one cell is 5 world units), velocities in cells per frame.
+struct RunningSaver;
+
+// One per running saver (RunningSaver::wind); offsets in cells (one cell is 5 world units),
+// velocities in cells per frame.
 struct WindState {
   float offsetX = 0;  // kept in [0, 1)
   float offsetZ = 0;  // kept in [0, 1)
@@ -16,9 +19,6 @@ struct WindState {
   float targetX = 0;  // what velocityX eases toward
   float targetZ = 0;
 };
-
-WindState& Wind();
-void ResetWind();  // all zero again (a fresh process, for tests)
 
 struct WindTargets {
   float x = 0;
@@ -29,9 +29,9 @@ struct WindTargets {
 // speed; draw yields the next value 0..32767 of the random sequence (one draw, two for random).
 WindTargets PickWindTargets(std::int32_t windMode, std::int32_t moveSpeed, const std::function<std::int32_t()>& draw);
 
-// One frame of wind: advances frameCounter (re-picking the targets from the shared random
-// sequence when it was 1000), eases, drifts and wraps, then rewrites the grid's positions.
-// E_FAIL when the grid cannot be locked; the wind has moved on all the same.
-HRESULT StepWind();
+// One frame of the saver's wind: advances its frameCounter (re-picking the targets from its
+// random sequence when it was 1000), eases, drifts and wraps, then rewrites the positions of
+// its grid. E_FAIL when the grid cannot be locked; the wind has moved on all the same.
+HRESULT StepWind(RunningSaver& saver);
 
 }  // namespace halvarn

@@ -1,10 +1,11 @@
-// SaverParams: the process-wide live parameter block shared by start-up, windows, dialog and renderer.
+// SaverParams: the live parameter block shared by start-up, windows, dialog and renderer.
 #pragma once
 #include <cstdint>
 #include <string>
 
 namespace halvarn {
 
+// A running saver has one (RunningSaver::params), which every part of it is handed.
 struct SaverParams {
   std::int32_t moveSpeed = 50;      // wind speed setting, 0..100 from the dialog
   std::int32_t changeSpeed = 50;    // cloud change speed setting, 0..100
@@ -18,11 +19,5 @@ struct SaverParams {
   std::int32_t gridHalfWidth = 3;   // cloud grid half extents, cells
   std::int32_t gridHalfDepth = 3;
 };
-
-// The one live parameter block of the process.
-SaverParams& Params();
-
-// Puts the block back to its initial values (a fresh process, for tests).
-void ResetParams();
 
 }  // namespace halvarn

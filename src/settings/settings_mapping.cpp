@@ -54,8 +54,6 @@ void LoadSaverParams(SettingsStore& store, SaverParams& params) {
   }
 }
 
-void LoadSaverParams() { LoadSaverParams(AppSettings(), Params()); }
-
 std::optional<std::string> SaveDialogSettings(SettingsStore& store, const DialogSettings& settings) {
   for (const SettingRow& row : SettingsTable()) {
     if (row.dialogText) store.WriteProfileString(kConfigSection, row.storedKey, settings.*row.dialogText);

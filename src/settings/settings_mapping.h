@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "settings/saver_params.h"
 #include "settings/settings_store.h"
 
 namespace halvarn {
@@ -34,7 +35,6 @@ struct SaverParams;
 // (settings/settings_table.h) into its field: cloudiness, wind direction, texture size, change
 // speed, move speed. frameCounter is left alone.
 void LoadSaverParams(SettingsStore& store, SaverParams& params);
-void LoadSaverParams();  // from AppSettings() into Params()
 
 // What the setup dialog's OK writes, exactly as the controls hold it.
 struct DialogSettings {

@@ -32,9 +32,4 @@ class SettingsStore {
   virtual std::optional<std::string> Flush() = 0;
 };
 
-// The store the application reads and writes. Until one is installed it is an empty
-// in-memory store, so nothing reads a store that is not there.
-SettingsStore& AppSettings();
-void SetAppSettings(SettingsStore* store);  // nullptr goes back to the empty in-memory store
-
 }  // namespace halvarn

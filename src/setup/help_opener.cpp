@@ -6,7 +6,6 @@
 #include <QUrl>
 
 #include "base/data_dir.h"
-#include "settings/saver_params.h"
 #include "setup/browser_fallback.h"
 #include "setup/default_application.h"
 
@@ -18,9 +17,9 @@ constexpr const char* kHelpFile = "halvarn.chm";
 constexpr const char* kHelpIndex = "help/index.html";
 
 // The data directory's file of that name when it is there.
-std::optional<QString> ExistingDataFile(const char* name) {
+std::optional<QString> ExistingDataFile(const std::string& dataDir, const char* name) {
   std::string path;
-  if (!MakeDataPath(path, Params().dataDir, name)) return std::nullopt;
+  if (!MakeDataPath(path, dataDir, name)) return std::nullopt;
   const QString file = QString::fromStdString(path);
   if (!QFileInfo(file).isFile()) return std::nullopt;
   return file;
@@ -36,11 +35,11 @@ bool OpenWithDesktop(const QString& file) { return QDesktopServices::openUrl(QUr
 
 }  // namespace
 
-std::optional<std::string> OpenHelp() {
-  const std::optional<QString> chm = ExistingDataFile(kHelpFile);
+std::optional<std::string> OpenHelp(const std::string& dataDir) {
+  const std::optional<QString> chm = ExistingDataFile(dataDir, kHelpFile);
   if (chm && HasChmViewer() && OpenWithDesktop(*chm)) return std::nullopt;
 
-  const std::optional<QString> index = ExistingDataFile(kHelpIndex);
+  const std::optional<QString> index = ExistingDataFile(dataDir, kHelpIndex);
   if (index) {
     if (!DefaultApplication("text/html").isEmpty() && OpenWithDesktop(*index)) return std::nullopt;
     if (OpenWithDefaultBrowser(QUrl::fromLocalFile(*index).toString())) return std::nullopt;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "res/product_info.h"
+#include "render/running_saver.h"
 #include "res/string_table.h"
 #include "setup/help_opener.h"
 #include "setup/mail_layer.h"
@@ -20,7 +21,7 @@ constexpr const char* supportAddress = res::kSupportAddress;
 
 void CSetupDlg::OnHelpButton() {
   // Help found but with nothing on the desktop to open it: the user is told where it is.
-  if (const std::optional<std::string> place = OpenHelp()) {
+  if (const std::optional<std::string> place = OpenHelp(saver.params.dataDir)) {
     ShowOwnMessage(QString(res::LoadString(res::kHelpNotOpened)).arg(QString::fromStdString(*place)).toStdString());
   }
 }

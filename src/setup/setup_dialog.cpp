@@ -8,8 +8,8 @@
 #include <QScopedValueRollback>
 
 #include "base/user_messages.h"
+#include "render/running_saver.h"
 #include "res/setup_dialog_template.h"
-#include "settings/saver_params.h"
 #include "settings/settings_mapping.h"
 #include "settings/settings_store.h"
 #include "settings/settings_table.h"
@@ -39,8 +39,8 @@ void SetDlgItemInt(QLineEdit& field, std::int32_t value) {
   else field.setText(text);
 }
 
-QString StoredText(const SettingRow& row) {
-  return QString::fromStdString(AppSettings().GetProfileString(kConfigSection, row.storedKey, row.defaultText));
+QString StoredText(SettingsStore& store, const SettingRow& row) {
+  return QString::fromStdString(store.GetProfileString(kConfigSection, row.storedKey, row.defaultText));
 }
 
 }  // namespace
@@ -55,7 +55,7 @@ Control* CSetupDlg::Item(int id) const {
   return qobject_cast<Control*>(GetDlgItem(id));
 }
 
-CSetupDlg::CSetupDlg(QWidget* parent) : QDialog(parent) {
+CSetupDlg::CSetupDlg(RunningSaver& saver, QWidget* parent) : QDialog(parent), saver(saver) {
   const res::DialogTemplate& layout = res::SetupDialogTemplate();
   setWindowTitle(QString::fromUtf8(layout.caption));
   setWindowIcon(HalvarnWindowIcon());
@@ -68,7 +68,7 @@ CSetupDlg::CSetupDlg(QWidget* parent) : QDialog(parent) {
   setFixedSize(client.width, client.height);
 
   const auto widgets = BuildDialogControls(*this, layout, units, [this](const res::DialogControl& control) -> QWidget* {
-    if (control.id == res::kIdPreviewFrame) return new CPreviewStatic(this);
+    if (control.id == res::kIdPreviewFrame) return new CPreviewStatic(this->saver, this);
     if (control.id == res::kIdLinkLabel) return linkLabel = new CHyperLink(this);
     return nullptr;
   });
@@ -108,11 +108,12 @@ void CSetupDlg::OnInitDialog() {
   // Each stored setting's control shows its stored value, in the settings table's order: a
   // list in its edit field only (the selections stay, and no selection handler runs), a number
   // field with the live update of its field.
+  SettingsStore& store = saver.settings;
   for (const SettingRow& row : SettingsTable()) {
-    if (row.dialogText) Item<QComboBox>(row.dialogControl)->setEditText(StoredText(row));
+    if (row.dialogText) Item<QComboBox>(row.dialogControl)->setEditText(StoredText(store, row));
     if (row.dialogNumber) {
       SetDlgItemInt(*Item<QLineEdit>(row.dialogControl),
-                    AppSettings().GetProfileInt(kConfigSection, row.storedKey, DefaultNumber(row)));
+                    store.GetProfileInt(kConfigSection, row.storedKey, DefaultNumber(row)));
     }
   }
   linkLabel->SetUrl(QString(productPageSite) + kProductPagePath);
@@ -140,7 +141,7 @@ bool CSetupDlg::DoDataExchange(const DataExchange& dx) {
 void CSetupDlg::accept() {
   if (!UpdateData(true)) return;
   const std::optional<std::string> failure =
-      SaveDialogSettings(AppSettings(), DialogSettings{cloudinessText.toStdString(), directionText.toStdString(),
+      SaveDialogSettings(saver.settings, DialogSettings{cloudinessText.toStdString(), directionText.toStdString(),
                                                        textureSizeText.toStdString(), changeSpeedValue,
                                                        moveSpeedValue});
   if (failure) {
@@ -164,16 +165,16 @@ void CSetupDlg::ShowOwnMessage(const std::string& text) {
   ShowUserMessage(text);
 }
 
-void CSetupDlg::OnCloudinessRateChange() { UpdateLiveNumber(changeSpeedValue, Params().changeSpeed); }
-void CSetupDlg::OnRateOfMovementChange() { UpdateLiveNumber(moveSpeedValue, Params().moveSpeed); }
-void CSetupDlg::OnCloudinessSelChange() { UpdateLiveChoice(*cloudinessList, CloudinessFromText, Params().cloudiness); }
-void CSetupDlg::OnWindDirectionSelChange() { UpdateLiveChoice(*directionList, WindModeFromText, Params().windMode); }
+void CSetupDlg::OnCloudinessRateChange() { UpdateLiveNumber(changeSpeedValue, saver.params.changeSpeed); }
+void CSetupDlg::OnRateOfMovementChange() { UpdateLiveNumber(moveSpeedValue, saver.params.moveSpeed); }
+void CSetupDlg::OnCloudinessSelChange() { UpdateLiveChoice(*cloudinessList, CloudinessFromText, saver.params.cloudiness); }
+void CSetupDlg::OnWindDirectionSelChange() { UpdateLiveChoice(*directionList, WindModeFromText, saver.params.windMode); }
 
 void CSetupDlg::UpdateLiveNumber(const std::int32_t& value, std::int32_t& live) {
   if (exchanging) return;
   // The whole exchange runs, so an invalid field anywhere stops the update with its message.
   if (!UpdateData(true)) return;
-  Params().frameCounter = kRepickFrame;
+  saver.params.frameCounter = kRepickFrame;
   live = value;
 }
 
@@ -182,7 +183,7 @@ void CSetupDlg::UpdateLiveChoice(const QComboBox& list, std::int32_t (*mapping)(
   UpdateData(true);  // shows a message for an invalid field; the choice counts regardless
   const int selected = list.currentIndex();
   if (selected < 0) return;
-  Params().frameCounter = kRepickFrame;
+  saver.params.frameCounter = kRepickFrame;
   live = mapping(list.itemText(selected).toStdString());
 }
 

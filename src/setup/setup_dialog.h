@@ -18,19 +18,21 @@ namespace halvarn {
 class CDropDownList;
 class CHyperLink;
 struct DataExchange;
+struct RunningSaver;
 
 // Where the link label leads: the product page under productPageSite.
 inline constexpr const char* productPageSite = res::kProductSite;
 inline constexpr const char* kProductPagePath = "/link.php?halvarn1";
 
 // The dialog is initialised when constructed: lists filled, stored settings shown, focus on
-// OK. Changes of the number fields and list choices reach the live parameters at once; only
-// OK writes the store.
+// OK. Changes of the number fields and list choices reach the live parameters of the saver it
+// previews at once; only OK writes the saver's settings store.
 class CSetupDlg : public QDialog {
   Q_OBJECT
 
  public:
-  explicit CSetupDlg(QWidget* parent = nullptr);
+  // saver outlives the dialog.
+  explicit CSetupDlg(RunningSaver& saver, QWidget* parent = nullptr);
 
   // The control with that template id; nullptr for ids the template does not have.
   QWidget* GetDlgItem(int id) const;
@@ -67,6 +69,7 @@ class CSetupDlg : public QDialog {
   // A message that answers what the user just did in the dialog: shown every time.
   void ShowOwnMessage(const std::string& text);
 
+  RunningSaver& saver;
   // In front of the installed channel for the dialog's whole life, initialisation included.
   DialogMessages messages;
   std::map<int, QWidget*> controls;

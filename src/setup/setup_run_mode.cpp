@@ -7,8 +7,8 @@
 
 namespace halvarn {
 
-void RunSetupDialog(std::uint32_t ownerWindow) {
-  CSetupDlg dialog;
+void RunSetupDialog(std::uint32_t ownerWindow, RunningSaver& saver) {
+  CSetupDlg dialog(saver);
   if (!AttachToForeignOwner(dialog, ownerWindow)) CentreOnScreen(dialog);
   dialog.exec();
 }

@@ -10,7 +10,8 @@
 
 namespace halvarn {
 
-std::unique_ptr<HostedView> HostedView::Create(std::uint32_t host, const HostedViewOptions& options) {
+std::unique_ptr<HostedView> HostedView::Create(std::uint32_t host, RunningSaver& saver,
+                                               const HostedViewOptions& options) {
   if (!x11::Available()) return nullptr;
   const auto position = x11::PositionInTree(host);
   if (!position || position->parent == 0) return nullptr;
@@ -18,11 +19,13 @@ std::unique_ptr<HostedView> HostedView::Create(std::uint32_t host, const HostedV
   if (!x11::WatchStructure(host)) return nullptr;
   const std::optional<QSize> size = x11::WindowSize(host);
   if (!size) return nullptr;
-  return std::unique_ptr<HostedView>(new HostedView(host, *size, options));
+  return std::unique_ptr<HostedView>(new HostedView(host, *size, saver, options));
 }
 
-HostedView::HostedView(std::uint32_t host, const QSize& size, const HostedViewOptions& options)
-    : hostId_(host), host_(QWindow::fromWinId(host)), view_(new CSaverWnd(options.drawPolicy, options.framePeriodMs)) {
+HostedView::HostedView(std::uint32_t host, const QSize& size, RunningSaver& saver, const HostedViewOptions& options)
+    : hostId_(host),
+      host_(QWindow::fromWinId(host)),
+      view_(new CSaverWnd(saver, options.drawPolicy, options.framePeriodMs)) {
   if (options.passInputToHost) view_->setFlag(Qt::WindowTransparentForInput);
   QCoreApplication::instance()->installNativeEventFilter(this);
   view_->CreateView(QRect(QPoint(0, 0), size), host_.get());

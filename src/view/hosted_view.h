@@ -28,7 +28,8 @@ class HostedView : public QObject, public QAbstractNativeEventFilter {
   // Null, with nothing created, when host names no existing window (0 never does), names a
   // root window (a child covering it would be a top-level window over the whole screen
   // that nothing ever destroys) or the application does not run on X11.
-  static std::unique_ptr<HostedView> Create(std::uint32_t host, const HostedViewOptions& options);
+  // The view draws saver's scene; saver outlives it.
+  static std::unique_ptr<HostedView> Create(std::uint32_t host, RunningSaver& saver, const HostedViewOptions& options);
   ~HostedView() override;
 
   // Null once the view has ended after its host was destroyed.
@@ -40,7 +41,7 @@ class HostedView : public QObject, public QAbstractNativeEventFilter {
   void hostDestroyed();
 
  private:
-  HostedView(std::uint32_t host, const QSize& size, const HostedViewOptions& options);
+  HostedView(std::uint32_t host, const QSize& size, RunningSaver& saver, const HostedViewOptions& options);
 
   std::uint32_t hostId_;
   std::unique_ptr<QWindow> host_;  // Qt's stand-in for the foreign window, the view's parent

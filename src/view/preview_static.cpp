@@ -6,7 +6,7 @@
 
 namespace halvarn {
 
-CPreviewStatic::CPreviewStatic(QWidget* parent) : QFrame(parent) {
+CPreviewStatic::CPreviewStatic(RunningSaver& saver, QWidget* parent) : QFrame(parent), saver(saver) {
   // A native window of its own, but none for the widgets between it and the dialog: the
   // view's parent is this control and its grandparent the dialog.
   setAttribute(Qt::WA_NativeWindow);
@@ -21,7 +21,7 @@ void CPreviewStatic::paintEvent(QPaintEvent*) {
   if (const PreviewPlace place = PlaceForPreview(*this); place.parent) {
     // Native siblings (a group box framing the preview, say) would otherwise cover it.
     raise();
-    view = new CSaverWnd();
+    view = new CSaverWnd(saver);
     view->CreateView(place.rect, place.parent);
   }
 }

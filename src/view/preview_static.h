@@ -6,6 +6,7 @@
 namespace halvarn {
 
 class CSaverWnd;
+struct RunningSaver;
 
 // Gets a native window of its own, so the view inside it is an X11 child of the control and
 // the control a child of the dialog: the view draws while that dialog is the active window.
@@ -15,7 +16,8 @@ class CPreviewStatic : public QFrame {
   Q_OBJECT
 
  public:
-  explicit CPreviewStatic(QWidget* parent = nullptr);
+  // The view draws saver's scene; saver outlives the control.
+  explicit CPreviewStatic(RunningSaver& saver, QWidget* parent = nullptr);
   // Destroys the view, which releases the scene.
   ~CPreviewStatic() override;
 
@@ -23,6 +25,7 @@ class CPreviewStatic : public QFrame {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  RunningSaver& saver;
   bool viewCreated = false;
   // Owned here; guarded because Qt deletes it with the control's native window should that
   // ever be destroyed first.

@@ -9,23 +9,16 @@
 #include <QScreen>
 
 #include "render/gl/gl_device.h"
-#include "render/scene_resources.h"
+#include "render/running_saver.h"
 #include "view/screen_mirror.h"
 
 namespace halvarn {
 
 namespace {
-
 constexpr QPointF kNoMousePos(-1, -1);
+}
 
-// The first mouse position seen over the full-screen window, in its own coordinates;
-// kept for the rest of the process. Unrounded: on a scaled screen a move of one device
-// pixel is a fraction of a logical one.
-QPointF firstMousePos = kNoMousePos;
-
-}  // namespace
-
-CSaverFullWnd::CSaverFullWnd() : CSaverWnd(DrawPolicy::WhenProcessActive) {
+CSaverFullWnd::CSaverFullWnd(RunningSaver& saver) : CSaverWnd(saver, DrawPolicy::WhenProcessActive) {
   setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   connect(this, &QWindow::activeChanged, this, &CSaverFullWnd::CloseUnlessFocusStaysWithUs);
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -56,7 +49,7 @@ void CSaverFullWnd::exposeEvent(QExposeEvent* event) {
 
 void CSaverFullWnd::ShowFramesInMirrors() {
   if (mirrorsShown_ || mirrors_.empty()) return;
-  auto* device = dynamic_cast<GlDevice*>(Scene().device.get());
+  auto* device = dynamic_cast<GlDevice*>(saver_.scene.device.get());
   if (!device) return;
   for (const auto& mirror : mirrors_) device->AddMirror(mirror.get());
   mirrorsShown_ = true;

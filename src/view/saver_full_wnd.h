@@ -1,5 +1,6 @@
 // CSaverFullWnd: the full-screen saver window, which ends the saver on the user's first sign of life.
 #pragma once
+#include <QPointF>
 #include <memory>
 #include <vector>
 
@@ -20,7 +21,7 @@ class CSaverFullWnd : public CSaverWnd {
   Q_OBJECT
 
  public:
-  CSaverFullWnd();
+  explicit CSaverFullWnd(RunningSaver& saver);
   ~CSaverFullWnd() override;
 
   void CreateFullScreen();
@@ -42,6 +43,10 @@ class CSaverFullWnd : public CSaverWnd {
 
   std::vector<std::unique_ptr<ScreenMirror>> mirrors_;
   bool mirrorsShown_ = false;
+  // The first mouse position seen over the window, in its own coordinates, (-1, -1) until
+  // then; kept from then on. Unrounded: on a scaled screen a move of one device pixel is a
+  // fraction of a logical one.
+  QPointF firstMousePos{-1, -1};
 };
 
 }  // namespace halvarn

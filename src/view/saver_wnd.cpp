@@ -4,62 +4,36 @@
 #include <QCursor>
 #include <QExposeEvent>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QTimerEvent>
-#include <utility>
-#include <vector>
 
 #include "render/frame.h"
-#include "render/scene_pictures.h"
-#include "render/scene_resources.h"
+#include "render/running_saver.h"
 
 namespace halvarn {
 
-namespace {
-
-// Set when InitScene succeeds; cleared when the view that set it up goes and takes the scene
-// with it, so that a view made later in the process sets it up anew.
-bool sceneReady = false;
-
-// Set while a set-up or a frame runs. A message box shown from inside one runs its own
-// event loop, and a paint or tick arriving there must not start the scene over or draw
-// into the half-done frame.
-bool sceneBusy = false;
-
-// Views whose end came while the scene was busy. Destroying one releases the scene, which
-// the set-up or frame on the stack below the message box still uses: they go once it has
-// returned.
-std::vector<QPointer<CSaverWnd>> endsAfterScene;
-
-// Whether the last frame drawn was presented; the device's back buffer then still holds it.
-bool lastFramePresented = false;
-
-class SceneBusy {
+// Marks the view's scene busy for its lifetime; a view whose end came meanwhile goes after it.
+class CSaverWnd::SceneBusy {
  public:
-  SceneBusy() { sceneBusy = true; }
+  explicit SceneBusy(CSaverWnd& view) : view_(view) { view_.sceneBusy_ = true; }
   ~SceneBusy() {
-    sceneBusy = false;
-    for (const QPointer<CSaverWnd>& view : std::exchange(endsAfterScene, {})) {
-      if (view) view->deleteLater();
-    }
+    view_.sceneBusy_ = false;
+    if (view_.endsAfterScene_) view_.deleteLater();
   }
   SceneBusy(const SceneBusy&) = delete;
   SceneBusy& operator=(const SceneBusy&) = delete;
+
+ private:
+  CSaverWnd& view_;
 };
 
-}  // namespace
-
-CSaverWnd::CSaverWnd(DrawPolicy drawPolicy, int framePeriodMs)
-    : drawPolicy_(drawPolicy), framePeriodMs_(framePeriodMs) {
+CSaverWnd::CSaverWnd(RunningSaver& saver, DrawPolicy drawPolicy, int framePeriodMs)
+    : saver_(saver), drawPolicy_(drawPolicy), framePeriodMs_(framePeriodMs) {
   setSurfaceType(QSurface::OpenGLSurface);
   setFormat(GlSurfaceFormat());
   setCursor(Qt::BlankCursor);
 }
 
-CSaverWnd::~CSaverWnd() {
-  ReleaseScene();
-  sceneReady = false;
-}
+CSaverWnd::~CSaverWnd() { ReleaseScene(saver_.scene); }
 
 void CSaverWnd::CreateView(const QRect& rect, QWindow* parent) {
   // Qt hands the keyboard to a window that is clicked unless it refuses focus.
@@ -70,7 +44,7 @@ void CSaverWnd::CreateView(const QRect& rect, QWindow* parent) {
   // with a software rasteriser); the first paint sets the scene up with them.
   if (!sceneReady) {
     const QSize pixels = rect.size() * devicePixelRatio();
-    PrepareScenePictures({pixels.width(), pixels.height()});
+    saver_.pictures.Prepare({pixels.width(), pixels.height()}, saver_.params.dataDir);
   }
   setVisible(true);
 }
@@ -79,8 +53,8 @@ void CSaverWnd::End() {
   if (ending_) return;
   ending_ = true;
   frameTimer_.stop();
-  if (sceneBusy) {
-    endsAfterScene.emplace_back(this);
+  if (sceneBusy_) {
+    endsAfterScene_ = true;
   } else {
     deleteLater();
   }
@@ -102,17 +76,17 @@ void CSaverWnd::timerEvent(QTimerEvent* event) {
     QWindow::timerEvent(event);
     return;
   }
-  if (!sceneBusy && !ending_ && MayDraw(DrawOccasion::Tick)) DrawFrame();
+  if (!sceneBusy_ && !ending_ && MayDraw(DrawOccasion::Tick)) DrawFrame();
 }
 
 void CSaverWnd::Paint() {
-  if (sceneBusy || ending_) return;
+  if (sceneBusy_ || ending_) return;
   if (!sceneReady) {
     bool ready;
     {
-      SceneBusy busy;
-      lastFramePresented = false;
-      ready = InitScene(*this);
+      SceneBusy busy(*this);
+      lastFramePresented_ = false;
+      ready = InitScene(*this, saver_);
     }
     // No scene, no timer: the next paint tries again from the start.
     if (!ready) return;
@@ -123,10 +97,10 @@ void CSaverWnd::Paint() {
   }
   if (MayDraw(DrawOccasion::Paint)) {
     DrawFrame();
-  } else if (lastFramePresented) {
+  } else if (lastFramePresented_) {
     // Uncovered while it may not draw: without this the window keeps the pixels of whatever
     // covered it. The last frame is shown again and the scene does not move.
-    PresentLastFrame();
+    PresentLastFrame(saver_.scene);
   }
 }
 
@@ -143,8 +117,8 @@ bool CSaverWnd::MayDraw(DrawOccasion occasion) const {
 }
 
 void CSaverWnd::DrawFrame() {
-  SceneBusy busy;
-  lastFramePresented = RenderFrame();
+  SceneBusy busy(*this);
+  lastFramePresented_ = RenderFrame(saver_);
 }
 
 }  // namespace halvarn

@@ -8,6 +8,8 @@
 
 namespace halvarn {
 
+struct RunningSaver;
+
 enum class DrawPolicy {
   WhenActive,  // only while the view or a window above it is active (see ViewIsActive)
   Always,      // on every paint and tick: for hosts that decide themselves when a saver runs
@@ -18,9 +20,9 @@ enum class DrawPolicy {
 
 inline constexpr int kDefaultFramePeriodMs = 30;
 
-// The scene is one per process and set up on the first paint of any view; from then on a
-// timer (30 ms unless the owner asks otherwise) draws one frame per tick while the draw
-// policy allows. Every animated quantity advances once per drawn frame, so an inactive
+// The view hosts the scene of the running saver it is given: it sets it up on its first paint,
+// and from then on a timer (30 ms unless the owner asks otherwise) draws one frame per tick
+// while the draw policy allows. Every animated quantity advances once per drawn frame, so an inactive
 // view's scene stands still and moves on from the same state later; a paint it may not draw
 // on shows the last frame again. The pointer is invisible over every view. A view inside
 // another window never takes the keyboard: it is a picture, and the controls around it keep
@@ -29,8 +31,10 @@ class CSaverWnd : public QWindow, public GlRenderWindow {
   Q_OBJECT
 
  public:
-  explicit CSaverWnd(DrawPolicy drawPolicy = DrawPolicy::WhenActive, int framePeriodMs = kDefaultFramePeriodMs);
-  // Releases the scene, whichever view set it up.
+  // saver outlives the view.
+  explicit CSaverWnd(RunningSaver& saver, DrawPolicy drawPolicy = DrawPolicy::WhenActive,
+                     int framePeriodMs = kDefaultFramePeriodMs);
+  // Releases the scene.
   ~CSaverWnd() override;
 
   // Places the window at rect inside parent (none: a top-level window) and shows it.
@@ -48,7 +52,11 @@ class CSaverWnd : public QWindow, public GlRenderWindow {
   void exposeEvent(QExposeEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
 
+  RunningSaver& saver_;
+
  private:
+  class SceneBusy;
+
   void Paint();
   bool MayDraw(DrawOccasion occasion) const;
   void DrawFrame();
@@ -57,6 +65,17 @@ class CSaverWnd : public QWindow, public GlRenderWindow {
   int framePeriodMs_;
   QBasicTimer frameTimer_;
   bool ending_ = false;
+  // Set when InitScene succeeds; cleared when the view goes and takes the scene with it.
+  bool sceneReady = false;
+  // Set while a set-up or a frame runs. A message box shown from inside one runs its own
+  // event loop, and a paint or tick arriving there must not start the scene over or draw
+  // into the half-done frame.
+  bool sceneBusy_ = false;
+  // The view's end came while the scene was busy. Destroying it releases the scene, which the
+  // set-up or frame on the stack below the message box still uses: it goes once that returned.
+  bool endsAfterScene_ = false;
+  // Whether the last frame drawn was presented; the device's back buffer then still holds it.
+  bool lastFramePresented_ = false;
 };
 
 }  // namespace halvarn

@@ -11,46 +11,43 @@ namespace {
 
 class ResolveDataDirTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetParams();
-    SetAppSettings(&store);
-  }
-  void TearDown() override { SetAppSettings(nullptr); }
+  void Resolve(const std::string& executablePath) { ResolveDataDir(store, params, executablePath); }
   MemorySettingsStore store;
+  SaverParams params;
 };
 
 TEST_F(ResolveDataDirTest, WithoutStoredPathTheExecutablesDataDirectory) {
-  ResolveDataDir("/opt/halvarn/bin/halvarn");
-  EXPECT_EQ(Params().dataDir, "/opt/halvarn/bin/");
-  ResolveDataDir("/opt/halvarn 1.0/libexec/xscreensaver/halvarn");
-  EXPECT_EQ(Params().dataDir, "/opt/halvarn 1.0/share/halvarn/");
+  Resolve("/opt/halvarn/bin/halvarn");
+  EXPECT_EQ(params.dataDir, "/opt/halvarn/bin/");
+  Resolve("/opt/halvarn 1.0/libexec/xscreensaver/halvarn");
+  EXPECT_EQ(params.dataDir, "/opt/halvarn 1.0/share/halvarn/");
 }
 
 TEST_F(ResolveDataDirTest, StoredPathIsTakenVerbatim) {
   store.WriteProfileString("config", "path", "/srv/skies");
-  ResolveDataDir("/usr/libexec/xscreensaver/halvarn");
-  EXPECT_EQ(Params().dataDir, "/srv/skies");
+  Resolve("/usr/libexec/xscreensaver/halvarn");
+  EXPECT_EQ(params.dataDir, "/srv/skies");
 }
 
 TEST_F(ResolveDataDirTest, OverlongStoredPathIsRefusedForTheExecutablesDirectory) {
   store.WriteProfileString("config", "path", "/" + std::string(kMaxPathChars, 'd') + "/");
-  ResolveDataDir("/opt/halvarn/halvarn");
-  EXPECT_EQ(Params().dataDir, "/opt/halvarn/");
+  Resolve("/opt/halvarn/halvarn");
+  EXPECT_EQ(params.dataDir, "/opt/halvarn/");
 }
 
 TEST_F(ResolveDataDirTest, StoredPathAtTheLimitIsKept) {
   const std::string longest = "/" + std::string(kMaxPathChars - 2, 'd') + "/";
   store.WriteProfileString("config", "path", longest);
-  ResolveDataDir("/x/halvarn");
-  EXPECT_EQ(Params().dataDir, longest);
+  Resolve("/x/halvarn");
+  EXPECT_EQ(params.dataDir, longest);
 }
 
 TEST_F(ResolveDataDirTest, StartUpSequenceResolvesThenParses) {
   const char* argv[] = {"/usr/bin/halvarn", "/p", "456"};
-  const SaverCommand command = RunStartUpSequence(3, argv, "/usr/bin/halvarn");
+  const SaverCommand command = RunStartUpSequence(store, params, 3, argv, "/usr/bin/halvarn");
   EXPECT_EQ(command.mode, RunMode::Preview);
   EXPECT_EQ(command.window, 456u);
-  EXPECT_EQ(Params().dataDir, "/usr/bin/");
+  EXPECT_EQ(params.dataDir, "/usr/bin/");
 }
 
 }  // namespace

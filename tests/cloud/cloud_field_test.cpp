@@ -13,10 +13,10 @@ namespace {
 
 using CloudFieldTest = CloudTest;
 
-// The next few values of the shared sequence, for telling where in it a run has got to.
-std::vector<std::int32_t> NextDraws() {
+// The next few values of the sequence, for telling where in it a run has got to.
+std::vector<std::int32_t> NextDraws(RandomSequence& random) {
   std::vector<std::int32_t> draws(4);
-  for (auto& draw : draws) draw = SharedRandom();
+  for (auto& draw : draws) draw = random.Next();
   return draws;
 }
 
@@ -26,13 +26,13 @@ TEST_F(CloudFieldTest, EachFieldDrawsOncePerPerturbedCell) {
     std::int64_t drawsPerField;
   } cases[] = {{32, 320}, {64, 1344}, {128, 5440}, {256, 21824}, {512, 87360}, {1024, 349504}};
   for (const auto& c : cases) {
-    ResetSharedRandom();
-    for (std::int64_t i = 0; i < 2 * c.drawsPerField; ++i) SharedRandom();
-    const std::vector<std::int32_t> afterTwoFields = NextDraws();
+    RandomSequence reference;
+    for (std::int64_t i = 0; i < 2 * c.drawsPerField; ++i) reference.Next();
+    const std::vector<std::int32_t> afterTwoFields = NextDraws(reference);
 
-    ResetSharedRandom();
-    const CCloudField field(c.edge, PackA8R8G8B8);
-    EXPECT_EQ(NextDraws(), afterTwoFields) << "edge " << c.edge;
+    saver.random = RandomSequence();
+    const CCloudField field = Field(c.edge, PackA8R8G8B8);
+    EXPECT_EQ(NextDraws(saver.random), afterTwoFields) << "edge " << c.edge;
     EXPECT_EQ(field.DrawsPerField(), static_cast<std::uint64_t>(c.drawsPerField)) << "edge " << c.edge;
   }
 }
@@ -52,8 +52,8 @@ TEST_F(CloudFieldTest, GoldenFieldsAtEveryEdge) {
       {512, 2909364167u, 2233929195u, 38}, {1024, 835539571u, 2254355195u, 49},
   };
   for (const auto& c : cases) {
-    ResetSharedRandom();
-    const CCloudField field(c.edge, PackA8R8G8B8);
+    saver.random = RandomSequence();
+    const CCloudField field = Field(c.edge, PackA8R8G8B8);
     ASSERT_EQ(field.width, c.edge);
     ASSERT_EQ(field.height, c.edge);
     EXPECT_EQ(FieldCrc(field.fromField, c.edge), c.fromCrc) << "edge " << c.edge;
@@ -65,12 +65,11 @@ TEST_F(CloudFieldTest, GoldenFieldsAtEveryEdge) {
 }
 
 TEST_F(CloudFieldTest, UnsupportedEdgesFallBackTo128) {
-  ResetSharedRandom();
-  const CCloudField reference(128, PackA8R8G8B8);
+  const CCloudField reference = Field(128, PackA8R8G8B8);
   const std::uint32_t referenceCrc = FieldCrc(reference.fromField, 128);
   for (std::int32_t edge : {0, -1, -128, 16, 100, 300, 2048, 100000}) {
-    ResetSharedRandom();
-    const CCloudField field(edge, PackA8R8G8B8);
+    saver.random = RandomSequence();
+    const CCloudField field = Field(edge, PackA8R8G8B8);
     EXPECT_EQ(field.width, 128) << "edge " << edge;
     EXPECT_EQ(field.height, 128) << "edge " << edge;
     EXPECT_EQ(FieldCrc(field.fromField, 128), referenceCrc) << "edge " << edge;
@@ -84,8 +83,8 @@ TEST_F(CloudFieldTest, StartsWithThresholdsFromCloudiness) {
     double targetThreshold;
   } cases[] = {{0, 100.0, 200.0}, {200, 200.0, 200.0}, {150, 150.0, 150.0}, {80, 80.0, 80.0}};
   for (const auto& c : cases) {
-    Params().cloudiness = c.cloudiness;
-    const CCloudField field(32, PackA8L8);
+    saver.params.cloudiness = c.cloudiness;
+    const CCloudField field = Field(32, PackA8L8);
     EXPECT_EQ(field.threshold, c.threshold) << c.cloudiness;
     EXPECT_EQ(field.targetThreshold, c.targetThreshold) << c.cloudiness;
     EXPECT_EQ(field.fadePos, 0);
@@ -97,11 +96,11 @@ TEST_F(CloudFieldTest, StartsWithThresholdsFromCloudiness) {
 TEST_F(CloudFieldTest, RegenerationIgnoresWhatTheBufferHeld) {
   // A fresh sequence regenerated into a buffer full of old values gives the first field again:
   // the coarsest level starts from zero and every other cell is written before it is read.
-  CCloudField field(256, PackA8R8G8B8);
+  CCloudField field = Field(256, PackA8R8G8B8);
   const std::uint32_t firstField = FieldCrc(field.fromField, 256);
   std::fill_n(field.toField, 257 * 256, std::int16_t{12345});
   std::fill_n(field.workField, 257 * 256, std::int16_t{-777});
-  ResetSharedRandom();
+  saver.random = RandomSequence();
   field.GenerateField(field.toField);
   EXPECT_EQ(FieldCrc(field.toField, 256), firstField);
 }

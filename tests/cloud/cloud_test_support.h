@@ -1,4 +1,4 @@
-// Shared set-up of the cloud tests: a fresh process state, checksums, and frames driven the way
+// Shared set-up of the cloud tests: a fresh running saver, checksums, and frames driven the way
 // the renderer drives them.
 #pragma once
 #include <gtest/gtest.h>
@@ -7,26 +7,27 @@
 #include <cstdint>
 #include <vector>
 
-#include "cloud/shading_state.h"
-#include "cloud/shared_random.h"
+#include "cloud/cloud_field.h"
 #include "cloud/texel_packers.h"
-#include "settings/saver_params.h"
+#include "render/running_saver.h"
+#include "settings/memory_settings_store.h"
 
 namespace halvarn {
 
-// The state a fresh process starts from: default parameters, the random sequence at its start,
-// no light values.
-inline void StartFreshProcess() {
-  ResetParams();
-  ResetSharedRandom();
-  ResetShadingState();
-}
+// The state a new process starts from: a running saver on an empty store, with default
+// parameters, the random sequence at its start and no light values.
+struct FreshSaver {
+  // A field drawing on this saver's parameters, random sequence and shading state.
+  CCloudField Field(std::int32_t edge, TexelPacker packer, bool backgroundGeneration = false) {
+    return CCloudField(edge, packer, saver.params, saver.random, saver.shading, backgroundGeneration);
+  }
+
+  MemorySettingsStore settings;
+  RunningSaver saver{settings};
+};
 
 // Every test starts as a fresh process would.
-class CloudTest : public ::testing::Test {
- protected:
-  void SetUp() override { StartFreshProcess(); }
-};
+class CloudTest : public ::testing::Test, protected FreshSaver {};
 
 // CRC-32 of raw bytes: any single changed bit changes it.
 inline std::uint32_t Crc(const void* data, std::size_t bytes, std::uint32_t crc = 0) {
@@ -39,13 +40,13 @@ inline std::uint32_t FieldCrc(const std::int16_t* field, std::int32_t edge) {
 
 // The frame counter step of the wind, which runs before the texture update in every frame:
 // counting up, and at 1000 drawing the two random wind targets and starting again from 0.
-inline void StepFrameCounter() {
-  SaverParams& params = Params();
+inline void StepFrameCounter(RunningSaver& saver) {
+  SaverParams& params = saver.params;
   const std::int32_t old = params.frameCounter;
   params.frameCounter = old + 1;
   if (old == 1000) {
-    SharedRandom();
-    SharedRandom();
+    saver.random.Next();
+    saver.random.Next();
     params.frameCounter = 0;
   }
 }

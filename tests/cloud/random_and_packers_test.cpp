@@ -1,4 +1,4 @@
-// The shared random sequence and the byte layout of each texel packer.
+// The random sequence and the byte layout of each texel packer.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,26 +10,19 @@
 namespace halvarn {
 namespace {
 
-TEST(SharedRandomTest, StartsFromStateOneAndResets) {
+TEST(SharedRandomTest, StartsFromStateOne) {
   // The well-known start of this generator from state 1.
   const std::int32_t expected[] = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358};
-  ResetSharedRandom();
-  for (std::int32_t value : expected) EXPECT_EQ(SharedRandom(), value);
-  ResetSharedRandom();
-  EXPECT_EQ(SharedRandom(), 41);
+  RandomSequence sequence;
+  for (std::int32_t value : expected) EXPECT_EQ(sequence.Next(), value);
 }
 
-// Seeding starts the same sequence elsewhere; a reset goes back to the unseeded start.
-TEST(SharedRandomTest, ASeedStartsElsewhereAndAResetUndoesIt) {
-  SeedSharedRandom(1);
-  EXPECT_EQ(SharedRandom(), 41);  // state 1 is the unseeded start
-  SeedSharedRandom(0xC0FFEE);
-  const std::int32_t first = SharedRandom();
-  SeedSharedRandom(0xC0FFEE);
-  EXPECT_EQ(SharedRandom(), first);
+// A seed starts the same sequence elsewhere.
+TEST(SharedRandomTest, ASeedStartsElsewhere) {
+  EXPECT_EQ(RandomSequence(1).Next(), 41);  // state 1 is the unseeded start
+  const std::int32_t first = RandomSequence(0xC0FFEE).Next();
+  EXPECT_EQ(RandomSequence(0xC0FFEE).Next(), first);
   EXPECT_NE(first, 41);
-  ResetSharedRandom();
-  EXPECT_EQ(SharedRandom(), 41);
 }
 
 // Two monitors' savers start in the same moment with neighbouring process ids, or one
@@ -57,9 +50,9 @@ TEST(SharedRandomTest, SkipLandsWhereTheDrawsWould) {
 }
 
 TEST(SharedRandomTest, StaysIn15Bits) {
-  ResetSharedRandom();
+  RandomSequence sequence;
   for (int i = 0; i < 100000; ++i) {
-    const std::int32_t value = SharedRandom();
+    const std::int32_t value = sequence.Next();
     ASSERT_GE(value, 0);
     ASSERT_LE(value, 32767);
   }

@@ -23,28 +23,31 @@ struct RunSettings {
   std::int32_t padding;  // bytes between rows
 };
 
-using Update = void (*)(CCloudField& field, std::uint8_t* bits, std::int32_t pitch);
+using Update = void (*)(CCloudField& field, ShadingState& shading, std::uint8_t* bits, std::int32_t pitch);
 
-void RealUpdate(CCloudField& field, std::uint8_t* bits, std::int32_t pitch) { field.UpdateTexture(bits, pitch); }
+void RealUpdate(CCloudField& field, ShadingState&, std::uint8_t* bits, std::int32_t pitch) {
+  field.UpdateTexture(bits, pitch);
+}
 
-// Runs frames from a fresh process state, each preceded by the wind's frame counter step, and
-// returns the CRC of every frame's texture bytes (gaps between rows included).
-std::vector<std::uint32_t> RunFrames(const RunSettings& run, std::int32_t frames, Update update,
+// Runs frames on the saver as a fresh process has it, each preceded by the wind's frame
+// counter step, and returns the CRC of every frame's texture bytes (gaps between rows included).
+std::vector<std::uint32_t> RunFrames(FreshSaver& fresh, const RunSettings& run, std::int32_t frames, Update update,
                                      bool backgroundGeneration = false) {
-  StartFreshProcess();
-  Params().cloudiness = run.cloudiness;
-  Params().changeSpeed = run.changeSpeed;
-  CCloudField field(run.edge, run.packer, backgroundGeneration);
+  RunningSaver& saver = fresh.saver;
+  saver.params.cloudiness = run.cloudiness;
+  saver.params.changeSpeed = run.changeSpeed;
+  CCloudField field = fresh.Field(run.edge, run.packer, backgroundGeneration);
   const std::int32_t pitch = run.edge * run.bytesPerTexel + run.padding;
   std::vector<std::uint8_t> texture(static_cast<std::size_t>(pitch) * run.edge, 0xA5);
   std::vector<std::uint32_t> crcs;
   for (std::int32_t frame = 0; frame < frames; ++frame) {
-    StepFrameCounter();
-    update(field, texture.data(), pitch);
+    StepFrameCounter(saver);
+    update(field, saver.shading, texture.data(), pitch);
     crcs.push_back(Crc(texture.data(), texture.size()));
   }
-  crcs.push_back(static_cast<std::uint32_t>(Shading().lightLevel));
-  crcs.push_back(Crc(Shading().lightColumns.data(), Shading().lightColumns.size() * sizeof(std::int32_t)));
+  const ShadingState& shading = saver.shading;
+  crcs.push_back(static_cast<std::uint32_t>(shading.lightLevel));
+  crcs.push_back(Crc(shading.lightColumns.data(), shading.lightColumns.size() * sizeof(std::int32_t)));
   return crcs;
 }
 
@@ -67,13 +70,14 @@ TEST_F(TextureRunTest, GoldenTexturesOverTwoRepickCycles) {
       {"A8L8 low, slowest", {128, PackA8L8, 2, 200, 0, 0}, 1157973563u},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Combined(RunFrames(c.run, 2100, RealUpdate)), c.crc) << c.name;
+    FreshSaver fresh;
+    EXPECT_EQ(Combined(RunFrames(fresh, c.run, 2100, RealUpdate)), c.crc) << c.name;
   }
 }
 
 TEST_F(TextureRunTest, FieldsMadeOnAThreadGiveTheSameFramesAndDraws) {
   // The golden run above, and edges with an odd and an even count of levels: every frame's
-  // texture, the light state and the next draw of the shared sequence after the run.
+  // texture, the light state and the next draw of the random sequence after the run.
   const struct {
     const char* name;
     RunSettings run;
@@ -84,17 +88,19 @@ TEST_F(TextureRunTest, FieldsMadeOnAThreadGiveTheSameFramesAndDraws) {
       {"A4R4G4B4 512 fastest", {512, PackA4R4G4B4, 2, 0, 100, 0}, 60},
   };
   for (const auto& c : cases) {
-    const std::vector<std::uint32_t> inFrame = RunFrames(c.run, c.frames, RealUpdate);
-    const std::int32_t nextInFrame = SharedRandom();
-    const std::vector<std::uint32_t> onThread = RunFrames(c.run, c.frames, RealUpdate, true);
-    const std::int32_t nextOnThread = SharedRandom();
+    FreshSaver inFrameSaver, onThreadSaver;
+    const std::vector<std::uint32_t> inFrame = RunFrames(inFrameSaver, c.run, c.frames, RealUpdate);
+    const std::int32_t nextInFrame = inFrameSaver.saver.random.Next();
+    const std::vector<std::uint32_t> onThread = RunFrames(onThreadSaver, c.run, c.frames, RealUpdate, true);
+    const std::int32_t nextOnThread = onThreadSaver.saver.random.Next();
     ASSERT_EQ(onThread.size(), inFrame.size());
     for (std::size_t frame = 0; frame < inFrame.size(); ++frame) {
       ASSERT_EQ(onThread[frame], inFrame[frame]) << c.name << " frame " << frame;
     }
     EXPECT_EQ(nextOnThread, nextInFrame) << c.name;
   }
-  EXPECT_EQ(Combined(RunFrames(cases[0].run, cases[0].frames, RealUpdate, true)), 3540300110u);
+  FreshSaver fresh;
+  EXPECT_EQ(Combined(RunFrames(fresh, cases[0].run, cases[0].frames, RealUpdate, true)), 3540300110u);
 }
 
 // A packer that is none of the three: the update has to call it for every texel.
@@ -113,8 +119,9 @@ TEST_F(TextureRunTest, MatchesThePlainLoopFrameByFrame) {
       {"A8R8G8B8 512, rows in chunks", {512, PackA8R8G8B8, 4, 200, 100, 4}, 60},
   };
   for (const auto& c : cases) {
-    const std::vector<std::uint32_t> real = RunFrames(c.run, c.frames, RealUpdate);
-    const std::vector<std::uint32_t> plain = RunFrames(c.run, c.frames, PlainUpdateTexture);
+    FreshSaver realSaver, plainSaver;
+    const std::vector<std::uint32_t> real = RunFrames(realSaver, c.run, c.frames, RealUpdate);
+    const std::vector<std::uint32_t> plain = RunFrames(plainSaver, c.run, c.frames, PlainUpdateTexture);
     ASSERT_EQ(real.size(), plain.size());
     for (std::size_t frame = 0; frame < real.size(); ++frame) {
       ASSERT_EQ(real[frame], plain[frame]) << c.name << " frame " << frame;

@@ -58,16 +58,16 @@ TEST_F(TextureUpdateTest, ChangeSpeedSetsEasingAndCrossfadeStep) {
       {100000, 5, 52, 1}, {-1, 1, 256, 101}, {-100000, 1, 256, 101},
   };
   for (const auto& c : cases) {
-    ResetParams();
-    Params().changeSpeed = c.changeSpeed;
-    CCloudField field(32, PackA8R8G8B8);
+    saver.params = SaverParams{};
+    saver.params.changeSpeed = c.changeSpeed;
+    CCloudField field = Field(32, PackA8R8G8B8);
     field.targetThreshold = 200.0;
     field.threshold = 100.0;
     field.PrepareFrame();  // the first frame: counter 1000 re-picks fadeStep
     EXPECT_EQ(field.fadeStep, c.fadeStep) << c.changeSpeed;
     EXPECT_EQ(field.threshold, 100.0 + 100.0 / c.easingDivisor * 0.1) << c.changeSpeed;
 
-    Params().frameCounter = 500;
+    saver.params.frameCounter = 500;
     std::int32_t frames = 1;
     while (field.fadePos != 0) {
       field.PrepareFrame();
@@ -95,25 +95,25 @@ TEST_F(TextureUpdateTest, RepicksTargetOnlyOnCounter1000And0) {
       {1001, 0, 123.0, 41},
   };
   for (const auto& c : cases) {
-    ResetParams();
-    Params().changeSpeed = 75;
-    CCloudField field(32, PackA8R8G8B8);
+    saver.params = SaverParams{};
+    saver.params.changeSpeed = 75;
+    CCloudField field = Field(32, PackA8R8G8B8);
     field.targetThreshold = 123.0;
-    Params().frameCounter = c.frameCounter;
-    Params().cloudiness = c.cloudiness;
-    ResetSharedRandom();
+    saver.params.frameCounter = c.frameCounter;
+    saver.params.cloudiness = c.cloudiness;
+    saver.random = RandomSequence();
     field.PrepareFrame();
     EXPECT_EQ(field.targetThreshold, c.target) << c.frameCounter << "/" << c.cloudiness;
     EXPECT_EQ(field.fadeStep, c.nextDraw == 41 ? 1 : 4) << c.frameCounter;
-    EXPECT_EQ(SharedRandom(), c.nextDraw) << c.frameCounter;
+    EXPECT_EQ(saver.random.Next(), c.nextDraw) << c.frameCounter;
   }
 }
 
 TEST_F(TextureUpdateTest, CompletedCrossfadeSwapsAndRegeneratesTo) {
-  CCloudField field(64, PackA8R8G8B8);
+  CCloudField field = Field(64, PackA8R8G8B8);
   const std::vector<std::int16_t> oldTo(field.toField, field.toField + 64 * 64);
   std::int16_t* const oldFromBuffer = field.fromField;
-  Params().frameCounter = 500;
+  saver.params.frameCounter = 500;
   field.fadeStep = 3;
   field.fadePos = 252;
   field.PrepareFrame();
@@ -124,8 +124,8 @@ TEST_F(TextureUpdateTest, CompletedCrossfadeSwapsAndRegeneratesTo) {
   EXPECT_EQ(field.toField, oldFromBuffer);
 
   // The new toField is the third field of the sequence.
-  ResetSharedRandom();
-  CCloudField replay(64, PackA8R8G8B8);
+  saver.random = RandomSequence();
+  CCloudField replay = Field(64, PackA8R8G8B8);
   replay.GenerateField(replay.fromField);
   EXPECT_EQ(FieldCrc(field.toField, 64), FieldCrc(replay.fromField, 64));
 }
@@ -145,7 +145,7 @@ class UniformFieldTest : public CloudTest {
     field.ShadeTexels(reinterpret_cast<std::uint8_t*>(texels.data()), 32 * 4);
     return texels;
   }
-  CCloudField field{32, PackA8R8G8B8};
+  CCloudField field = Field(32, PackA8R8G8B8);
 };
 
 TEST_F(UniformFieldTest, BlendIndexIsBits8To15OfTheCrossfade) {
@@ -188,10 +188,10 @@ TEST_F(UniformFieldTest, LightRunsAlongTheScanAndDownTheColumns) {
       {"column blend", 0, 150, 128, {0, 89}, 600},
   };
   for (const auto& c : cases) {
-    ResetShadingState();
-    Shading().lightLevel = c.lightLevel;
-    Shading().lightColumns.assign(32, 0);
-    Shading().lightColumns[0] = c.column0;
+    saver.shading = ShadingState{};
+    saver.shading.lightLevel = c.lightLevel;
+    saver.shading.lightColumns.assign(32, 0);
+    saver.shading.lightColumns[0] = c.column0;
     Fill(c.cell, c.cell, 150);
     field.fadePos = 0;
     const std::vector<std::uint32_t> texels = Shade();
@@ -199,7 +199,7 @@ TEST_F(UniformFieldTest, LightRunsAlongTheScanAndDownTheColumns) {
       EXPECT_EQ(Alpha(texels[i]), c.alphaGrey[2 * i]) << c.name << " texel " << i;
       EXPECT_EQ(GreyOf(texels[i]), c.alphaGrey[2 * i + 1]) << c.name << " texel " << i;
     }
-    EXPECT_EQ(Shading().lightLevel, c.finalLevel) << c.name;
+    EXPECT_EQ(saver.shading.lightLevel, c.finalLevel) << c.name;
   }
 }
 
@@ -208,18 +208,18 @@ TEST_F(UniformFieldTest, LightColumnsFollowTheTextureWidth) {
   // without a value, instead of reading or writing past the old ones.
   Fill(255, 255, 150);
   Shade();  // dense cloud: every column of the 32-wide texture ends at 128
-  ASSERT_EQ(Shading().lightColumns.size(), 32u);
-  ASSERT_EQ(Shading().lightColumns[0], 128);
+  ASSERT_EQ(saver.shading.lightColumns.size(), 32u);
+  ASSERT_EQ(saver.shading.lightColumns[0], 128);
 
-  CCloudField wider(64, PackA8R8G8B8);
+  CCloudField wider = Field(64, PackA8R8G8B8);
   std::fill_n(wider.fromField, 64 * 64, std::int16_t{255});
   std::fill_n(wider.toField, 64 * 64, std::int16_t{255});
   BuildColorTable(150, wider.colorTable);
   wider.fadePos = 0;
-  Shading().lightLevel = 600;
+  saver.shading.lightLevel = 600;
   std::vector<std::uint32_t> texels(64 * 64);
   wider.ShadeTexels(reinterpret_cast<std::uint8_t*>(texels.data()), 64 * 4);
-  EXPECT_EQ(Shading().lightColumns.size(), 64u);
+  EXPECT_EQ(saver.shading.lightColumns.size(), 64u);
   EXPECT_EQ(GreyOf(texels[0]), 207u);  // light 569, not blended with an old column value
 }
 
@@ -229,11 +229,11 @@ TEST_F(TextureUpdateTest, RowsStartAtThePitchAndGapsStayUntouched) {
     const std::int32_t rowBytes = edge * format.bytesPerTexel;
 
     auto render = [&](std::int32_t pitch) {
-      StartFreshProcess();
-      CCloudField field(edge, format.packer);
+      FreshSaver fresh;
+      CCloudField field = fresh.Field(edge, format.packer);
       std::vector<std::uint8_t> bytes(static_cast<std::size_t>(pitch) * edge, 0xCD);
       for (int frame = 0; frame < 3; ++frame) {
-        StepFrameCounter();
+        StepFrameCounter(fresh.saver);
         field.UpdateTexture(bytes.data(), pitch);
       }
       return bytes;
@@ -251,12 +251,12 @@ TEST_F(TextureUpdateTest, RowsStartAtThePitchAndGapsStayUntouched) {
 }
 
 TEST_F(TextureUpdateTest, A8L8TexelsHoldGreyThenAlpha) {
-  CCloudField field(32, PackA8L8);
+  CCloudField field = Field(32, PackA8L8);
   std::fill_n(field.fromField, 32 * 32, std::int16_t{169});
   std::fill_n(field.toField, 32 * 32, std::int16_t{169});
   BuildColorTable(150, field.colorTable);
   field.fadePos = 0;
-  Shading().lightLevel = 128;
+  saver.shading.lightLevel = 128;
   std::vector<std::uint8_t> bytes(32 * 32 * 2);
   field.ShadeTexels(bytes.data(), 32 * 2);
   EXPECT_EQ(bytes[0], 199);  // grey

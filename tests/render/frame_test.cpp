@@ -7,12 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "cloud/shared_random.h"
 #include "render/frame.h"
-#include "render/scene_resources.h"
-#include "render/wind.h"
+#include "render/running_saver.h"
 #include "scene_fixture.h"
-#include "settings/saver_params.h"
 
 namespace halvarn::testing {
 namespace {
@@ -45,7 +42,7 @@ std::string Stage(TextureStageState state, std::uint32_t value) {
 }
 
 TEST_F(FrameTest, GoodFrameRunsEveryStepInOrderAndPresents) {
-  EXPECT_TRUE(RenderFrame());
+  EXPECT_TRUE(RenderFrame(saver));
   EXPECT_TRUE(messages.messages.empty());
   const std::string list = std::to_string(static_cast<int>(PrimitiveType::TriangleList));
   const std::string strip = std::to_string(static_cast<int>(PrimitiveType::TriangleStrip));
@@ -71,7 +68,7 @@ TEST_F(FrameTest, GoodFrameRunsEveryStepInOrderAndPresents) {
                 // the glare
                 "VertexBuffer::Lock 0 0 flags=0x0", "VertexBuffer::Unlock", "SetTexture 0", "SetStreamSource 0 28",
                 "SetVertexShader 0x144", "DrawPrimitive " + strip + " 0 2", "EndScene", "Present"}));
-  const SceneResources& scene = Scene();
+  const SceneResources& scene = saver.scene;
   EXPECT_EQ(ObjectOfNth("CopyRects", 1), scene.skyImage.get());
   EXPECT_EQ(ObjectOfNth("VertexBuffer::Lock", 1), scene.gridVertices.get());
   EXPECT_EQ(ObjectOfNth("Texture::LockRect", 1), scene.cloudTexture.get());
@@ -98,9 +95,9 @@ class FrameFailures : public FrameTest, public ::testing::WithParamInterface<Fra
 TEST_P(FrameFailures, AreReportedAtEveryLaterCheckAndSkipWhatTheyGuard) {
   const FrameFailure& failure = GetParam();
   graphics.recorder().FailCall(failure.call, failure.nth);
-  EXPECT_EQ(RenderFrame(), failure.result);
+  EXPECT_EQ(RenderFrame(saver), failure.result);
   EXPECT_EQ(messages.messages, std::vector<std::string>(failure.reports, "Rendering failed"));
-  EXPECT_EQ(Params().frameCounter, failure.windStepped ? 0 : 1000);
+  EXPECT_EQ(saver.params.frameCounter, failure.windStepped ? 0 : 1000);
   // A begun scene is always ended, presented or not, so the next frame can begin its own.
   const bool begun = graphics.recorder().Count("BeginScene") == 1 && std::string(failure.call) != "BeginScene";
   EXPECT_EQ(graphics.recorder().Count("EndScene"), begun ? 1 : 0);
@@ -136,32 +133,33 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FrameTest, AFrameEndedByAFailureLeavesTheNextFrameWhole) {
   for (const char* call : {"CopyRects", "Texture::LockRect", "DrawIndexedPrimitive", "Present"}) {
     graphics.recorder().FailCall(call);
-    RenderFrame();
+    RenderFrame(saver);
     messages.messages.clear();
-    EXPECT_TRUE(RenderFrame()) << "after a failed " << call;
+    EXPECT_TRUE(RenderFrame(saver)) << "after a failed " << call;
     EXPECT_TRUE(messages.messages.empty()) << "after a failed " << call;
   }
 }
 
 TEST_F(FrameTest, GridStreamFailureStillDrawsTheGrid) {
   graphics.recorder().FailCall("SetStreamSource");
-  EXPECT_TRUE(RenderFrame());
+  EXPECT_TRUE(RenderFrame(saver));
   EXPECT_EQ(graphics.recorder().Count("SetIndices"), 0);
   EXPECT_EQ(graphics.recorder().Count("DrawIndexedPrimitive"), 1);
   EXPECT_EQ(graphics.recorder().Count("DrawPrimitive"), 1);
 }
 
 TEST_F(FrameTest, FirstFrameDrawsTheWindBeforeTheCloudTexture) {
-  ResetSharedRandom();
-  RenderFrame();
-  ResetSharedRandom();
-  const WindTargets expected = PickWindTargets(Params().windMode, Params().moveSpeed, SharedRandom);
-  EXPECT_EQ(Wind().targetX, expected.x);
-  EXPECT_EQ(Wind().targetZ, expected.z);
+  saver.random = RandomSequence();
+  RenderFrame(saver);
+  RandomSequence fresh;
+  const WindTargets expected =
+      PickWindTargets(saver.params.windMode, saver.params.moveSpeed, [&fresh] { return fresh.Next(); });
+  EXPECT_EQ(saver.wind.targetX, expected.x);
+  EXPECT_EQ(saver.wind.targetZ, expected.z);
 }
 
 TEST_F(FrameTest, CameraMatricesAreTheFixedOnes) {
-  RenderFrame();
+  RenderFrame(saver);
   const std::map<TransformType, Matrix>& transforms = graphics.device()->transforms;
   const float h = std::sqrt(0.5f);
   const float c = 2.4142135f;
@@ -186,15 +184,15 @@ TEST_F(FrameTest, CameraMatricesAreTheFixedOnes) {
 TEST_F(FrameTest, FrameOverClearSkyLeavesTheSkyAndAnOpaqueGlare) {
   RecordingSurface& backBuffer = *graphics.device()->backBuffer;
   std::fill(backBuffer.bytes.begin(), backBuffer.bytes.end(), 0x55);
-  ASSERT_TRUE(RenderFrame());
+  ASSERT_TRUE(RenderFrame(saver));
   // The recording device draws nothing: what the sun check sees is the sky copied whole.
-  EXPECT_EQ(backBuffer.bytes, dynamic_cast<RecordingSurface&>(*Scene().skyImage).bytes);
-  const auto& quad = dynamic_cast<RecordingVertexBuffer&>(*Scene().glareQuad).bytes;
+  EXPECT_EQ(backBuffer.bytes, dynamic_cast<RecordingSurface&>(*saver.scene.skyImage).bytes);
+  const auto& quad = dynamic_cast<RecordingVertexBuffer&>(*saver.scene.glareQuad).bytes;
   GlareVertex vertex;
   std::memcpy(&vertex, quad.data() + 3 * sizeof(GlareVertex), sizeof vertex);
   EXPECT_EQ(vertex.diffuse, 0xFFFFFFFFu);
   // The cloud texture's level 0 was shaded.
-  const auto& level = dynamic_cast<RecordingTexture&>(*Scene().cloudTexture).levels[0]->bytes;
+  const auto& level = dynamic_cast<RecordingTexture&>(*saver.scene.cloudTexture).levels[0]->bytes;
   EXPECT_TRUE(std::any_of(level.begin(), level.end(), [](std::uint8_t byte) { return byte != 0; }));
 }
 

@@ -13,12 +13,8 @@
 #include "render/back_buffer_capture.h"
 #include "render/frame.h"
 #include "render/gl/gl_graphics_system.h"
-#include "render/scene_pictures.h"
-#include "render/scene_resources.h"
-#include "render/sun_glare.h"
+#include "render/running_saver.h"
 #include "scene_fixture.h"
-#include "settings/saver_params.h"
-#include "settings/settings_store.h"
 
 namespace halvarn::testing {
 namespace {
@@ -34,24 +30,24 @@ class GlSceneTest : public FreshSceneTest {
   ~GlSceneTest() override { SetGraphicsSystemFactory(nullptr); }
 
   // Both crossfaded fields at one density: 0 is clear sky, 255 opaque cloud.
-  static void FillClouds(std::int16_t density) {
-    CCloudField& field = *CloudField();
+  void FillClouds(std::int16_t density) {
+    CCloudField& field = *saver.cloudField;
     std::fill_n(field.fromField, field.width * field.height, density);
     std::fill_n(field.toField, field.width * field.height, density);
   }
 
-  static std::vector<std::uint8_t> BackBufferBytes() {
+  std::vector<std::uint8_t> BackBufferBytes() {
     CapturedImage frame;
-    EXPECT_EQ(CaptureBackBuffer(*Scene().device, frame), S_OK);
+    EXPECT_EQ(CaptureBackBuffer(*saver.scene.device, frame), S_OK);
     return frame.bytes;
   }
-  static std::vector<std::uint8_t> SkyBytes() {
+  std::vector<std::uint8_t> SkyBytes() {
     CapturedImage sky;
-    EXPECT_EQ(CaptureSurface(*Scene().skyImage, sky), S_OK);
+    EXPECT_EQ(CaptureSurface(*saver.scene.skyImage, sky), S_OK);
     return sky.bytes;
   }
-  static std::int32_t GlareAlpha() {
-    const std::optional<std::int32_t> alpha = CurrentGlareAlpha();
+  std::int32_t GlareAlpha() {
+    const std::optional<std::int32_t> alpha = CurrentGlareAlpha(*saver.scene.glareQuad);
     EXPECT_TRUE(alpha.has_value());
     return alpha.value_or(-1);
   }
@@ -60,7 +56,7 @@ class GlSceneTest : public FreshSceneTest {
 TEST_F(GlSceneTest, ClearSkyShowsTheSkyAndFullGlare) {
   ASSERT_TRUE(Init({640, 480}));
   FillClouds(0);
-  ASSERT_TRUE(RenderFrame());
+  ASSERT_TRUE(RenderFrame(saver));
   EXPECT_TRUE(messages.messages.empty());
   EXPECT_EQ(GlareAlpha(), 255);
   const std::vector<std::uint8_t> frame = BackBufferBytes();
@@ -70,10 +66,10 @@ TEST_F(GlSceneTest, ClearSkyShowsTheSkyAndFullGlare) {
 TEST_F(GlSceneTest, OpaqueCloudOverTheSunHidesTheGlare) {
   ASSERT_TRUE(Init({640, 480}));
   FillClouds(0);
-  ASSERT_TRUE(RenderFrame());
+  ASSERT_TRUE(RenderFrame(saver));
   ASSERT_EQ(GlareAlpha(), 255);
   FillClouds(255);
-  ASSERT_TRUE(RenderFrame());
+  ASSERT_TRUE(RenderFrame(saver));
   EXPECT_LT(GlareAlpha(), 128);
   const std::vector<std::uint8_t> frame = BackBufferBytes();
   const std::vector<std::uint8_t> sky = SkyBytes();
@@ -99,22 +95,22 @@ class RealFrameTest : public FreshSceneTest, public ::testing::WithParamInterfac
   RealFrameTest() {
     SetGraphicsSystemFactory([] { return std::make_unique<GlGraphicsSystem>(); });
     const char* bin = std::getenv("HALVARN_BIN_DIR");
-    Params().dataDir = std::string(bin != nullptr ? bin : ".") + "/";
+    saver.params.dataDir = std::string(bin != nullptr ? bin : ".") + "/";
     settings.WriteProfileString(kConfigSection, kKeyTextureSize, GetParam().textureSize);
   }
   ~RealFrameTest() override { SetGraphicsSystemFactory(nullptr); }
 };
 
 TEST_P(RealFrameTest, WholeFramesStayAsTheyWere) {
-  if (GetParam().preparedAhead) PrepareScenePictures({1920, 1080});
+  if (GetParam().preparedAhead) saver.pictures.Prepare({1920, 1080}, saver.params.dataDir);
   ASSERT_TRUE(Init({1920, 1080}));
   const int pinnedFrames[] = {1, 86, 87, 90};
   std::size_t pinned = 0;
   for (int frame = 1; frame <= pinnedFrames[3]; ++frame) {
-    ASSERT_TRUE(RenderFrame()) << "frame " << frame;
+    ASSERT_TRUE(RenderFrame(saver)) << "frame " << frame;
     if (frame != pinnedFrames[pinned]) continue;
     CapturedImage image;
-    ASSERT_EQ(CaptureBackBuffer(*Scene().device, image), S_OK);
+    ASSERT_EQ(CaptureBackBuffer(*saver.scene.device, image), S_OK);
     const auto crc = static_cast<std::uint32_t>(crc32(0, image.bytes.data(), static_cast<uInt>(image.bytes.size())));
     EXPECT_EQ(crc, GetParam().crcs[pinned]) << "frame " << frame;
     ++pinned;

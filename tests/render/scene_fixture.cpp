@@ -1,18 +1,12 @@
-// Setting a scene test's process state afresh and writing its pictures.
+// A scene test's data directory and its pictures.
 #include "scene_fixture.h"
 
 #include <stdlib.h>
 
 #include <vector>
 
-#include "cloud/shading_state.h"
-#include "cloud/shared_random.h"
 #include "picture_writer.h"
 #include "render/fixed_size_window.h"
-#include "render/scene_resources.h"
-#include "render/scene_state.h"
-#include "settings/saver_params.h"
-#include "settings/settings_store.h"
 
 namespace halvarn::testing {
 
@@ -23,20 +17,9 @@ std::filesystem::path MakeTempDir() {
 }
 }  // namespace
 
-FreshSceneTest::FreshSceneTest() : dataDir(MakeTempDir()) {
-  ResetParams();
-  ResetSharedRandom();
-  ResetShadingState();
-  ResetSceneState();
-  SetAppSettings(&settings);
-  Params().dataDir = dataDir.string() + "/";
-}
+FreshSceneTest::FreshSceneTest() : dataDir(MakeTempDir()) { saver.params.dataDir = dataDir.string() + "/"; }
 
 FreshSceneTest::~FreshSceneTest() {
-  // A recording system's objects log their release into state they keep alive themselves;
-  // an OpenGL device goes before the application object that the test's main owns.
-  ResetSceneState();
-  SetAppSettings(nullptr);
   std::error_code ignored;
   std::filesystem::remove_all(dataDir, ignored);
 }
@@ -57,7 +40,7 @@ void FreshSceneTest::WriteFlare(std::uint8_t alpha) {
 
 bool FreshSceneTest::Init(Size client) {
   FixedSizeWindow window(client);
-  return InitScene(window);
+  return InitScene(window, saver);
 }
 
 }  // namespace halvarn::testing

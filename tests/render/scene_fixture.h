@@ -1,5 +1,5 @@
-// A fresh process for scene tests: recorded messages, default settings, a data directory of
-// its own holding small generated pictures, and (for most) the recording graphics system.
+// A fresh saver for scene tests: recorded messages, default settings, a data directory of its
+// own holding small generated pictures, and (for most) the recording graphics system.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 
 #include "recording_graphics.h"
 #include "recording_messages.h"
+#include "render/running_saver.h"
 #include "settings/memory_settings_store.h"
 
 namespace halvarn::testing {
@@ -36,6 +37,9 @@ class FreshSceneTest : public ::testing::Test {
   RecordingMessages messages;
   MemorySettingsStore settings;  // empty: every setting at its default (texture size 128)
   std::filesystem::path dataDir;
+  // New for every test, as a new process has it; its scene goes with the test, before the
+  // application object that an OpenGL test's main owns.
+  RunningSaver saver{settings};
 };
 
 class SceneTest : public FreshSceneTest {

@@ -13,11 +13,9 @@
 
 #include "base/data_dir.h"
 #include "cloud/cloud_field.h"
-#include "render/scene_pictures.h"
-#include "render/scene_resources.h"
+#include "render/running_saver.h"
 #include "res/string_table.h"
 #include "scene_fixture.h"
-#include "settings/saver_params.h"
 
 namespace halvarn::testing {
 namespace {
@@ -46,8 +44,8 @@ TEST_F(SceneResourcesTest, SetsUpDeviceStatesAndObjects) {
   WritePictures();
   ASSERT_TRUE(Init({800, 600}));
   EXPECT_TRUE(messages.messages.empty());
-  EXPECT_EQ(Params().viewWidth, 800);
-  EXPECT_EQ(Params().viewHeight, 600);
+  EXPECT_EQ(saver.params.viewWidth, 800);
+  EXPECT_EQ(saver.params.viewHeight, 600);
 
   const PresentParameters& present = graphics.presentParameters();
   EXPECT_TRUE(present.windowed);
@@ -83,16 +81,16 @@ TEST_F(SceneResourcesTest, SetsUpDeviceStatesAndObjects) {
                            "CreateIndexBuffer 432 usage=0x8 pool=1",
                            "CreateVertexBuffer 112 usage=0x8 fvf=0x144 pool=1",  // glare quad
                        }));
-  ASSERT_NE(CloudField(), nullptr);
-  EXPECT_EQ(CloudField()->width, 128);
-  EXPECT_EQ(CloudField()->packer, &PackA8R8G8B8);
+  ASSERT_NE(saver.cloudField.get(), nullptr);
+  EXPECT_EQ(saver.cloudField->width, 128);
+  EXPECT_EQ(saver.cloudField->packer, &PackA8R8G8B8);
 }
 
 TEST_F(SceneResourcesTest, SkyImageHoldsThePictureAtTheRenderTargetsSizeAndFormat) {
   WritePictures();
   graphics.config().renderTargetSize = {320, 200};
   ASSERT_TRUE(Init({800, 600}));
-  auto& sky = dynamic_cast<RecordingSurface&>(*Scene().skyImage);
+  auto& sky = dynamic_cast<RecordingSurface&>(*saver.scene.skyImage);
   EXPECT_EQ(sky.width, 320u);
   EXPECT_EQ(sky.height, 200u);
   EXPECT_EQ(sky.format, PixelFormat::X8R8G8B8);
@@ -103,24 +101,24 @@ TEST_F(SceneResourcesTest, SkyImageHoldsThePictureAtTheRenderTargetsSizeAndForma
 }
 
 // The glare's whole chain and the sky as a set-up that loads them itself would have them.
-std::vector<std::vector<std::uint8_t>> PictureBytes() {
+std::vector<std::vector<std::uint8_t>> PictureBytes(RunningSaver& saver) {
   std::vector<std::vector<std::uint8_t>> bytes;
-  auto& glare = dynamic_cast<RecordingTexture&>(*Scene().glareTexture);
+  auto& glare = dynamic_cast<RecordingTexture&>(*saver.scene.glareTexture);
   for (const auto& level : glare.levels) bytes.push_back(level->bytes);
-  bytes.push_back(dynamic_cast<RecordingSurface&>(*Scene().skyImage).bytes);
+  bytes.push_back(dynamic_cast<RecordingSurface&>(*saver.scene.skyImage).bytes);
   return bytes;
 }
 
 TEST_F(SceneResourcesTest, PicturesPreparedAheadAreTheOnesASetUpLoads) {
   WritePictures();
   ASSERT_TRUE(Init({800, 600}));
-  const auto loaded = PictureBytes();
+  const auto loaded = PictureBytes(saver);
   // Prepared for the view, and for a view of another size, which the set-up loads itself.
   for (const Size view : {Size{800, 600}, Size{640, 480}}) {
     SCOPED_TRACE(view.width);
-    PrepareScenePictures(view);
+    saver.pictures.Prepare(view, saver.params.dataDir);
     ASSERT_TRUE(Init({800, 600}));
-    EXPECT_EQ(PictureBytes(), loaded);
+    EXPECT_EQ(PictureBytes(saver), loaded);
     EXPECT_TRUE(messages.messages.empty());
   }
 }
@@ -128,31 +126,31 @@ TEST_F(SceneResourcesTest, PicturesPreparedAheadAreTheOnesASetUpLoads) {
 TEST_F(SceneResourcesTest, PreparedPicturesAreTakenOnceForTheirOwnPathSizeAndFormat) {
   WritePictures();
   const std::string flare = (dataDir / "flare.png").string(), sky = (dataDir / "sky.jpg").string();
-  PrepareScenePictures({800, 600});
-  EXPECT_FALSE(TakePreparedPicture(flare, {PixelFormat::A8R8G8B8, 640, 480}));
-  EXPECT_FALSE(TakePreparedPicture(flare, {PixelFormat::A8L8, 800, 600}));
-  EXPECT_FALSE(TakePreparedPicture(sky, {PixelFormat::A8R8G8B8, 800, 600}));
-  const std::optional<PreparedPicture> glare = TakePreparedPicture(flare, {PixelFormat::A8R8G8B8, 800, 600});
+  saver.pictures.Prepare({800, 600}, saver.params.dataDir);
+  EXPECT_FALSE(saver.pictures.Take(flare, {PixelFormat::A8R8G8B8, 640, 480}));
+  EXPECT_FALSE(saver.pictures.Take(flare, {PixelFormat::A8L8, 800, 600}));
+  EXPECT_FALSE(saver.pictures.Take(sky, {PixelFormat::A8R8G8B8, 800, 600}));
+  const std::optional<PreparedPicture> glare = saver.pictures.Take(flare, {PixelFormat::A8R8G8B8, 800, 600});
   ASSERT_TRUE(glare);
   EXPECT_EQ(glare->result, S_OK);
   EXPECT_EQ(glare->levels.size(), 10u);  // 800 x 600 down to 1 x 1
-  EXPECT_FALSE(TakePreparedPicture(flare, {PixelFormat::A8R8G8B8, 800, 600}));
+  EXPECT_FALSE(saver.pictures.Take(flare, {PixelFormat::A8R8G8B8, 800, 600}));
   // An earlier preparation still unclaimed keeps its place: the sky stays for 800 x 600.
-  PrepareScenePictures({640, 480});
-  EXPECT_FALSE(TakePreparedPicture(sky, {PixelFormat::X8R8G8B8, 640, 480}));
-  ASSERT_TRUE(TakePreparedPicture(sky, {PixelFormat::X8R8G8B8, 800, 600}));
+  saver.pictures.Prepare({640, 480}, saver.params.dataDir);
+  EXPECT_FALSE(saver.pictures.Take(sky, {PixelFormat::X8R8G8B8, 640, 480}));
+  ASSERT_TRUE(saver.pictures.Take(sky, {PixelFormat::X8R8G8B8, 800, 600}));
   // An empty view prepares nothing.
-  PrepareScenePictures({0, 600});
-  EXPECT_FALSE(TakePreparedPicture(flare, {PixelFormat::A8R8G8B8, 0, 600}));
+  saver.pictures.Prepare({0, 600}, saver.params.dataDir);
+  EXPECT_FALSE(saver.pictures.Take(flare, {PixelFormat::A8R8G8B8, 0, 600}));
 }
 
 TEST_F(SceneResourcesTest, GridHas144SeparateCellVerticesIn216IndicesCoveringEveryCellOnce) {
   WritePictures();
   ASSERT_TRUE(Init());
-  EXPECT_EQ(Scene().gridVertexCount, 144);
-  EXPECT_EQ(Scene().gridIndexCount, 216);
+  EXPECT_EQ(saver.scene.gridVertexCount, 144);
+  EXPECT_EQ(saver.scene.gridIndexCount, 216);
 
-  const auto vertices = Read<GridVertex>(BytesOf(Scene().gridVertices));
+  const auto vertices = Read<GridVertex>(BytesOf(saver.scene.gridVertices));
   ASSERT_EQ(vertices.size(), 144u);
   const GridVertex& first = vertices.front();
   const GridVertex& last = vertices.back();
@@ -163,7 +161,7 @@ TEST_F(SceneResourcesTest, GridHas144SeparateCellVerticesIn216IndicesCoveringEve
   const GridVertex& cell1 = vertices[4 + 1];
   EXPECT_EQ((std::vector<float>{cell1.x, cell1.z, cell1.u, cell1.v}), (std::vector<float>{-5, -15, 0, 1}));
 
-  const auto indices = Read<std::uint16_t>(BytesOf(Scene().gridIndices));
+  const auto indices = Read<std::uint16_t>(BytesOf(saver.scene.gridIndices));
   ASSERT_EQ(indices.size(), 216u);
   EXPECT_EQ(std::vector<std::uint16_t>(indices.begin(), indices.begin() + 12),
             (std::vector<std::uint16_t>{0, 1, 2, 0, 2, 3, 24, 25, 26, 24, 26, 27}));
@@ -176,7 +174,7 @@ TEST_F(SceneResourcesTest, GridHas144SeparateCellVerticesIn216IndicesCoveringEve
 TEST_F(SceneResourcesTest, GlareQuadCoversTheViewUprightAndOpaque) {
   WritePictures();
   ASSERT_TRUE(Init({1024, 768}));
-  const auto quad = Read<GlareVertex>(BytesOf(Scene().glareQuad));
+  const auto quad = Read<GlareVertex>(BytesOf(saver.scene.glareQuad));
   ASSERT_EQ(quad.size(), 4u);
   const float expected[4][4] = {{0, 768, 0, 1}, {0, 0, 0, 0}, {1024, 768, 1, 1}, {1024, 0, 1, 0}};
   for (int i = 0; i < 4; ++i) {
@@ -199,9 +197,9 @@ TEST_P(TextureFormatFallback, CloudAndGlareTexturesShareTheFirstAcceptedFormat) 
   WritePictures();
   graphics.config().refusedTextureFormats = GetParam().refused;
   ASSERT_TRUE(Init());
-  EXPECT_EQ(FormatOf(Scene().cloudTexture), GetParam().chosen);
-  EXPECT_EQ(FormatOf(Scene().glareTexture), GetParam().chosen);
-  EXPECT_EQ(CloudField()->packer, GetParam().packer);
+  EXPECT_EQ(FormatOf(saver.scene.cloudTexture), GetParam().chosen);
+  EXPECT_EQ(FormatOf(saver.scene.glareTexture), GetParam().chosen);
+  EXPECT_EQ(saver.cloudField->packer, GetParam().packer);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -226,7 +224,7 @@ TEST_P(SceneFailures, ShowTheirMessageAndFailTheSetUp) {
   if (failure.sky) WriteSky();
   if (failure.flare) WriteFlare();
   if (failure.failingCall) graphics.recorder().FailCall(failure.failingCall, failure.nth);
-  if (preparedAhead) PrepareScenePictures({800, 600});
+  if (preparedAhead) saver.pictures.Prepare({800, 600}, saver.params.dataDir);
   EXPECT_FALSE(Init({800, 600}));
   EXPECT_EQ(messages.messages, failure.messages);
   EXPECT_EQ(messages.exitCodes, failure.endsProcess ? std::vector<int>{0} : std::vector<int>{});
@@ -254,9 +252,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SceneResourcesTest, MissingSkyKeepsTheTexturesMadeBeforeIt) {
   WriteFlare();
   EXPECT_FALSE(Init());
-  EXPECT_NE(Scene().cloudTexture, nullptr);
-  EXPECT_NE(Scene().glareTexture, nullptr);
-  EXPECT_EQ(Scene().skyImage, nullptr);
+  EXPECT_NE(saver.scene.cloudTexture, nullptr);
+  EXPECT_NE(saver.scene.glareTexture, nullptr);
+  EXPECT_EQ(saver.scene.skyImage, nullptr);
 }
 
 TEST_F(SceneResourcesTest, NoTextureFormatEndsTheProcessWithMessage104) {
@@ -266,7 +264,7 @@ TEST_F(SceneResourcesTest, NoTextureFormatEndsTheProcessWithMessage104) {
   EXPECT_EQ(messages.messages, std::vector<std::string>{res::LoadString(res::kNoAlphaTextureFormat)});
   EXPECT_EQ(messages.exitCodes, std::vector<int>{0});
   EXPECT_EQ(graphics.recorder().Count("CreateTexture"), 3);
-  EXPECT_EQ(CloudField(), nullptr);
+  EXPECT_EQ(saver.cloudField.get(), nullptr);
 }
 
 TEST_F(SceneResourcesTest, NoGraphicsSystemFailsQuietly) {
@@ -278,7 +276,7 @@ TEST_F(SceneResourcesTest, NoGraphicsSystemFailsQuietly) {
 
 TEST_F(SceneResourcesTest, OverLongDataPathCountsAsMissingGlare) {
   WritePictures();
-  Params().dataDir = std::string(kMaxPathChars - 4, 'd');  // "flare.png" no longer fits
+  saver.params.dataDir = std::string(kMaxPathChars - 4, 'd');  // "flare.png" no longer fits
   EXPECT_FALSE(Init());
   EXPECT_EQ(messages.messages, std::vector<std::string>{kGlareMessage});
 }
@@ -286,13 +284,13 @@ TEST_F(SceneResourcesTest, OverLongDataPathCountsAsMissingGlare) {
 TEST_F(SceneResourcesTest, RetryReleasesTheFailedAttemptAndReplacesTheCloudField) {
   WriteFlare();
   ASSERT_FALSE(Init());
-  const CCloudField* firstField = CloudField();
+  const CCloudField* firstField = saver.cloudField.get();
   const int texturesMade = graphics.recorder().Count("CreateTexture");  // cloud and glare
   WriteSky();
   ASSERT_TRUE(Init());
   EXPECT_EQ(graphics.recorder().Count("Texture::Release"), texturesMade);
   EXPECT_EQ(graphics.recorder().Count("Device::Release"), 1);
-  EXPECT_NE(CloudField(), firstField);
+  EXPECT_NE(saver.cloudField.get(), firstField);
   EXPECT_NE(graphics.device(), nullptr);
 }
 
@@ -300,15 +298,15 @@ TEST_F(SceneResourcesTest, ReleaseSceneReleasesEverythingInOrderAndKeepsTheCloud
   WritePictures();
   ASSERT_TRUE(Init());
   graphics.recorder().ClearCalls();
-  ReleaseScene();
-  const SceneResources& scene = Scene();
+  ReleaseScene(saver.scene);
+  const SceneResources& scene = saver.scene;
   EXPECT_EQ(graphics.recorder().Names(),
             (std::vector<std::string>{"Texture::Release", "Surface::Release", "Texture::Release",
                                       "VertexBuffer::Release", "IndexBuffer::Release", "VertexBuffer::Release",
                                       "Device::Release"}));
   EXPECT_TRUE(!scene.d3d && !scene.device && !scene.cloudTexture && !scene.glareTexture && !scene.skyImage &&
               !scene.gridVertices && !scene.gridIndices && !scene.glareQuad);
-  EXPECT_NE(CloudField(), nullptr);
+  EXPECT_NE(saver.cloudField.get(), nullptr);
 }
 
 // A FIFO would block a plain open() until some writer came: the saver would stop answering.
@@ -332,10 +330,10 @@ TEST_F(SceneResourcesTest, LoadSkyImageReturnsNullWhenTheDeviceRefuses) {
   for (const char* call : {"GetRenderTarget", "Surface::GetDesc", "CreateImageSurface", "Surface::LockRect"}) {
     SCOPED_TRACE(call);
     graphics.recorder().FailCall(call);
-    EXPECT_EQ(LoadSkyImage(sky), nullptr);
+    EXPECT_EQ(LoadSkyImage(saver.scene, saver.pictures, sky), nullptr);
   }
-  EXPECT_EQ(LoadSkyImage((dataDir / "none.jpg").string()), nullptr);
-  EXPECT_NE(LoadSkyImage(sky), nullptr);
+  EXPECT_EQ(LoadSkyImage(saver.scene, saver.pictures, (dataDir / "none.jpg").string()), nullptr);
+  EXPECT_NE(LoadSkyImage(saver.scene, saver.pictures, sky), nullptr);
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 #include "recording_graphics.h"
 #include "recording_messages.h"
 #include "render/frame_chain.h"
-#include "render/scene_resources.h"
-#include "render/scene_state.h"
+#include "render/running_saver.h"
 #include "render/sun_glare.h"
+#include "settings/memory_settings_store.h"
 
 namespace halvarn::testing {
 namespace {
@@ -35,8 +35,10 @@ INSTANTIATE_TEST_SUITE_P(Views, SunRectTable,
 
 class GlareOpacityTest : public ::testing::Test {
  protected:
-  GlareOpacityTest() { ResetSunCover(); }
-  ~GlareOpacityTest() override { ResetSunCover(); }
+  std::int32_t Alpha(double sum, std::int32_t sunPitch, std::int32_t rows) {
+    return GlareAlphaFromSum(sunCover_, sum, sunPitch, rows);
+  }
+  SunCoverState sunCover_;  // unset, as a new saver has it
 };
 
 // 800 × 600 in a 32-bit format: 72 × 78 pixels, a sun image pitch of 288 bytes.
@@ -45,26 +47,26 @@ constexpr std::int32_t kRows = 78;
 constexpr double kFirstMax = 287.0 * 78 * 1000;  // 22386000
 
 TEST_F(GlareOpacityTest, FadesFromAQuarterToThreeQuartersOfTheMaximum) {
-  EXPECT_EQ(GlareAlphaFromSum(0, kPitch, kRows), 255);
-  EXPECT_EQ(SunCover().sunCoverMax, kFirstMax);
-  EXPECT_EQ(GlareAlphaFromSum(kFirstMax / 4, kPitch, kRows), 255);
-  EXPECT_EQ(GlareAlphaFromSum(kFirstMax / 2, kPitch, kRows), 127);  // 127.5 truncated
-  EXPECT_EQ(GlareAlphaFromSum(kFirstMax * 3 / 4, kPitch, kRows), 0);
+  EXPECT_EQ(Alpha(0, kPitch, kRows), 255);
+  EXPECT_EQ(sunCover_.sunCoverMax, kFirstMax);
+  EXPECT_EQ(Alpha(kFirstMax / 4, kPitch, kRows), 255);
+  EXPECT_EQ(Alpha(kFirstMax / 2, kPitch, kRows), 127);  // 127.5 truncated
+  EXPECT_EQ(Alpha(kFirstMax * 3 / 4, kPitch, kRows), 0);
   // The first maximum is set once; a later measurement of another size does not reset it.
-  EXPECT_EQ(GlareAlphaFromSum(0, 100, 10), 255);
-  EXPECT_EQ(SunCover().sunCoverMax, kFirstMax);
+  EXPECT_EQ(Alpha(0, 100, 10), 255);
+  EXPECT_EQ(sunCover_.sunCoverMax, kFirstMax);
 }
 
 TEST_F(GlareOpacityTest, SumAboveTheMaximumRaisesItAndHidesTheGlare) {
-  GlareAlphaFromSum(0, kPitch, kRows);
-  EXPECT_EQ(GlareAlphaFromSum(kFirstMax * 2, kPitch, kRows), 0);
-  EXPECT_EQ(SunCover().sunCoverMax, kFirstMax * 2);
-  EXPECT_EQ(GlareAlphaFromSum(kFirstMax, kPitch, kRows), 127);  // now half the raised maximum
+  Alpha(0, kPitch, kRows);
+  EXPECT_EQ(Alpha(kFirstMax * 2, kPitch, kRows), 0);
+  EXPECT_EQ(sunCover_.sunCoverMax, kFirstMax * 2);
+  EXPECT_EQ(Alpha(kFirstMax, kPitch, kRows), 127);  // now half the raised maximum
 }
 
 TEST_F(GlareOpacityTest, ZeroMaximumWithZeroSumGivesNoGlare) {
-  EXPECT_EQ(GlareAlphaFromSum(0, 1, kRows), 0);  // 0 / 0
-  EXPECT_EQ(SunCover().sunCoverMax, 0.0);
+  EXPECT_EQ(Alpha(0, 1, kRows), 0);  // 0 / 0
+  EXPECT_EQ(sunCover_.sunCoverMax, 0.0);
 }
 
 TEST(SunCoverSum, SquaresEveryByteButTheLastOfEachRow) {
@@ -83,24 +85,20 @@ TEST(SunCoverSum, SquaresEveryByteButTheLastOfEachRow) {
 class MeasureSunCoverTest : public ::testing::Test {
  protected:
   MeasureSunCoverTest() {
-    ResetSceneState();
     device_ = graphics_.MakeDevice({800, 600});
-    Scene().device = device_;
+    scene_.device = device_;
     std::shared_ptr<Surface> sky;
     device_->CreateImageSurface(800, 600, PixelFormat::X8R8G8B8, sky);
-    Scene().skyImage = sky;
+    scene_.skyImage = sky;
     for (std::size_t i = 0; i < SkyImage().bytes.size(); ++i) SkyImage().bytes[i] = static_cast<std::uint8_t>(i * 7 % 200);
     device_->backBuffer->bytes = SkyImage().bytes;
     device_->CreateVertexBuffer(4 * sizeof(GlareVertex), kUsageWriteOnly, kGlareVertexFvf, Pool::Managed,
-                                Scene().glareQuad);
+                                scene_.glareQuad);
     graphics_.recorder().ClearCalls();
   }
-  ~MeasureSunCoverTest() override {
-    device_.reset();
-    ResetSceneState();
-  }
 
-  static RecordingSurface& SkyImage() { return dynamic_cast<RecordingSurface&>(*Scene().skyImage); }
+  RecordingSurface& SkyImage() { return dynamic_cast<RecordingSurface&>(*scene_.skyImage); }
+  std::optional<std::int32_t> Measure(FrameChain& chain) { return MeasureSunCover(chain, scene_, saver_.sunCover); }
 
   // Clouds over the part of the sun area: every byte of those pixels changed by delta.
   void Cover(std::uint32_t left, std::uint32_t top, std::uint32_t right, std::uint32_t bottom, int delta) {
@@ -114,12 +112,15 @@ class MeasureSunCoverTest : public ::testing::Test {
   RecordingGraphics graphics_;
   RecordingMessages messages_;
   std::shared_ptr<RecordingDevice> device_;
+  MemorySettingsStore settings_;
+  RunningSaver saver_{settings_};
+  SceneResources& scene_ = saver_.scene;
 };
 
 TEST_F(MeasureSunCoverTest, ClearSkyGivesFullGlareThroughReadOnlyLocksOfTheSunArea) {
   FrameChain chain;
-  EXPECT_EQ(MeasureSunCover(chain), 255);
-  EXPECT_EQ(SunCover().sunCoverMax, kFirstMax);
+  EXPECT_EQ(Measure(chain), 255);
+  EXPECT_EQ(saver_.sunCover.sunCoverMax, kFirstMax);
   EXPECT_TRUE(messages_.messages.empty());
   EXPECT_EQ(graphics_.recorder().Names(),
             (std::vector<std::string>{"GetRenderTarget", "Surface::GetDesc", "CreateImageSurface", "CopyRects",
@@ -128,10 +129,10 @@ TEST_F(MeasureSunCoverTest, ClearSkyGivesFullGlareThroughReadOnlyLocksOfTheSunAr
   const std::vector<RecordedCall>& calls = graphics_.recorder().Calls();
   EXPECT_EQ(calls[2].arguments, "72x78 X8R8G8B8");
   EXPECT_EQ(calls[3].arguments, "count=1 80,66-152,144");
-  EXPECT_EQ(calls[5].object, Scene().skyImage.get());
+  EXPECT_EQ(calls[5].object, scene_.skyImage.get());
   EXPECT_EQ(calls[5].arguments, "80,66-152,144 flags=0x8810");
   EXPECT_EQ(calls[6].arguments, "whole flags=0x8810");
-  EXPECT_EQ(calls[8].object, Scene().skyImage.get());
+  EXPECT_EQ(calls[8].object, scene_.skyImage.get());
 }
 
 TEST_F(MeasureSunCoverTest, CloudOverTheSunFadesTheGlare) {
@@ -140,13 +141,13 @@ TEST_F(MeasureSunCoverTest, CloudOverTheSunFadesTheGlare) {
   Cover(80, 66, 152, 144, 20);
   FrameChain chain;
   const double sum = 287.0 * 78 * 400;
-  EXPECT_EQ(MeasureSunCover(chain), static_cast<int>((1.5 - 2 * sum / kFirstMax) * 255));
+  EXPECT_EQ(Measure(chain), static_cast<int>((1.5 - 2 * sum / kFirstMax) * 255));
   // Only the rectangle counts: cloud just outside it changes nothing.
-  ResetSunCover();
+  saver_.sunCover = SunCoverState{};
   device_->backBuffer->bytes = SkyImage().bytes;
   Cover(152, 0, 800, 600, 90);
   Cover(0, 144, 152, 600, 90);
-  EXPECT_EQ(MeasureSunCover(chain), 255);
+  EXPECT_EQ(Measure(chain), 255);
 }
 
 TEST_F(MeasureSunCoverTest, DeviceStepsBeforeTheCopyEndTheFrameSilently) {
@@ -154,17 +155,17 @@ TEST_F(MeasureSunCoverTest, DeviceStepsBeforeTheCopyEndTheFrameSilently) {
     SCOPED_TRACE(call);
     graphics_.recorder().FailCall(call);
     FrameChain chain;
-    EXPECT_EQ(MeasureSunCover(chain), std::nullopt);
+    EXPECT_EQ(Measure(chain), std::nullopt);
     EXPECT_TRUE(messages_.messages.empty());
-    EXPECT_FALSE(SunCover().maxSet);
+    EXPECT_FALSE(saver_.sunCover.maxSet);
   }
 }
 
 TEST_F(MeasureSunCoverTest, FailedSunLockSkipsTheComparisonAndStillLetsTheSkyGo) {
   graphics_.recorder().FailCall("Surface::LockRect", 2);
   FrameChain chain;
-  EXPECT_TRUE(MeasureSunCover(chain).has_value());
-  EXPECT_FALSE(SunCover().maxSet);
+  EXPECT_TRUE(Measure(chain).has_value());
+  EXPECT_FALSE(saver_.sunCover.maxSet);
   EXPECT_EQ(messages_.messages.size(), 2u);  // the checks of the two unlocks
   EXPECT_FALSE(SkyImage().locked);
   EXPECT_FALSE(chain.Check());
@@ -172,8 +173,8 @@ TEST_F(MeasureSunCoverTest, FailedSunLockSkipsTheComparisonAndStillLetsTheSkyGo)
 
 TEST_F(MeasureSunCoverTest, GlareAlphaBecomesTheQuadsColourAlpha) {
   FrameChain chain;
-  SetGlareAlpha(chain, 0x7F);
-  const auto& bytes = dynamic_cast<RecordingVertexBuffer&>(*Scene().glareQuad).bytes;
+  SetGlareAlpha(chain, *scene_.glareQuad, 0x7F);
+  const auto& bytes = dynamic_cast<RecordingVertexBuffer&>(*scene_.glareQuad).bytes;
   std::vector<GlareVertex> quad(4);
   std::memcpy(quad.data(), bytes.data(), bytes.size());
   for (const GlareVertex& vertex : quad) EXPECT_EQ(vertex.diffuse, 0x7FFFFFFFu);

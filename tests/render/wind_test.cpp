@@ -4,13 +4,11 @@
 #include <cstring>
 #include <vector>
 
-#include "cloud/shared_random.h"
 #include "recording_graphics.h"
 #include "render/cloud_grid.h"
-#include "render/scene_resources.h"
-#include "render/scene_state.h"
+#include "render/running_saver.h"
 #include "render/wind.h"
-#include "settings/saver_params.h"
+#include "settings/memory_settings_store.h"
 
 namespace halvarn::testing {
 namespace {
@@ -58,77 +56,75 @@ INSTANTIATE_TEST_SUITE_P(
                       TargetCase{"HugeSpeedDoesNotOverflow", 2, 100000, {32767}, 0.0f, 10.0f, 1}),
     [](const ::testing::TestParamInfo<TargetCase>& info) { return std::string(info.param.name); });
 
-// A grid buffer of the default 3 × 3 half extents on a recording device, texture coordinates in place.
+// A fresh saver whose grid buffer, of the default 3 × 3 half extents, is on a recording device,
+// texture coordinates in place.
 class WindTest : public ::testing::Test {
  protected:
   WindTest() {
-    ResetParams();
-    ResetSharedRandom();
-    ResetSceneState();
     std::shared_ptr<VertexBuffer> grid;
     device_->CreateVertexBuffer(144 * sizeof(GridVertex), 0, kGridVertexFvf, Pool::Default, grid);
     WriteGridTexCoords(Vertices(grid), 3, 3);
-    Scene().gridVertices = grid;
+    saver_.scene.gridVertices = grid;
   }
-  ~WindTest() override { ResetSceneState(); }
 
   static GridVertex* Vertices(const std::shared_ptr<VertexBuffer>& buffer) {
     return reinterpret_cast<GridVertex*>(dynamic_cast<RecordingVertexBuffer&>(*buffer).bytes.data());
   }
-  static GridVertex* Grid() { return Vertices(Scene().gridVertices); }
+  GridVertex* Grid() { return Vertices(saver_.scene.gridVertices); }
 
   // The wind moving at a steady velocity (its target), from the given offsets.
-  static void Steady(float offsetX, float offsetZ, float velocityX, float velocityZ) {
-    Params().frameCounter = 0;
-    Wind() = {offsetX, offsetZ, velocityX, velocityZ, velocityX, velocityZ};
+  void Steady(float offsetX, float offsetZ, float velocityX, float velocityZ) {
+    saver_.params.frameCounter = 0;
+    wind_ = {offsetX, offsetZ, velocityX, velocityZ, velocityX, velocityZ};
   }
 
   RecordingGraphics graphics_;
   std::shared_ptr<RecordingDevice> device_ = graphics_.MakeDevice({800, 600});
+  MemorySettingsStore settings_;
+  RunningSaver saver_{settings_};
+  SaverParams& params_ = saver_.params;
+  WindState& wind_ = saver_.wind;
 };
 
-TEST_F(WindTest, FirstFrameRepicksFromTheSharedSequenceAndRestartsTheCounter) {
-  Params().windMode = 0;
-  Params().moveSpeed = 50;
-  EXPECT_EQ(StepWind(), S_OK);
-  EXPECT_EQ(Params().frameCounter, 0);
+TEST_F(WindTest, FirstFrameRepicksFromTheSaversSequenceAndRestartsTheCounter) {
+  params_.windMode = 0;
+  params_.moveSpeed = 50;
+  EXPECT_EQ(StepWind(saver_), S_OK);
+  EXPECT_EQ(params_.frameCounter, 0);
 
-  ResetSharedRandom();
-  const WindTargets expected = PickWindTargets(0, 50, SharedRandom);
-  EXPECT_EQ(Wind().targetX, expected.x);
-  EXPECT_EQ(Wind().targetZ, expected.z);
+  RandomSequence fresh;
+  const WindTargets expected = PickWindTargets(0, 50, [&fresh] { return fresh.Next(); });
+  EXPECT_EQ(wind_.targetX, expected.x);
+  EXPECT_EQ(wind_.targetZ, expected.z);
   // The velocities have closed 1 % of the gap, and the grid has moved by them.
-  EXPECT_FLOAT_EQ(Wind().velocityX, expected.x * 0.01f);
-  EXPECT_FLOAT_EQ(Wind().offsetZ, expected.z * 0.01f);
+  EXPECT_FLOAT_EQ(wind_.velocityX, expected.x * 0.01f);
+  EXPECT_FLOAT_EQ(wind_.offsetZ, expected.z * 0.01f);
 }
 
 TEST_F(WindTest, CounterReaches1000WithoutRepickThenRepicksAndRestarts) {
-  Params().frameCounter = 999;
-  Wind().targetX = 0.003f;
-  StepWind();
-  EXPECT_EQ(Params().frameCounter, 1000);
-  EXPECT_EQ(Wind().targetX, 0.003f);
-  const std::int32_t firstDraw = SharedRandom();  // nothing was drawn yet
-  ResetSharedRandom();
-  EXPECT_EQ(SharedRandom(), firstDraw);
+  params_.frameCounter = 999;
+  wind_.targetX = 0.003f;
+  StepWind(saver_);
+  EXPECT_EQ(params_.frameCounter, 1000);
+  EXPECT_EQ(wind_.targetX, 0.003f);
+  EXPECT_EQ(saver_.random.State(), RandomSequence().State());  // nothing was drawn yet
 
-  ResetSharedRandom();
-  StepWind();
-  EXPECT_EQ(Params().frameCounter, 0);
-  EXPECT_NE(Wind().targetX, 0.003f);
-  StepWind();
-  EXPECT_EQ(Params().frameCounter, 1);
+  StepWind(saver_);
+  EXPECT_EQ(params_.frameCounter, 0);
+  EXPECT_NE(wind_.targetX, 0.003f);
+  StepWind(saver_);
+  EXPECT_EQ(params_.frameCounter, 1);
 }
 
 TEST_F(WindTest, StillAirDecaysTheVelocitiesByOnePercentAFrame) {
-  Params().moveSpeed = 0;
-  Wind().velocityX = 0.004f;
-  Wind().velocityZ = 0.002f;
-  StepWind();  // the counter starts at 1000: this re-picks zero targets
-  EXPECT_EQ(Wind().targetX, 0.0f);
-  EXPECT_EQ(Wind().targetZ, 0.0f);
-  EXPECT_FLOAT_EQ(Wind().velocityX, 0.004f * 0.99f);
-  EXPECT_FLOAT_EQ(Wind().velocityZ, 0.002f * 0.99f);
+  params_.moveSpeed = 0;
+  wind_.velocityX = 0.004f;
+  wind_.velocityZ = 0.002f;
+  StepWind(saver_);  // the counter starts at 1000: this re-picks zero targets
+  EXPECT_EQ(wind_.targetX, 0.0f);
+  EXPECT_EQ(wind_.targetZ, 0.0f);
+  EXPECT_FLOAT_EQ(wind_.velocityX, 0.004f * 0.99f);
+  EXPECT_FLOAT_EQ(wind_.velocityZ, 0.002f * 0.99f);
 }
 
 struct WrapCase {
@@ -141,9 +137,9 @@ class WindWrap : public WindTest, public ::testing::WithParamInterface<WrapCase>
 TEST_P(WindWrap, KeepsBothOffsetsWithinOneCell) {
   const WrapCase& c = GetParam();
   Steady(c.offsetX, c.offsetZ, c.velocityX, c.velocityZ);
-  StepWind();
-  EXPECT_NEAR(Wind().offsetX, c.wrappedX, 1e-6);
-  EXPECT_NEAR(Wind().offsetZ, c.wrappedZ, 1e-6);
+  StepWind(saver_);
+  EXPECT_NEAR(wind_.offsetX, c.wrappedX, 1e-6);
+  EXPECT_NEAR(wind_.offsetZ, c.wrappedZ, 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Offsets, WindWrap,
@@ -158,9 +154,9 @@ INSTANTIATE_TEST_SUITE_P(Offsets, WindWrap,
 
 TEST_F(WindTest, RewritesEveryPositionAndKeepsTextureCoordinates) {
   Steady(0.5f - 0.001f, 0.25f - 0.002f, 0.001f, 0.002f);
-  ASSERT_EQ(StepWind(), S_OK);
-  const float x = Wind().offsetX;
-  const float z = Wind().offsetZ;
+  ASSERT_EQ(StepWind(saver_), S_OK);
+  const float x = wind_.offsetX;
+  const float z = wind_.offsetZ;
   const GridVertex* vertex = Grid();
   for (int r = -3; r < 3; ++r) {
     for (int c = -3; c < 3; ++c, vertex += 4) {
@@ -177,13 +173,13 @@ TEST_F(WindTest, RewritesEveryPositionAndKeepsTextureCoordinates) {
 }
 
 TEST_F(WindTest, LockFailureLeavesLastPositionsButTheWindMovesOn) {
-  StepWind();
+  StepWind(saver_);
   std::vector<GridVertex> before(Grid(), Grid() + 144);
-  const float offsetZ = Wind().offsetZ;
+  const float offsetZ = wind_.offsetZ;
   graphics_.recorder().FailCall("VertexBuffer::Lock");
-  Wind().velocityZ = Wind().targetZ = 0.01f;
-  EXPECT_EQ(StepWind(), E_FAIL);
-  EXPECT_NE(Wind().offsetZ, offsetZ);
+  wind_.velocityZ = wind_.targetZ = 0.01f;
+  EXPECT_EQ(StepWind(saver_), E_FAIL);
+  EXPECT_NE(wind_.offsetZ, offsetZ);
   EXPECT_EQ(std::memcmp(before.data(), Grid(), before.size() * sizeof(GridVertex)), 0);
 }
 

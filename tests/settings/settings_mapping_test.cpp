@@ -1,6 +1,9 @@
 // The store's mappings, defaults, bounds and saving order.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "settings/memory_settings_store.h"
 #include "settings/saver_params.h"
 #include "settings/settings_mapping.h"
@@ -8,10 +11,15 @@
 namespace halvarn {
 namespace {
 
+// The fields that loading fills: texture size, cloudiness, wind mode, change speed, move speed.
+std::vector<std::int32_t> Loaded(const SaverParams& params) {
+  return {params.textureSize, params.cloudiness, params.windMode, params.changeSpeed, params.moveSpeed};
+}
+
 class SettingsMappingTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetParams(); }
   MemorySettingsStore store;
+  SaverParams params;
 };
 
 TEST_F(SettingsMappingTest, TextMappingsIgnoreCase) {
@@ -31,14 +39,10 @@ TEST_F(SettingsMappingTest, TextMappingsIgnoreCase) {
 }
 
 TEST_F(SettingsMappingTest, EmptyStoreGivesDefaultsAndKeepsFrameCounter) {
-  Params().frameCounter = 17;
-  LoadSaverParams(store, Params());
-  EXPECT_EQ(Params().textureSize, 128);
-  EXPECT_EQ(Params().cloudiness, 0);
-  EXPECT_EQ(Params().windMode, 0);
-  EXPECT_EQ(Params().changeSpeed, 50);
-  EXPECT_EQ(Params().moveSpeed, 50);
-  EXPECT_EQ(Params().frameCounter, 17);
+  params.frameCounter = 17;
+  LoadSaverParams(store, params);
+  EXPECT_EQ(Loaded(params), (std::vector<std::int32_t>{128, 0, 0, 50, 50}));
+  EXPECT_EQ(params.frameCounter, 17);
   EXPECT_EQ(store.GetProfileString(kConfigSection, kKeyPath, ""), "");
 }
 
@@ -53,32 +57,28 @@ TEST_F(SettingsMappingTest, TextureSizeTextAndUnsupportedEdges) {
   };
   for (const auto& c : cases) {
     store.WriteProfileString(kConfigSection, kKeyTextureSize, c.text);
-    LoadSaverParams(store, Params());
-    EXPECT_EQ(Params().textureSize, c.size) << c.text;
+    LoadSaverParams(store, params);
+    EXPECT_EQ(params.textureSize, c.size) << c.text;
   }
 }
 
 TEST_F(SettingsMappingTest, ChangeSpeedIsBoundedMoveSpeedIsTakenAsStored) {
   store.WriteProfileInt(kConfigSection, kKeyChangeSpeed, 150);
   store.WriteProfileInt(kConfigSection, kKeyMoveSpeed, -5);
-  LoadSaverParams(store, Params());
-  EXPECT_EQ(Params().changeSpeed, 100);
-  EXPECT_EQ(Params().moveSpeed, -5);
+  LoadSaverParams(store, params);
+  EXPECT_EQ(params.changeSpeed, 100);
+  EXPECT_EQ(params.moveSpeed, -5);
   store.WriteProfileInt(kConfigSection, kKeyChangeSpeed, -3);
-  LoadSaverParams(store, Params());
-  EXPECT_EQ(Params().changeSpeed, 0);
+  LoadSaverParams(store, params);
+  EXPECT_EQ(params.changeSpeed, 0);
 }
 
 TEST_F(SettingsMappingTest, SavingWritesTheTextsAsShownAndReadsBack) {
   SaveDialogSettings(store, {"HIGH", "SE", "512", 70, 30});
   EXPECT_EQ(store.GetProfileString(kConfigSection, kKeyCloudiness, ""), "HIGH");
   EXPECT_EQ(store.GetProfileString(kConfigSection, kKeyDirection, ""), "SE");
-  LoadSaverParams(store, Params());
-  EXPECT_EQ(Params().cloudiness, 80);
-  EXPECT_EQ(Params().windMode, 1);
-  EXPECT_EQ(Params().textureSize, 512);
-  EXPECT_EQ(Params().changeSpeed, 70);
-  EXPECT_EQ(Params().moveSpeed, 30);
+  LoadSaverParams(store, params);
+  EXPECT_EQ(Loaded(params), (std::vector<std::int32_t>{512, 80, 1, 70, 30}));
   EXPECT_EQ(store.Values().count({kConfigSection, kKeyPath}), 0u);
 }
 

@@ -36,7 +36,7 @@ class HelpTest : public SetupDialogTest {
     for (const QString& file : {QString("halvarn.chm"), QString("help/index.html")}) {
       QFile(data.filePath(file)).open(QIODevice::WriteOnly);
     }
-    Params().dataDir = data.path().toStdString() + "/";
+    saver.params.dataDir = data.path().toStdString() + "/";
     browser = tools.AddScript("browser", "");
     QDir(dataHome.path()).mkpath("applications");
     QFile entry(dataHome.filePath("applications/stand-in-browser.desktop"));
@@ -119,7 +119,7 @@ TEST_F(HelpTest, OnlyTheHelpThatIsThereIsOpenedOrNamed) {
   messages.messages.clear();
   QFile::remove(data.filePath("halvarn.chm"));
   Click(res::kIdHelp);
-  Params().dataDir = "/" + std::string(255, 'd') + "/";
+  saver.params.dataDir = "/" + std::string(255, 'd') + "/";
   Click(res::kIdHelp);
   EXPECT_EQ(files.opened.size(), 1);
   EXPECT_EQ(messages.messages, Messages{});

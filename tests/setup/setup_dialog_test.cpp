@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -53,7 +54,7 @@ TEST_F(SetupDialogTest, StoredValuesAreShownAsStored) {
   store.WriteProfileString("config", "texture size", "300");
   store.WriteProfileInt("config", "changespeed", 0);
   store.WriteProfileInt("config", "movespeed", -5);
-  Params().frameCounter = 3;
+  saver.params.frameCounter = 3;
   Create();
   EXPECT_EQ(Item<QComboBox>(kIdCloudiness)->currentText(), "low");
   EXPECT_EQ(Item<QComboBox>(kIdDirection)->currentText(), "SE");
@@ -61,24 +62,24 @@ TEST_F(SetupDialogTest, StoredValuesAreShownAsStored) {
   EXPECT_EQ(Field(kIdChangeSpeed)->text(), "0");
   EXPECT_EQ(Field(kIdMoveSpeed)->text(), "-5");
   // Setting the number fields ran their live updates, even where the text did not change.
-  EXPECT_EQ(Params().changeSpeed, 0);
-  EXPECT_EQ(Params().moveSpeed, -5);
-  EXPECT_EQ(Params().frameCounter, 1000);
+  EXPECT_EQ(saver.params.changeSpeed, 0);
+  EXPECT_EQ(saver.params.moveSpeed, -5);
+  EXPECT_EQ(saver.params.frameCounter, 1000);
 }
 
 TEST_F(SetupDialogTest, StoredRateOutOfRangeWarnsTwiceAndLeavesTheLiveRate) {
   store.WriteProfileInt("config", "changespeed", 150);
-  Params().changeSpeed = 7;
+  saver.params.changeSpeed = 7;
   Create();
   EXPECT_EQ(messages.messages, (Messages{kRangeMessage, kRangeMessage}));
-  EXPECT_EQ(Params().changeSpeed, 7);
+  EXPECT_EQ(saver.params.changeSpeed, 7);
 }
 
 TEST_F(SetupDialogTest, CloudinessRateOutOfRangeIsRefusedLiveAndByOk) {
   Open();
   Retype(kIdChangeSpeed, "150");
   EXPECT_EQ(messages.messages, Messages{kRangeMessage});
-  EXPECT_EQ(Params().changeSpeed, 15);  // from typing "15"
+  EXPECT_EQ(saver.params.changeSpeed, 15);  // from typing "15"
   EXPECT_TRUE(HasFocus(Field(kIdChangeSpeed)));
   EXPECT_EQ(Field(kIdChangeSpeed)->selectedText(), "150");
 
@@ -91,11 +92,11 @@ TEST_F(SetupDialogTest, CloudinessRateOutOfRangeIsRefusedLiveAndByOk) {
 TEST_F(SetupDialogTest, RateOfMovementTakesAnyInteger) {
   Open();
   Retype(kIdMoveSpeed, "150");
-  EXPECT_EQ(Params().moveSpeed, 150);
+  EXPECT_EQ(saver.params.moveSpeed, 150);
   Retype(kIdMoveSpeed, "5");
   QTest::keyClick(Field(kIdMoveSpeed), Qt::Key_Home);
   QTest::keyClicks(Field(kIdMoveSpeed), "-");
-  EXPECT_EQ(Params().moveSpeed, -5);
+  EXPECT_EQ(saver.params.moveSpeed, -5);
   EXPECT_EQ(messages.messages, Messages{});
   Click(kIdOk);
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
@@ -108,17 +109,17 @@ TEST_F(SetupDialogTest, ANumberFieldWithoutAnIntegerWarnsAndSelectsIt) {
       SCOPED_TRACE(::testing::Message() << id << " \"" << text.toStdString() << '"');
       Open();
       messages.messages.clear();
-      Params().frameCounter = 3;
-      const std::int32_t moveSpeed = Params().moveSpeed;
-      const std::int32_t changeSpeed = Params().changeSpeed;
+      saver.params.frameCounter = 3;
+      const std::int32_t moveSpeed = saver.params.moveSpeed;
+      const std::int32_t changeSpeed = saver.params.changeSpeed;
       Retype(id, text);
       // "4x" was valid as "4" on the way.
       if (text == "4x") {
-        EXPECT_EQ(Params().frameCounter, 1000);
+        EXPECT_EQ(saver.params.frameCounter, 1000);
       } else {
-        EXPECT_EQ(Params().frameCounter, 3);
-        EXPECT_EQ(Params().moveSpeed, moveSpeed);
-        EXPECT_EQ(Params().changeSpeed, changeSpeed);
+        EXPECT_EQ(saver.params.frameCounter, 3);
+        EXPECT_EQ(saver.params.moveSpeed, moveSpeed);
+        EXPECT_EQ(saver.params.changeSpeed, changeSpeed);
       }
       EXPECT_EQ(messages.messages.back(), kIntegerMessage);
       EXPECT_TRUE(HasFocus(Field(id)));
@@ -140,16 +141,16 @@ TEST_F(SetupDialogTest, AFailingFieldStopsTheExchangeBeforeTheFieldsAfterIt) {
 
 TEST_F(SetupDialogTest, ChoosingAListItemChangesTheLiveValueAtOnce) {
   Open();
-  Params().frameCounter = 3;
+  saver.params.frameCounter = 3;
   Choose(kIdCloudiness, "HIGH");
-  EXPECT_EQ(Params().frameCounter, 1000);
-  EXPECT_EQ(Params().cloudiness, 80);
-  Params().frameCounter = 3;
+  EXPECT_EQ(saver.params.frameCounter, 1000);
+  EXPECT_EQ(saver.params.cloudiness, 80);
+  saver.params.frameCounter = 3;
   Choose(kIdDirection, "SW");
-  EXPECT_EQ(Params().frameCounter, 1000);
-  EXPECT_EQ(Params().windMode, 3);
+  EXPECT_EQ(saver.params.frameCounter, 1000);
+  EXPECT_EQ(saver.params.windMode, 3);
   QTest::keyClick(Item<QComboBox>(kIdDirection), Qt::Key_Up);  // the keyboard chooses too
-  EXPECT_EQ(Params().windMode, 1);
+  EXPECT_EQ(saver.params.windMode, 1);
   Click(kIdOk);
   EXPECT_EQ(store.GetProfileString("config", "cloudness", ""), "HIGH");
   EXPECT_EQ(store.GetProfileString("config", "direction", ""), "SE");
@@ -161,14 +162,14 @@ TEST_F(SetupDialogTest, ChoosingAListItemChangesTheLiveValueAtOnce) {
 
 TEST_F(SetupDialogTest, TypedListTextAndTextureSizeChangeNothingLive) {
   Open();
-  const SaverParams before = Params();
+  const SaverParams before = saver.params;
   Retype(kIdCloudiness, "low");
   Retype(kIdDirection, "S");
   Choose(kIdTextureSize, "512");
-  EXPECT_EQ(Params().cloudiness, before.cloudiness);
-  EXPECT_EQ(Params().windMode, before.windMode);
-  EXPECT_EQ(Params().textureSize, before.textureSize);
-  EXPECT_EQ(Params().frameCounter, before.frameCounter);
+  EXPECT_EQ(saver.params.cloudiness, before.cloudiness);
+  EXPECT_EQ(saver.params.windMode, before.windMode);
+  EXPECT_EQ(saver.params.textureSize, before.textureSize);
+  EXPECT_EQ(saver.params.frameCounter, before.frameCounter);
   Click(kIdOk);
   EXPECT_EQ(store.GetProfileString("config", "cloudness", ""), "low");
   EXPECT_EQ(store.GetProfileString("config", "direction", ""), "S");
@@ -187,7 +188,7 @@ TEST_F(SetupDialogTest, CancelAndEscapeWriteNothing) {
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(store.Values().empty());
     // The live values keep what the handlers set.
-    EXPECT_EQ(Params().moveSpeed, 70);
+    EXPECT_EQ(saver.params.moveSpeed, 70);
   }
 }
 
@@ -202,12 +203,13 @@ TEST_F(SetupDialogTest, OkThatCannotSaveSaysWhyAndStaysOpen) {
       ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
     }
     QSettingsStore fileStore(file);
-    SetAppSettings(&fileStore);
+    RunningSaver fileSaver(fileStore);
+    const auto closeFirst = qScopeGuard([this] { dialog.reset(); });  // the dialog before its saver
     if (!pipe) {
       ASSERT_TRUE(QDir().mkpath(file));  // a folder where the file must go
     }
     messages.messages.clear();
-    Open();
+    Open(fileSaver);
     Retype(kIdMoveSpeed, "70");
     Click(kIdOk);
     EXPECT_TRUE(dialog->isVisible());
@@ -223,7 +225,6 @@ TEST_F(SetupDialogTest, OkThatCannotSaveSaysWhyAndStaysOpen) {
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(QSettingsStore(file).GetProfileInt("config", "movespeed", 0), 70);
     EXPECT_EQ(messages.messages.size(), 1u);
-    SetAppSettings(&store);
   }
 }
 
@@ -270,10 +271,10 @@ TEST_F(SetupDialogTest, ArrowsStepByOneWithinZeroToHundred) {
   auto* arrows = Item<CUpDown>(kIdChangeSpeedSpin);
   QTest::mouseClick(arrows->UpArrow(), Qt::LeftButton);
   EXPECT_EQ(Field(kIdChangeSpeed)->text(), "51");
-  EXPECT_EQ(Params().changeSpeed, 51);
+  EXPECT_EQ(saver.params.changeSpeed, 51);
   QTest::mouseClick(arrows->DownArrow(), Qt::LeftButton);
   QTest::mouseClick(arrows->DownArrow(), Qt::LeftButton);
-  EXPECT_EQ(Params().changeSpeed, 49);
+  EXPECT_EQ(saver.params.changeSpeed, 49);
   Retype(kIdChangeSpeed, "100");
   QTest::mouseClick(arrows->UpArrow(), Qt::LeftButton);
   EXPECT_EQ(Field(kIdChangeSpeed)->text(), "100");
@@ -282,7 +283,7 @@ TEST_F(SetupDialogTest, ArrowsStepByOneWithinZeroToHundred) {
   EXPECT_EQ(Field(kIdMoveSpeed)->text(), "0");
   QTest::keyClick(Field(kIdMoveSpeed), Qt::Key_Up);
   EXPECT_EQ(Field(kIdMoveSpeed)->text(), "1");
-  EXPECT_EQ(Params().moveSpeed, 1);
+  EXPECT_EQ(saver.params.moveSpeed, 1);
   // An out-of-range rate of movement steps back into the range.
   Retype(kIdMoveSpeed, "150");
   QTest::mouseClick(Item<CUpDown>(kIdMoveSpeedSpin)->DownArrow(), Qt::LeftButton);

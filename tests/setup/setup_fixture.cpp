@@ -5,30 +5,23 @@
 #include <QApplication>
 #include <QTest>
 
-#include "settings/saver_params.h"
-#include "settings/settings_store.h"
-
 namespace halvarn::testing {
 
-void SetupDialogTest::SetUp() {
-  ResetParams();
-  SetAppSettings(&store);
-}
+void SetupDialogTest::TearDown() { dialog.reset(); }
 
-void SetupDialogTest::TearDown() {
+namespace {
+// The old dialog first: each dialog puts back the message channel it found.
+CSetupDlg& Replace(std::unique_ptr<CSetupDlg>& dialog, RunningSaver& previewed) {
   dialog.reset();
-  SetAppSettings(nullptr);
-}
-
-CSetupDlg& SetupDialogTest::Create() {
-  // The old dialog first: each dialog puts back the message channel it found.
-  dialog.reset();
-  dialog = std::make_unique<CSetupDlg>();
+  dialog = std::make_unique<CSetupDlg>(previewed);
   return *dialog;
 }
+}  // namespace
 
-CSetupDlg& SetupDialogTest::Open() {
-  Create();
+CSetupDlg& SetupDialogTest::Create() { return Replace(dialog, saver); }
+
+CSetupDlg& SetupDialogTest::Open(RunningSaver& previewed) {
+  Replace(dialog, previewed);
   dialog->show();
   // Without a window manager nothing else makes the new window the active one.
   dialog->activateWindow();

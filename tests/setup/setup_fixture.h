@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "render/recording_messages.h"
+#include "render/running_saver.h"
 #include "settings/memory_settings_store.h"
 #include "setup/setup_dialog.h"
 
@@ -15,15 +16,15 @@ namespace halvarn::testing {
 
 class SetupDialogTest : public ::testing::Test {
  protected:
-  // Fresh live parameters and the in-memory store as the application's. No graphics system
+  // A fresh saver on the in-memory store, as the setup run mode makes one. No graphics system
   // is installed, so the preview stays empty and draws no frames unless a test installs one.
-  void SetUp() override;
   void TearDown() override;
 
-  // Constructs (and so initialises) the dialog without showing it.
+  // Constructs (and so initialises) the dialog for saver without showing it.
   CSetupDlg& Create();
-  // Creates, shows and activates the dialog.
-  CSetupDlg& Open();
+  // Creates, shows and activates the dialog for previewed (which must outlive it).
+  CSetupDlg& Open(RunningSaver& previewed);
+  CSetupDlg& Open() { return Open(saver); }
 
   template <class Control>
   Control* Item(int id) const {
@@ -37,6 +38,7 @@ class SetupDialogTest : public ::testing::Test {
   void Click(int id);
 
   MemorySettingsStore store;
+  RunningSaver saver{store};
   RecordingMessages messages;
   std::unique_ptr<CSetupDlg> dialog;
 };

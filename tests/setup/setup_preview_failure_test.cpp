@@ -1,7 +1,6 @@
 // The setup dialog's preview without its pictures: the product's message boxes, answered as a
 // user answers them. The scene retries on every repaint, and closing a box repaints the
-// preview; the failure's box comes once, and the dialog stays within reach. Its own process,
-// since the scene is one per process.
+// preview; the failure's box comes once, and the dialog stays within reach.
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -32,7 +31,7 @@ TEST_F(SetupDialogTest, APreviewThatCannotLoadItsPicturesSaysSoOnceAndKeepsTryin
     ++attempts;
     return std::make_unique<GlGraphicsSystem>();
   });
-  Params().dataDir = "/nonexistent/halvarn/";
+  saver.params.dataDir = "/nonexistent/halvarn/";
   CountedBoxes boxes;
   SetUserMessages(&boxes);
   // Presses OK on every box that comes up.

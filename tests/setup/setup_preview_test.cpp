@@ -19,7 +19,7 @@ class SetupPreviewTest : public SetupDialogTest {
   void SetUp() override {
     SetupDialogTest::SetUp();
     SetGraphicsSystemFactory([] { return std::make_unique<GlGraphicsSystem>(); });
-    Params().dataDir = qEnvironmentVariable("HALVARN_BIN_DIR").toStdString() + "/";
+    saver.params.dataDir = qEnvironmentVariable("HALVARN_BIN_DIR").toStdString() + "/";
   }
   void TearDown() override {
     SetupDialogTest::TearDown();

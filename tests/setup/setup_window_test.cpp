@@ -19,7 +19,7 @@ constexpr std::uint32_t kNoSuchWindow = 0x3fffff0;
 
 // Runs the setup dialog as the setup mode does and closes it with Cancel once it is up.
 // Returns where it was shown and the id of the window that owned it (0 for none).
-std::pair<QRect, WId> RunAndCancel(std::uint32_t owner) {
+std::pair<QRect, WId> RunAndCancel(std::uint32_t owner, RunningSaver& saver) {
   std::pair<QRect, WId> shown{};
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -31,14 +31,14 @@ std::pair<QRect, WId> RunAndCancel(std::uint32_t owner) {
     QTest::mouseClick(dialog->GetDlgItem(res::kIdCancel), Qt::LeftButton);
   });
   poll.start(20);
-  RunSetupDialog(owner);
+  RunSetupDialog(owner, saver);
   return shown;
 }
 
 TEST_F(SetupDialogTest, WithoutAnOwnerTheDialogOpensCentredOnTheScreen) {
   const QPoint screenCentre = QApplication::primaryScreen()->availableGeometry().center();
   for (const std::uint32_t owner : {0u, kNoSuchWindow}) {
-    const auto [geometry, ownerWindow] = RunAndCancel(owner);
+    const auto [geometry, ownerWindow] = RunAndCancel(owner, saver);
     EXPECT_EQ(ownerWindow, 0u) << owner;
     // No window manager here, so no frame: the window itself is centred, to the pixel that
     // an odd size leaves over.
@@ -57,7 +57,7 @@ TEST_F(SetupDialogTest, AnExistingWindowOwnsTheDialogWhichOpensCentredOverIt) {
   EXPECT_EQ(x11::RootRect(id), owner.geometry());
   EXPECT_EQ(x11::RootRect(kNoSuchWindow), std::nullopt);
 
-  const auto [geometry, ownerWindow] = RunAndCancel(id);
+  const auto [geometry, ownerWindow] = RunAndCancel(id, saver);
   EXPECT_EQ(ownerWindow, owner.winId());
   EXPECT_EQ(geometry.center(), owner.geometry().center());
 }

@@ -8,7 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "render/scene_resources.h"
+#include "render/running_saver.h"
 #include "scene_fixture.h"
 #include "view/message_box_stand_in.h"
 #include "view/saver_full_wnd.h"
@@ -37,11 +37,12 @@ TEST_F(FullScreenEndTest, AKeyPressWhileAFrameShowsAMessageClosesTheWindowAfterT
   // The grid's draw fails, so the frame's later checks report it while it goes on.
   graphics.recorder().FailCall("DrawIndexedPrimitive");
 
-  QPointer<CSaverFullWnd> window = new CSaverFullWnd();
+  QPointer<CSaverFullWnd> window = new CSaverFullWnd(saver);
   KeyPressSeen keyPress;
   window->installEventFilter(&keyPress);
   QSignalSpy destroyed(window.data(), &QObject::destroyed);
   MessageBoxStandIn box(
+      saver.scene,
       [&] {
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.data()));
         QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("a")});
@@ -55,7 +56,7 @@ TEST_F(FullScreenEndTest, AKeyPressWhileAFrameShowsAMessageClosesTheWindowAfterT
   EXPECT_TRUE(box.actionHandled) << "the key did not reach the window";
   EXPECT_TRUE(box.viewAliveAfterBox) << "the window went while its frame was still running";
   EXPECT_TRUE(box.deviceAliveAfterBox) << "the scene was released under the running frame";
-  EXPECT_EQ(Scene().device, nullptr);
+  EXPECT_EQ(saver.scene.device, nullptr);
 
   SetUserMessages(&messages);
 }

@@ -10,8 +10,7 @@
 #include <optional>
 
 #include "support/stand_in_host.h"
-#include "render/scene_pictures.h"
-#include "render/scene_resources.h"
+#include "render/running_saver.h"
 #include "scene_fixture.h"
 #include "view/hosted_view.h"
 #include "view/message_box_stand_in.h"
@@ -71,14 +70,14 @@ TEST_F(HostedViewTest, TheViewPreparesItsPicturesForItsSizeBeforeItsFirstPaint) 
   const xcb_window_t host = StartHost();
   ASSERT_NE(host, 0u);
 
-  std::unique_ptr<HostedView> hosted = HostedView::Create(host, HostedViewOptions{DrawPolicy::Always});
+  std::unique_ptr<HostedView> hosted = HostedView::Create(host, saver, HostedViewOptions{DrawPolicy::Always});
   ASSERT_NE(hosted, nullptr);
   const qreal ratio = hosted->View()->devicePixelRatio();
   const auto width = std::uint32_t(200 * ratio), height = std::uint32_t(150 * ratio);
   const std::optional<PreparedPicture> glare =
-      TakePreparedPicture((dataDir / "flare.png").string(), {PixelFormat::A8R8G8B8, width, height});
+      saver.pictures.Take((dataDir / "flare.png").string(), {PixelFormat::A8R8G8B8, width, height});
   const std::optional<PreparedPicture> sky =
-      TakePreparedPicture((dataDir / "sky.jpg").string(), {PixelFormat::X8R8G8B8, width, height});
+      saver.pictures.Take((dataDir / "sky.jpg").string(), {PixelFormat::X8R8G8B8, width, height});
   hosted.reset();
   ASSERT_TRUE(glare && sky);
   EXPECT_EQ(glare->result, S_OK);
@@ -93,10 +92,10 @@ TEST_F(HostedViewTest, HostDestroyedWhileAFrameShowsAMessageEndsTheViewAfterTheF
 
   DestructionSeen seen(host);
   Setting().application.installNativeEventFilter(&seen);
-  std::unique_ptr<HostedView> hosted = HostedView::Create(host, HostedViewOptions{DrawPolicy::Always});
+  std::unique_ptr<HostedView> hosted = HostedView::Create(host, saver, HostedViewOptions{DrawPolicy::Always});
   ASSERT_NE(hosted, nullptr);
   QSignalSpy hostDestroyed(hosted.get(), &HostedView::hostDestroyed);
-  MessageBoxStandIn box([&] { Setting().display.DestroyHost(host); }, [&] { return seen.seen; },
+  MessageBoxStandIn box(saver.scene, [&] { Setting().display.DestroyHost(host); }, [&] { return seen.seen; },
                         [&] { return hosted->View() != nullptr; });
   SetUserMessages(&box);
 
@@ -106,7 +105,7 @@ TEST_F(HostedViewTest, HostDestroyedWhileAFrameShowsAMessageEndsTheViewAfterTheF
   EXPECT_TRUE(box.viewAliveAfterBox) << "the view went while its frame was still running";
   EXPECT_TRUE(box.deviceAliveAfterBox) << "the scene was released under the running frame";
   EXPECT_EQ(hosted->View(), nullptr);
-  EXPECT_EQ(Scene().device, nullptr);
+  EXPECT_EQ(saver.scene.device, nullptr);
   EXPECT_EQ(hostDestroyed.count(), 1);
 
   SetUserMessages(&messages);
@@ -121,13 +120,13 @@ TEST_F(HostedViewTest, AViewMadeAfterAnEarlierOneHasGoneSetsTheSceneUpAgain) {
 
   for (int view = 1; view <= 2; ++view) {
     graphics.recorder().ClearCalls();
-    std::unique_ptr<HostedView> hosted = HostedView::Create(host, HostedViewOptions{DrawPolicy::Always});
+    std::unique_ptr<HostedView> hosted = HostedView::Create(host, saver, HostedViewOptions{DrawPolicy::Always});
     ASSERT_NE(hosted, nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return graphics.recorder().Count("Present") >= 2; }, kWaitMs))
         << "view " << view << " drew no frames";
-    EXPECT_NE(Scene().device, nullptr) << "view " << view;
+    EXPECT_NE(saver.scene.device, nullptr) << "view " << view;
     hosted.reset();
-    EXPECT_EQ(Scene().device, nullptr) << "view " << view;
+    EXPECT_EQ(saver.scene.device, nullptr) << "view " << view;
   }
 }
 

@@ -14,11 +14,12 @@ namespace halvarn {
 
 // On the first message it does what the user does while the box is open (act), then runs
 // the event loop, as the box does, until that has been handled (handled), and notes what
-// was still there when it returned (viewAlive, and the scene's device).
+// was still there when it returned (viewAlive, and the device of the view's scene).
 class MessageBoxStandIn : public UserMessages {
  public:
-  MessageBoxStandIn(std::function<void()> act, std::function<bool()> handled, std::function<bool()> viewAlive)
-      : act_(std::move(act)), handled_(std::move(handled)), viewAlive_(std::move(viewAlive)) {}
+  MessageBoxStandIn(const SceneResources& scene, std::function<void()> act, std::function<bool()> handled,
+                    std::function<bool()> viewAlive)
+      : scene_(scene), act_(std::move(act)), handled_(std::move(handled)), viewAlive_(std::move(viewAlive)) {}
 
   void ShowMessage(const std::string& text) override {
     shown.push_back(text);
@@ -26,7 +27,7 @@ class MessageBoxStandIn : public UserMessages {
     act_();
     actionHandled = QTest::qWaitFor(handled_, 20000);
     viewAliveAfterBox = viewAlive_();
-    deviceAliveAfterBox = Scene().device != nullptr;
+    deviceAliveAfterBox = scene_.device != nullptr;
   }
   void EndProcess(int) override { ADD_FAILURE() << "the process was ended"; }
 
@@ -36,6 +37,7 @@ class MessageBoxStandIn : public UserMessages {
   bool deviceAliveAfterBox = false;
 
  private:
+  const SceneResources& scene_;
   std::function<void()> act_;
   std::function<bool()> handled_;
   std::function<bool()> viewAlive_;

@@ -15,8 +15,8 @@
 
 #include "base/user_messages.h"
 #include "render/gl/gl_graphics_system.h"
-#include "render/scene_resources.h"
-#include "settings/saver_params.h"
+#include "render/running_saver.h"
+#include "settings/memory_settings_store.h"
 #include "view/preview_static.h"
 
 namespace halvarn {
@@ -29,17 +29,15 @@ class CountedMessages : public UserMessages {
   int shown = 0;
 };
 
-std::int32_t FrameCounter() { return Params().frameCounter; }
-
-// True when frames are drawn: the counter moves within the time.
 void Xdotool(const QStringList& arguments) { QProcess::execute(QStringLiteral("xdotool"), arguments); }
 
-bool FramesAdvance(int timeoutMs = 20000) {
-  const std::int32_t before = FrameCounter();
-  return QTest::qWaitFor([&] { return FrameCounter() != before; }, timeoutMs);
+// True when frames are drawn: the saver's frame counter moves within the time.
+bool FramesAdvance(const SaverParams& params, int timeoutMs = 20000) {
+  const std::int32_t before = params.frameCounter;
+  return QTest::qWaitFor([&] { return params.frameCounter != before; }, timeoutMs);
 }
 
-// The scene is one per process and set up once, so this follows one control through its life.
+// The control's saver is set up once, so this follows one control through its life.
 TEST(PreviewStatic, SetsTheSceneUpOnAPaintAndDrawsOnlyWhileItsDialogIsActive) {
   int argc = 1;
   char name[] = "preview_static_test";
@@ -49,11 +47,14 @@ TEST(PreviewStatic, SetsTheSceneUpOnAPaintAndDrawsOnlyWhileItsDialogIsActive) {
   SetUserMessages(&messages);
   SetGraphicsSystemFactory([] { return std::make_unique<GlGraphicsSystem>(); });
 
+  MemorySettingsStore settings;
+  RunningSaver saver(settings);
+  SaverParams& params = saver.params;
   QTemporaryDir emptyDir;
-  Params().dataDir = emptyDir.path().toStdString() + "/";
+  params.dataDir = emptyDir.path().toStdString() + "/";
   QWidget dialog;
   dialog.resize(400, 300);
-  auto* preview = new CPreviewStatic(&dialog);
+  auto* preview = new CPreviewStatic(saver, &dialog);
   preview->setGeometry(20, 20, 240, 120);
   // A frame around the preview, above it in the dialog's stacking order and, once the preview
   // is native, native too.
@@ -71,18 +72,18 @@ TEST(PreviewStatic, SetsTheSceneUpOnAPaintAndDrawsOnlyWhileItsDialogIsActive) {
   {
     SCOPED_TRACE("set-up fails without the pictures: no frames, no timer");
     ASSERT_TRUE(QTest::qWaitFor([&] { return messages.shown > 0; }, 20000));
-    EXPECT_FALSE(FramesAdvance(1000));
+    EXPECT_FALSE(FramesAdvance(params, 1000));
   }
   {
     SCOPED_TRACE("a later paint sets the scene up and frames follow");
-    Params().dataDir = qEnvironmentVariable("HALVARN_BIN_DIR").toStdString() + "/";
+    params.dataDir = qEnvironmentVariable("HALVARN_BIN_DIR").toStdString() + "/";
     dialog.hide();
     dialog.show();
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    ASSERT_TRUE(FramesAdvance());
-    EXPECT_EQ(Params().viewWidth, 240 * preview->devicePixelRatio());
-    EXPECT_EQ(Params().viewHeight, 120 * preview->devicePixelRatio());
+    ASSERT_TRUE(FramesAdvance(params));
+    EXPECT_EQ(params.viewWidth, 240 * preview->devicePixelRatio());
+    EXPECT_EQ(params.viewHeight, 120 * preview->devicePixelRatio());
     const QImage before = grabPreview();
     EXPECT_TRUE(QTest::qWaitFor([&] { return grabPreview() != before; }, 20000)) << "the frames are not seen";
   }
@@ -97,8 +98,8 @@ TEST(PreviewStatic, SetsTheSceneUpOnAPaintAndDrawsOnlyWhileItsDialogIsActive) {
     // A fixed wait: a frame begun before the activation may still land, and no event tells
     // when the last one has; what counts is that none follows (checked below).
     QTest::qWait(100);
-    stoppedAt = FrameCounter();
-    EXPECT_FALSE(FramesAdvance(1000));
+    stoppedAt = params.frameCounter;
+    EXPECT_FALSE(FramesAdvance(params, 1000));
 
     SCOPED_TRACE("covered and uncovered meanwhile: the last frame again, the scene still");
     const QImage lastFrame = grabPreview();
@@ -112,14 +113,14 @@ TEST(PreviewStatic, SetsTheSceneUpOnAPaintAndDrawsOnlyWhileItsDialogIsActive) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return grabPreview() != lastFrame; }, 5000)) << "the cover is not seen";
     cover.hide();
     EXPECT_TRUE(QTest::qWaitFor([&] { return grabPreview() == lastFrame; }, 5000)) << "the cover's pixels stay";
-    EXPECT_EQ(FrameCounter(), stoppedAt);
+    EXPECT_EQ(params.frameCounter, stoppedAt);
   }
   {
     SCOPED_TRACE("the dialog active again: it moves on from the same state");
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    ASSERT_TRUE(FramesAdvance());
-    const std::int32_t framesSince = (FrameCounter() - stoppedAt + 1001) % 1001;
+    ASSERT_TRUE(FramesAdvance(params));
+    const std::int32_t framesSince = (params.frameCounter - stoppedAt + 1001) % 1001;
     EXPECT_GE(framesSince, 1);
     EXPECT_LE(framesSince, 20);
   }
@@ -138,14 +139,14 @@ TEST(PreviewStatic, SetsTheSceneUpOnAPaintAndDrawsOnlyWhileItsDialogIsActive) {
     SCOPED_TRACE("resizing changes nothing in the scene");
     preview->resize(300, 200);
     dialog.resize(500, 400);
-    ASSERT_TRUE(FramesAdvance());
-    EXPECT_EQ(Params().viewWidth, 240 * preview->devicePixelRatio());
+    ASSERT_TRUE(FramesAdvance(params));
+    EXPECT_EQ(params.viewWidth, 240 * preview->devicePixelRatio());
   }
   {
     SCOPED_TRACE("destroying the control releases the scene");
-    ASSERT_NE(Scene().device, nullptr);
+    ASSERT_NE(saver.scene.device, nullptr);
     delete preview;
-    EXPECT_EQ(Scene().device, nullptr);
+    EXPECT_EQ(saver.scene.device, nullptr);
   }
   SetUserMessages(nullptr);
 }

@@ -18,10 +18,8 @@
 #include "render/gl/gl_graphics_system.h"
 #include "app/headless/display_watch.h"
 #include "app/headless/render_options.h"
-#include "render/scene_resources.h"
-#include "render/sun_glare.h"
+#include "render/running_saver.h"
 #include "settings/qsettings_store.h"
-#include "settings/saver_params.h"
 
 namespace halvarn {
 namespace {
@@ -34,9 +32,9 @@ class ConsoleMessages : public UserMessages {
   void EndProcess(int) override {}
 };
 
-bool SaveFrame(const std::string& outDir, std::int32_t frame) {
+bool SaveFrame(Device& device, const std::string& outDir, std::int32_t frame) {
   CapturedImage captured;
-  if (Failed(CaptureBackBuffer(*Scene().device, captured)) || captured.desc.format != PixelFormat::X8R8G8B8) {
+  if (Failed(CaptureBackBuffer(device, captured)) || captured.desc.format != PixelFormat::X8R8G8B8) {
     return false;
   }
   // X8R8G8B8 bytes B, G, R, X are a little-endian 0xffRRGGBB word with the filler ignored.
@@ -63,8 +61,8 @@ int Render(const RenderOptions& options) {
   std::unique_ptr<QSettingsStore> settings = options.settingsPath.empty()
                                                  ? std::make_unique<QSettingsStore>()
                                                  : std::make_unique<QSettingsStore>(QString::fromStdString(options.settingsPath));
-  SetAppSettings(settings.get());
-  ResolveDataDir();
+  RunningSaver saver(*settings);
+  ResolveDataDir(*settings, saver.params);
   SetGraphicsSystemFactory([] { return std::make_unique<GlGraphicsSystem>(); });
 
   if (!QDir().mkpath(QString::fromStdString(options.outDir))) {
@@ -85,11 +83,11 @@ int Render(const RenderOptions& options) {
   DisplayWatch display;
   // Nowhere on screen: the OpenGL device draws into its own back buffer of this size.
   FixedSizeWindow window({options.width, options.height});
-  if (!InitScene(window)) {
+  if (!InitScene(window, saver)) {
     std::fprintf(stderr,
                  "halvarn-render: the scene could not be set up (pictures looked for in %s; OpenGL needs an X "
                  "display, e.g. xvfb-run)\n",
-                 Params().dataDir.c_str());
+                 saver.params.dataDir.c_str());
     status = 1;
   }
   for (std::int32_t frame = 1; status == 0 && frame <= options.frames; ++frame) {
@@ -101,19 +99,19 @@ int Render(const RenderOptions& options) {
       std::exit(1);
     }
     const auto start = std::chrono::steady_clock::now();
-    const bool presented = RenderFrame();
+    const bool presented = RenderFrame(saver);
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
     if (csv) {
-      std::fprintf(csv, "%d,%d,%d,%.3f\n", frame, presented ? 1 : 0, CurrentGlareAlpha().value_or(-1), took.count());
+      const std::int32_t glareAlpha = CurrentGlareAlpha(*saver.scene.glareQuad).value_or(-1);
+      std::fprintf(csv, "%d,%d,%d,%.3f\n", frame, presented ? 1 : 0, glareAlpha, took.count());
     }
-    if (options.save.count(frame) && !SaveFrame(options.outDir, frame)) {
+    if (options.save.count(frame) && !SaveFrame(*saver.scene.device, options.outDir, frame)) {
       std::fprintf(stderr, "halvarn-render: frame %d could not be written to %s\n", frame, options.outDir.c_str());
       status = 1;
     }
   }
   if (csv && std::fclose(csv) != 0) status = 1;
-  ReleaseScene();
-  SetAppSettings(nullptr);
+  ReleaseScene(saver.scene);
   return status;
 }
 

@@ -10,7 +10,6 @@
 #include "app/xscreensaver/fps_figures.h"
 #include "app/xscreensaver/frame_rate_meter.h"
 #include "render/scene_resources.h"
-#include "settings/saver_params.h"
 
 namespace halvarn {
 
@@ -24,7 +23,9 @@ double ClockSeconds(clockid_t clock) {
 
 class FpsOverlayDevice final : public Device {
  public:
-  explicit FpsOverlayDevice(std::shared_ptr<Device> device) : device_(std::move(device)) {}
+  // viewHeight: the window's client height when the device was made, pixels.
+  FpsOverlayDevice(std::shared_ptr<Device> device, std::int32_t viewHeight)
+      : device_(std::move(device)), viewHeight_(viewHeight) {}
 
   HRESULT Present() override {
     if (meter_.FramePresented(ClockSeconds(CLOCK_MONOTONIC), ClockSeconds(CLOCK_PROCESS_CPUTIME_ID)) || !texture_) {
@@ -85,7 +86,7 @@ class FpsOverlayDevice final : public Device {
   // The texture and its quad are made at the first frame, when the back buffer's size is
   // known and with it the font's.
   bool CreateOverlay() {
-    font_ = FpsFont(Params().viewHeight);
+    font_ = FpsFont(viewHeight_);
     const QSize size = FpsFiguresSize(font_);
     if (Failed(device_->CreateTexture(size.width(), size.height(), 1, 0, PixelFormat::A8R8G8B8, Pool::Managed,
                                       texture_)) ||
@@ -99,7 +100,7 @@ class FpsOverlayDevice final : public Device {
     // The lower left corner of the back buffer, one texel to one pixel, a small margin away.
     const float margin = static_cast<float>(size.height()) / 4;
     const float left = margin, right = left + static_cast<float>(size.width());
-    const float bottom = static_cast<float>(Params().viewHeight) - margin;
+    const float bottom = static_cast<float>(viewHeight_) - margin;
     const float top = bottom - static_cast<float>(size.height());
     const GlareVertex quad[4] = {
         {left, bottom, 0, 1, 0xFFFFFFFFu, 0, 1},
@@ -138,6 +139,7 @@ class FpsOverlayDevice final : public Device {
   }
 
   std::shared_ptr<Device> device_;
+  std::int32_t viewHeight_;
   FrameRateMeter meter_;
   QFont font_;
   QSize textureSize_;
@@ -156,7 +158,9 @@ class FpsOverlaySystem final : public GraphicsSystem {
                        std::shared_ptr<Device>& device) override {
     std::shared_ptr<Device> created;
     const HRESULT result = system_->CreateDevice(adapter, focusWindow, parameters, created);
-    if (Succeeded(result)) device = std::make_shared<FpsOverlayDevice>(std::move(created));
+    // The scene's set-up makes the device for the window's client size, which it keeps.
+    const std::int32_t viewHeight = focusWindow ? focusWindow->ClientSize().height : 0;
+    if (Succeeded(result)) device = std::make_shared<FpsOverlayDevice>(std::move(created), viewHeight);
     return result;
   }
 

@@ -15,6 +15,7 @@
 #include "base/user_messages.h"
 #include "cloud/shared_random.h"
 #include "render/gl/gl_graphics_system.h"
+#include "render/running_saver.h"
 #include "settings/overriding_settings_store.h"
 #include "settings/qsettings_store.h"
 #include "view/hosted_view.h"
@@ -62,18 +63,18 @@ int DrawIntoHost(const HostCommand& command, const char* programPath) {
   QSettingsStore storedSettings;
   OverridingSettingsStore settings(storedSettings);
   OverrideStoredSettings(command.options, settings);
-  SetAppSettings(&settings);
+  RunningSaver saver(settings);
   SetGraphicsSystemFactory([showFps = command.options.showFps]() -> std::unique_ptr<GraphicsSystem> {
     auto system = std::make_unique<GlGraphicsSystem>();
     return showFps ? WithFpsOverlay(std::move(system)) : std::move(system);
   });
-  ResolveDataDir();
-  if (command.options.randomStart) SeedSharedRandomFromClockAndProcess();
+  ResolveDataDir(settings, saver.params);
+  if (command.options.randomStart) saver.random = RandomSequence(SeedFromClockAndProcess());
 
   // The host decides when the saver is seen, so every tick draws; input is the host's.
   HostedViewOptions viewOptions{DrawPolicy::Always, /*passInputToHost=*/true};
   viewOptions.framePeriodMs = (command.options.delayUs + 500) / 1000;
-  std::unique_ptr<HostedView> view = HostedView::Create(command.window, viewOptions);
+  std::unique_ptr<HostedView> view = HostedView::Create(command.window, saver, viewOptions);
   int status = 1;
   if (view) {
     QObject::connect(view.get(), &HostedView::hostDestroyed, &application, [] { QCoreApplication::exit(0); });
@@ -82,7 +83,6 @@ int DrawIntoHost(const HostCommand& command, const char* programPath) {
     ShowUserMessage("no such window: " + HexId(command.window));
   }
   view.reset();
-  SetAppSettings(nullptr);
   return status;
 }
 

@@ -268,16 +268,15 @@ TEST(OverrideStoredSettings, OptionsWinOverTheStoreWithoutWritingIt) {
   ASSERT_EQ(command.outcome, HostCommand::Outcome::Run) << command.error;
   OverridingSettingsStore settings(stored);
   OverrideStoredSettings(command.options, settings);
-  ResetParams();
-  LoadSaverParams(settings, Params());
+  SaverParams params;
+  LoadSaverParams(settings, params);
 
-  EXPECT_EQ(Params().textureSize, 256);
-  EXPECT_EQ(Params().cloudiness, 0);     // RANDOM over the stored LOW
-  EXPECT_EQ(Params().moveSpeed, 70);
-  EXPECT_EQ(Params().windMode, 3);       // stored SW
-  EXPECT_EQ(Params().changeSpeed, 90);   // stored
+  EXPECT_EQ(params.textureSize, 256);
+  EXPECT_EQ(params.cloudiness, 0);     // RANDOM over the stored LOW
+  EXPECT_EQ(params.moveSpeed, 70);
+  EXPECT_EQ(params.windMode, 3);       // stored SW
+  EXPECT_EQ(params.changeSpeed, 90);   // stored
   EXPECT_EQ(stored.Values(), before);
-  ResetParams();
 }
 
 // Which program a command line runs, as main decides: the host's form, with what it asks
