@@ -18,6 +18,7 @@ namespace {
 
 bool IsRootSwitch(std::string_view arg) { return arg == "-root" || arg == "--root"; }
 bool IsWindowIdSwitch(std::string_view arg) { return arg == "-window-id" || arg == "--window-id"; }
+bool IsWallpaperSwitch(std::string_view arg) { return arg == "-wallpaper" || arg == "--wallpaper"; }
 
 // X11 resource ids leave their top three bits clear.
 constexpr std::uint32_t kResourceIdMask = 0x1FFFFFFFu;
@@ -105,6 +106,9 @@ bool TakeValue(std::string_view name, std::string_view value, HostOptions& optio
     options.delayUs = *delay;
   } else if (name == "display") {
     options.display = std::string(value);
+  } else if (name == "output") {
+    options.output = std::string(value);
+    return !value.empty();
   }
   // window-id is checked once the window is chosen; visual is ignored.
   return true;
@@ -116,13 +120,14 @@ const char* Expected(std::string_view name) {
   if (name == "cloudiness") return "random, low, medium or high";
   if (name == "wind-direction") return "random, s, se or sw";
   if (name == "delay") return "0 to 60000000 microseconds";
+  if (name == "output") return "an output's name, such as HDMI-A-1";
   return "0 to 100";
 }
 
 bool TakesValue(std::string_view name) {
   return name == "window-id" || name == "texture-size" || name == "cloudiness" || name == "wind-direction" ||
          name == "movement-rate" || name == "cloudiness-rate" || name == "delay" || name == "visual" ||
-         name == "display";
+         name == "display" || name == "output";
 }
 
 // Options without a value, with the negated forms the hosts' other savers take; the standard
@@ -130,7 +135,7 @@ bool TakesValue(std::string_view name) {
 bool IsFlag(std::string_view name) {
   return name == "root" || name == "fps" || name == "no-fps" || name == "random-start" ||
          name == "no-random-start" || name == "install" || name == "noinstall" || name == "pair" ||
-         name == "window" || name == "mono";
+         name == "window" || name == "mono" || name == "wallpaper";
 }
 
 // An option of the host's command line, help included, by its name without the dashes.
@@ -181,7 +186,7 @@ bool IsHostCommandLine(int argc, const char* const* argv) {
   if (ParseCommandLine(argc, argv).mode != RunMode::None && !IsHostOption(arg(1))) return false;
   bool help = false;
   for (int i = 1; i < argc; ++i) {
-    if (IsRootSwitch(arg(i)) || IsWindowIdSwitch(arg(i))) return true;
+    if (IsRootSwitch(arg(i)) || IsWindowIdSwitch(arg(i)) || IsWallpaperSwitch(arg(i))) return true;
     const std::optional<std::string_view> name = OptionName(arg(i));
     help = help || (name && IsHelp(*name));
   }
@@ -220,9 +225,20 @@ HostCommand ParseHostCommand(int argc, const char* const* argv, const char* envi
       if (*name == "root") root = arg;
       if (*name == "fps" || *name == "no-fps") options.showFps = *name == "fps";
       if (*name == "random-start" || *name == "no-random-start") options.randomStart = *name == "random-start";
+      if (*name == "wallpaper") options.wallpaper = true;
     } else {
       return BadOption("unknown option " + Quoted(arg));
     }
+  }
+
+  // The wallpaper form draws on the compositor's outputs: a host's window has no place in it.
+  if (options.wallpaper && (root || named)) return BadOption("--wallpaper takes no host window (--root, --window-id)");
+  if (!options.wallpaper && options.output) return BadOption("--output names an output of --wallpaper, which is not given");
+  if (options.wallpaper) {
+    HostCommand command;
+    command.outcome = HostCommand::Outcome::Wallpaper;
+    command.options = std::move(options);
+    return command;
   }
 
   std::optional<std::uint32_t> window;
@@ -255,11 +271,15 @@ void OverrideStoredSettings(const HostOptions& options, OverridingSettingsStore&
 std::string HostUsage(std::string_view programName) {
   std::string usage = "Usage: ";
   usage.append(programName).append(" --root [--window-id ID] [options]\n");
+  usage.append("       ").append(programName).append(" --wallpaper [--output NAME] [options]\n");
   usage.append(
-      "Draws Halvarn's cloud sky into a screen-saver host's window (XScreenSaver, xsecurelock).\n"
+      "Draws Halvarn's cloud sky into a screen-saver host's window (XScreenSaver, xsecurelock),\n"
+      "or as the live wallpaper of a Wayland desktop whose compositor has the layer shell.\n"
       "\n"
       "  --root                 draw into the window named in XSCREENSAVER_WINDOW\n"
       "  --window-id ID         draw into window ID (hexadecimal with 0x, or decimal)\n"
+      "  --wallpaper            draw on the background layer of every Wayland output\n"
+      "  --output NAME          with --wallpaper: on the output NAME only (swaymsg -t get_outputs)\n"
       "  --display DISPLAY      the X display to use instead of $DISPLAY\n"
       "  --texture-size N       cloud texture edge: 128, 256, 512 or 1024 (also 32, 64)\n"
       "  --cloudiness WORD      random, low, medium or high\n"

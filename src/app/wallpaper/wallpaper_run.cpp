@@ -1,0 +1,95 @@
+// The wallpaper's run: settings, the software device on the layer-shell views, and the frame loop.
+#include "app/wallpaper/wallpaper_run.h"
+
+#include <QGuiApplication>
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "app/start_up.h"
+#include "app/xscreensaver/fps_overlay.h"
+#include "base/user_messages.h"
+#include "cloud/shared_random.h"
+#include "render/frame.h"
+#include "render/scene_resources.h"
+#include "render/soft/soft_graphics_system.h"
+#include "settings/overriding_settings_store.h"
+#include "settings/qsettings_store.h"
+#include "view/layer_shell/layer_shell_client.h"
+#include "view/layer_shell/layer_shell_views.h"
+#include "view/layer_shell/wlr_layer_shell_client.h"
+
+namespace halvarn {
+
+namespace {
+
+bool SameSize(Size a, Size b) { return a.width == b.width && a.height == b.height; }
+
+}  // namespace
+
+int RunWallpaper(const HostOptions& options) {
+  std::string whyNot;
+  std::unique_ptr<LayerShellClient> client = LayerShellClient::Connect(whyNot);
+  if (!client) {
+    ShowUserMessage(whyNot);
+    return 1;
+  }
+  // The frame rate overlay draws its figures with Qt's fonts, which need an application
+  // object; nothing else here does (no Qt window: the surfaces are the client's own).
+  std::unique_ptr<QGuiApplication> fonts;
+  int qtArgc = 1;
+  char qtName[] = "halvarn";
+  char* qtArgv[] = {qtName, nullptr};
+  if (options.showFps) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    fonts = std::make_unique<QGuiApplication>(qtArgc, qtArgv);
+  }
+
+  QSettingsStore storedSettings;
+  OverridingSettingsStore settings(storedSettings);
+  OverrideStoredSettings(options, settings);
+  SetAppSettings(&settings);
+  ResolveDataDir();
+  if (options.randomStart) SeedSharedRandomFromClockAndProcess();
+
+  const LayerRole wallpaper{ZWLR_LAYER_SHELL_V1_LAYER_BACKGROUND, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE,
+                            "halvarn-wallpaper"};
+  LayerShellViews views(*client, wallpaper, options.output);
+  if (options.output && !views.HasSurfaces()) {
+    ShowUserMessage("no output named \"" + *options.output + "\" yet: the wallpaper waits for it");
+  }
+  SetGraphicsSystemFactory([&views, showFps = options.showFps]() -> std::unique_ptr<GraphicsSystem> {
+    const Size size = views.ClientSize();
+    auto system = std::make_unique<SoftGraphicsSystem>(
+        DisplayMode{static_cast<std::uint32_t>(size.width), static_cast<std::uint32_t>(size.height), 0,
+                    PixelFormat::X8R8G8B8});
+    return showFps ? WithFpsOverlay(std::move(system)) : std::move(system);
+  });
+
+  const auto period = std::chrono::microseconds(options.delayUs);
+  Size sceneSize;  // the size the scene was set up at; empty while there is none
+  auto nextFrame = std::chrono::steady_clock::now();
+  for (;;) {
+    if (!client->DispatchUntil(nextFrame, whyNot)) {
+      ShowUserMessage(whyNot);
+      return 1;
+    }
+    nextFrame += period;
+    // A late frame starts the next period from now instead of a burst of frames to catch up.
+    nextFrame = std::max(nextFrame, std::chrono::steady_clock::now());
+    views.DropClosed();
+    const Size primary = views.ClientSize();
+    if (!SameSize(primary, sceneSize)) {
+      // A new primary size (the first output configured, or the primary gone or resized):
+      // the scene is set up again at that size; the cloud field carries on.
+      if (sceneSize.width > 0) ReleaseScene();
+      sceneSize = {};
+      if (primary.width > 0 && !InitScene(views)) return 1;  // the set-up has said why
+      sceneSize = primary;
+    }
+    // No output to draw on (none configured yet, or all gone): wait for one.
+    if (sceneSize.width > 0) RenderFrame();
+  }
+}
+
+}  // namespace halvarn
