@@ -19,10 +19,4 @@ struct SoftShading {
 void ShadeSpan(const SoftShading& shading, const SoftTriangle& triangle, std::int32_t y, std::int32_t begin,
                std::int32_t end, std::uint32_t* target);
 
-// 8-bit arithmetic shared with the tests: a × b / 255 rounded to nearest, a and b in 0..255.
-inline std::uint32_t MultiplyUnorm8(std::uint32_t a, std::uint32_t b) {
-  const std::uint32_t product = a * b + 128;
-  return (product + (product >> 8)) >> 8;
-}
-
 }  // namespace halvarn
