@@ -3,7 +3,7 @@
 # no window in sway's tree, every output shows the sky (not the empty black background) and
 # it moves, the second output shows the first one's picture scaled to cover it with the
 # aspect kept (not stretched), an output that comes later gets the sky too, --output keeps it
-# to one output, and SIGTERM and SIGINT end it by that signal.
+# to one output, and SIGTERM, SIGINT and SIGHUP end it by that signal.
 # Usage: wallpaper_test.sh HALVARN   (exit 77: a tool is missing, the test is skipped)
 set -euo pipefail
 halvarn=$(realpath "$1")
@@ -64,9 +64,17 @@ tree=$(as_user swaymsg -t get_tree)
 ! grep -q "\"pid\": $wallpaper_pid," <<<"$tree"
 ! grep -q '"app_id": "' <<<"$tree"
 
+# An output that comes while it runs gets a surface of its own.
+as_user swaymsg create_output >/dev/null
+wait_for 30 sky_shown HEADLESS-3
+
+kill -TERM "$wallpaper_pid"
+ended_with all 143
+
+start_wallpaper still --movement-rate 0 --cloudiness-rate 0
 # Each output at its own size; the second one's picture is the first one's scaled to cover
-# it, centred, with the aspect kept: closer to that than to the first one stretched to fit.
-# The two are captured a few frames apart, so the comparison leaves room for the motion.
+# it, centred, with the aspect kept: close to that, and far closer than to the first one
+# stretched to fit. Without wind and cloud change the sky stands still between the captures.
 rmse() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed 's/.*(\(.*\))/\1/' || true; }
 unstretched() {
   capture HEADLESS-1 first && capture HEADLESS-2 second || return 1
@@ -78,26 +86,23 @@ unstretched() {
   covered=$(rmse "$runtime/second.png" "$runtime/covered.png")
   stretched=$(rmse "$runtime/second.png" "$runtime/stretched.png")
   echo "second output against the first covered: $covered, stretched: $stretched"
-  awk -v c="$covered" -v s="$stretched" 'BEGIN { exit !(c < 0.08 && c < s / 2) }'
+  awk -v c="$covered" -v s="$stretched" 'BEGIN { exit !(c < 0.06 && c < s / 2) }'
 }
 wait_for 20 unstretched
 
-# An output that comes while it runs gets a surface of its own.
-as_user swaymsg create_output >/dev/null
-wait_for 30 sky_shown HEADLESS-3
+# SIGINT ends it by that signal, although the shell that started it in the background
+# ignores SIGINT.
+kill -INT "$wallpaper_pid"
+ended_with still 130
 
-kill -TERM "$wallpaper_pid"
-ended_with all 143
-
-# --output: that output alone; the others keep sway's empty background. SIGINT ends it by
-# that signal, although the shell that started it in the background ignores SIGINT.
+# --output: that output alone; the others keep sway's empty background.
 start_wallpaper one --output HEADLESS-2 --texture-size 128
 wait_for 30 sky_shown HEADLESS-2
 ! sky_shown HEADLESS-1
-kill -INT "$wallpaper_pid"
-ended_with one 130
+kill -HUP "$wallpaper_pid"
+ended_with one 129
 
-# Without a layer shell's output named as asked, it waits and says so; a bad option ends it.
+# An output named that is not there: it waits for it and says so.
 start_wallpaper absent --output NOSUCH-1
 wait_for 10 grep -q 'no output named "NOSUCH-1"' "$work/wallpaper-absent.log"
 kill -TERM "$wallpaper_pid"

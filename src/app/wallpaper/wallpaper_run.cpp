@@ -2,10 +2,12 @@
 #include "app/wallpaper/wallpaper_run.h"
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
 
+#include "app/qt_start.h"
 #include "app/start_up.h"
 #include "app/xscreensaver/fps_overlay.h"
 #include "base/user_messages.h"
@@ -36,13 +38,11 @@ int RunWallpaper(const HostOptions& options) {
   }
   // The frame rate overlay draws its figures with Qt's fonts, which need an application
   // object; nothing else here does (no Qt window: the surfaces are the client's own).
+  QtArguments qtArguments("halvarn");
   std::unique_ptr<QGuiApplication> fonts;
-  int qtArgc = 1;
-  char qtName[] = "halvarn";
-  char* qtArgv[] = {qtName, nullptr};
   if (options.showFps) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    fonts = std::make_unique<QGuiApplication>(qtArgc, qtArgv);
+    fonts = std::make_unique<QGuiApplication>(qtArguments.Argc(), qtArguments.Argv());
   }
 
   QSettingsStore storedSettings;

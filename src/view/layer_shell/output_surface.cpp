@@ -13,8 +13,8 @@ namespace halvarn {
 OutputSurface::OutputSurface(LayerShellClient& client, const WaylandOutput& output, const LayerRole& role)
     : output_(output), buffers_(client.Shm()) {
   surface_ = wl_compositor_create_surface(client.Compositor());
-  // An empty input region: pointer and touch pass through to what lies below (a wallpaper has
-  // nothing below it, and the compositor then gives them to the desktop itself).
+  // An empty input region: the surface never receives pointer or touch events; over a
+  // wallpaper they belong to the desktop itself.
   wl_region* nothing = wl_compositor_create_region(client.Compositor());
   wl_surface_set_input_region(surface_, nothing);
   wl_region_destroy(nothing);
