@@ -9,6 +9,8 @@
 # and the work directory; call it from the test's EXIT trap.
 # as_user COMMAND...: runs COMMAND as that user in the session, with a clean environment (the
 # sanitized build's options included).
+# sky_shown OUTPUT: a capture of the output (grim) is the sky: bright enough (not sway's empty
+# black background) and bluer than red (sky and cloud in daylight).
 
 source "$(dirname "${BASH_SOURCE[0]}")/sanitizer_environment.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/wait_for.sh"
@@ -59,4 +61,11 @@ headless_sway_stop() {
   $created_user && pkill -KILL -u "$user" 2>/dev/null && sleep 0.2
   $created_user && userdel "$user"
   [[ -n "$work" ]] && rm -rf "$work"
+}
+
+sky_shown() {
+  as_user grim -o "$1" "$runtime/$1-sky.png" || return 1
+  local means
+  means=$(convert "$runtime/$1-sky.png" -format '%[fx:mean] %[fx:mean.r] %[fx:mean.b]' info:)
+  awk '{ exit !($1 > 0.25 && $3 > $2 + 0.02) }' <<<"$means"
 }

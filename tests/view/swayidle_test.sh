@@ -7,7 +7,7 @@
 set -euo pipefail
 halvarn=$1
 
-for tool in sway swaymsg swayidle wtype runuser; do
+for tool in sway swaymsg swayidle wtype grim convert runuser; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
@@ -32,15 +32,9 @@ as_user swayidle timeout 1 "$saver" resume "pkill -x -f '$saver'; touch '$runtim
 idle_pid=$!
 
 saver_runs() { pgrep -u "$user" -x -f "$saver" >/dev/null; }
-# Sway's tree has the saver's window, full screen.
-fullscreen_saver_shown() {
-  local pid tree
-  pid=$(pgrep -u "$user" -x -f "$saver") || return 1
-  tree=$(as_user swaymsg -t get_tree 2>/dev/null) || return 1
-  grep -q '"fullscreen_mode": 1' <<<"$tree" && grep -q "\"pid\": $pid," <<<"$tree"
-}
 wait_for 30 saver_runs
-wait_for 30 fullscreen_saver_shown
+# It covers the output: sway has the layer shell, so the saver's overlay surface shows the sky.
+wait_for 30 sky_shown HEADLESS-1
 first_saver=$(pgrep -u "$user" -x -f "$saver")
 
 as_user wtype a

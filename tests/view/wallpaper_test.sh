@@ -40,13 +40,6 @@ ended_with() {  # ended_with TAG STATUS
 }
 
 capture() { as_user grim -o "$1" "$runtime/$2.png"; }
-# Sky: bright enough (not sway's black), bluer than red (sky and cloud in daylight).
-sky_shown() {
-  capture "$1" "$1-sky" || return 1
-  local means
-  means=$(convert "$runtime/$1-sky.png" -format '%[fx:mean] %[fx:mean.r] %[fx:mean.b]' info:)
-  awk '{ exit !($1 > 0.25 && $3 > $2 + 0.02) }' <<<"$means"
-}
 differs() { [[ $(compare -metric AE "$1" "$2" null: 2>&1 || true) != 0 ]]; }
 moves() {
   capture "$1" "$1-before" && sleep 0.3 && capture "$1" "$1-after" &&

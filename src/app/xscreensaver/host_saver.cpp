@@ -9,7 +9,7 @@
 
 #include "app/display_loss.h"
 #include "app/qt_start.h"
-#include "app/wallpaper/wallpaper_run.h"
+#include "app/layer_shell/layer_shell_run.h"
 #include "app/start_up.h"
 #include "app/xscreensaver/fps_overlay.h"
 #include "app/xscreensaver/host_command.h"

@@ -17,6 +17,8 @@ namespace halvarn {
 constexpr std::uint32_t kOutputVersion = 4;
 // 3 adds the shell's own destroy request, which is all this client asks beyond version 1.
 constexpr std::uint32_t kLayerShellVersion = 3;
+// 5 brings wl_pointer.frame and the axis events, which SeatInput ignores; nothing later is asked.
+constexpr std::uint32_t kSeatVersion = 5;
 
 struct LayerShellClient::OutputEntry {
   WaylandOutput output;
@@ -40,6 +42,13 @@ LayerShellClient::~LayerShellClient() {
       wl_output_release(entry->output.output);
     } else {
       wl_output_destroy(entry->output.output);
+    }
+  }
+  for (wl_seat* seat : seats_) {
+    if (wl_seat_get_version(seat) >= WL_SEAT_RELEASE_SINCE_VERSION) {
+      wl_seat_release(seat);
+    } else {
+      wl_seat_destroy(seat);
     }
   }
   if (layerShell_) zwlr_layer_shell_v1_destroy(layerShell_);
@@ -89,6 +98,8 @@ void LayerShellClient::Global(void* data, wl_registry* registry, std::uint32_t n
     client->layerShell_ = static_cast<zwlr_layer_shell_v1*>(bind(&zwlr_layer_shell_v1_interface, kLayerShellVersion));
   } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
     client->AddOutput(name, version);
+  } else if (std::strcmp(interface, wl_seat_interface.name) == 0) {
+    client->seats_.push_back(static_cast<wl_seat*>(bind(&wl_seat_interface, kSeatVersion)));
   }
 }
 

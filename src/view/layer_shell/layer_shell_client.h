@@ -11,6 +11,7 @@ struct wl_compositor;
 struct wl_display;
 struct wl_output;
 struct wl_registry;
+struct wl_seat;
 struct wl_shm;
 struct zwlr_layer_shell_v1;
 
@@ -52,6 +53,8 @@ class LayerShellClient {
   wl_compositor* Compositor() const { return compositor_; }
   wl_shm* Shm() const { return shm_; }
   zwlr_layer_shell_v1* LayerShell() const { return layerShell_; }
+  // The seats present at Connect, bound but not listened to until a SeatInput does.
+  const std::vector<wl_seat*>& Seats() const { return seats_; }
 
  private:
   explicit LayerShellClient(wl_display* display);
@@ -69,6 +72,7 @@ class LayerShellClient {
   wl_shm* shm_ = nullptr;
   zwlr_layer_shell_v1* layerShell_ = nullptr;
   std::vector<std::unique_ptr<OutputEntry>> outputs_;
+  std::vector<wl_seat*> seats_;
   bool announcing_ = false;
 };
 

@@ -13,11 +13,13 @@ namespace halvarn {
 OutputSurface::OutputSurface(LayerShellClient& client, const WaylandOutput& output, const LayerRole& role)
     : output_(output), buffers_(client.Shm()) {
   surface_ = wl_compositor_create_surface(client.Compositor());
-  // An empty input region: the surface never receives pointer or touch events; over a
-  // wallpaper they belong to the desktop itself.
-  wl_region* nothing = wl_compositor_create_region(client.Compositor());
-  wl_surface_set_input_region(surface_, nothing);
-  wl_region_destroy(nothing);
+  if (!role.takesPointer) {
+    // An empty input region: the surface never receives pointer or touch events; over a
+    // wallpaper they belong to the desktop itself.
+    wl_region* nothing = wl_compositor_create_region(client.Compositor());
+    wl_surface_set_input_region(surface_, nothing);
+    wl_region_destroy(nothing);
+  }
   layerSurface_ =
       zwlr_layer_shell_v1_get_layer_surface(client.LayerShell(), surface_, output.output, role.layer, role.nameSpace);
   static const zwlr_layer_surface_v1_listener listener = {.configure = &OutputSurface::Configure,

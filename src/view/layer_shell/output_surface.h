@@ -16,10 +16,11 @@ struct LayerRole {
   std::uint32_t layer = 0;                // zwlr_layer_shell_v1 layer: 0 background ... 3 overlay
   std::uint32_t keyboardInteractivity = 0;  // 0 none, 1 exclusive
   const char* nameSpace = "halvarn";      // how the compositor's rules and lockers tell it apart
+  bool takesPointer = false;              // false: an empty input region, pointer and touch pass by
 };
 
 // Anchored to all four edges with no exclusive zone of its own (-1: it lies under panels too),
-// so the compositor gives it the whole output; it takes no pointer or touch input. Its pixel
+// so the compositor gives it the whole output; pointer and touch only when its role asks. Its pixel
 // size is the configured size times the output's scale, and buffers carry that scale, so a
 // HiDPI output gets a frame at its full resolution.
 class OutputSurface final : public SoftRenderWindow {
