@@ -32,7 +32,6 @@ class LayerShellViews final : public SoftRenderWindow {
 
   // Surfaces the compositor closed are dropped (their outputs are going).
   void DropClosed();
-  bool WantsNamedOutput() const { return outputName_.has_value(); }
   bool HasSurfaces() const { return !surfaces_.empty(); }
 
  private:
