@@ -186,11 +186,10 @@ RowPlane InRow(const SoftPlane& p, double centreY) {
   return {static_cast<float>(p.c + p.b * centreY + p.a * 0.5), static_cast<float>(p.a)};
 }
 
-__m128 Abs(__m128 v) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), v); }
-
-// True in the lanes whose 2 × 2 quad maps more than one texel onto a pixel along either axis:
-// minified, sampled at the nearest texel. The quad's derivatives come from its top-left pixel
-// and that pixel's right and lower neighbours.
+// True in the lanes whose 2 × 2 quad steps more than one texel from pixel to pixel, across or
+// down (the length of the step in texels, u and v together): minified, sampled at the nearest
+// texel. The quad's steps are those from its top-left pixel to that pixel's right and lower
+// neighbours.
 struct QuadFilter {
   RowPlane q, u, v, belowQ, belowU, belowV;
   __m128 width, height;
@@ -205,7 +204,9 @@ struct QuadFilter {
     const __m128 dvdx = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(v.At(rightX), r1), v0), height);
     const __m128 dudy = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(belowU.At(quadX), r2), u0), width);
     const __m128 dvdy = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(belowV.At(quadX), r2), v0), height);
-    const __m128 rho = _mm_max_ps(_mm_max_ps(Abs(dudx), Abs(dvdx)), _mm_max_ps(Abs(dudy), Abs(dvdy)));
+    // Squared lengths against 1: the same answer as the lengths, without the roots.
+    const __m128 rho = _mm_max_ps(_mm_add_ps(_mm_mul_ps(dudx, dudx), _mm_mul_ps(dvdx, dvdx)),
+                                  _mm_add_ps(_mm_mul_ps(dudy, dudy), _mm_mul_ps(dvdy, dvdy)));
     return _mm_cmpgt_ps(rho, one);
   }
 };
@@ -224,6 +225,28 @@ __m128i ColoursAt(const SoftTriangle& t, double centreY, __m128 x, __m128 q) {
 }
 
 }  // namespace
+
+bool MagnifiedThroughout(const SoftTriangle& t, std::int32_t textureWidth, std::int32_t textureHeight) {
+  // With s = S/Q, ds/dx = (S.a Q - S Q.a) / Q² and ds/dy = (S.b Q - S Q.b) / Q²: the numerators
+  // are linear, so over the rectangle their largest size and Q's smallest value lie at corners.
+  // The rectangle reaches a pixel beyond the bounds on every side, where quads take their steps.
+  const double xs[2] = {t.left - 1.0, t.right + 1.0}, ys[2] = {t.top - 1.0, t.bottom + 1.0};
+  double smallestQ = INFINITY, across = 0, down = 0;
+  for (const double x : xs) {
+    for (const double y : ys) {
+      const double q = t.q.a * x + t.q.b * y + t.q.c;
+      const double u = t.u.a * x + t.u.b * y + t.u.c, v = t.v.a * x + t.v.b * y + t.v.c;
+      smallestQ = std::min(smallestQ, q);
+      across = std::max(across, std::abs(t.u.a * q - u * t.q.a) * textureWidth +
+                                    std::abs(t.v.a * q - v * t.q.a) * textureHeight);
+      down = std::max(down, std::abs(t.u.b * q - u * t.q.b) * textureWidth +
+                                std::abs(t.v.b * q - v * t.q.b) * textureHeight);
+    }
+  }
+  if (!(smallestQ > 0)) return false;
+  // Below 0.9 texels a pixel leaves room for the single-precision steps the quads take.
+  return std::max(across, down) / (smallestQ * smallestQ) < 0.9;
+}
 
 void ShadeSpan(const SoftShading& shading, const SoftTriangle& t, std::int32_t y, std::int32_t begin, std::int32_t end,
                std::uint32_t* target) {
@@ -259,8 +282,10 @@ void ShadeSpan(const SoftShading& shading, const SoftTriangle& t, std::int32_t y
       const __m128 r = flatQ ? rowReciprocal : _mm_div_ps(_mm_set1_ps(1.0f), qs);
       const __m128 us = _mm_mul_ps(u.At(xs), r), vs = _mm_mul_ps(v.At(xs), r);
       int minified = 0xF;
-      if (shading.linearMagnification) {
+      if (shading.linearMagnification && !t.magnifiedThroughout) {
         minified = _mm_movemask_ps(filter.Minified(_mm_cvtepi32_ps(_mm_and_si128(columns, evenMask))));
+      } else if (shading.linearMagnification) {
+        minified = 0;
       }
       if (minified == 0xF) {
         source = sampler.Point(us, vs);

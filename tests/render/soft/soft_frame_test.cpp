@@ -75,8 +75,8 @@ TEST_P(PinnedSoftFrames, StayAsTheyWere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, PinnedSoftFrames,
-                         ::testing::Values(PinnedView{{320, 240}, {3397340721u, 1925472528u}},
-                                           PinnedView{{1024, 640}, {2802421108u, 2029639600u}},
+                         ::testing::Values(PinnedView{{320, 240}, {1176744640u, 1301967399u}},
+                                           PinnedView{{1024, 640}, {4104352288u, 768746278u}},
                                            PinnedView{{1920, 1080}, {4019390828u, 2615556389u}}),
                          [](const auto& info) {
                            return std::to_string(info.param.view.width) + "x" + std::to_string(info.param.view.height);
