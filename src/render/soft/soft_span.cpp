@@ -60,9 +60,18 @@ struct Sampler {
   __m128 width, height;
 
   __m128i Fetch(__m128i x, __m128i y) const {
+    const __m128i wrappedX = wrapX(x), wrappedY = wrapY(y);
+    // Four neighbours of one row (a texture laid over the view texel for pixel): one load.
+    const __m128i firstX = _mm_shuffle_epi32(wrappedX, 0), firstY = _mm_shuffle_epi32(wrappedY, 0);
+    const __m128i run = _mm_and_si128(_mm_cmpeq_epi32(_mm_sub_epi32(wrappedX, _mm_setr_epi32(0, 1, 2, 3)), firstX),
+                                      _mm_cmpeq_epi32(wrappedY, firstY));
+    if (_mm_movemask_epi8(run) == 0xFFFF) {
+      return _mm_loadu_si128(
+          reinterpret_cast<const __m128i*>(texels + _mm_cvtsi128_si32(firstY) * pitch + _mm_cvtsi128_si32(firstX)));
+    }
     alignas(16) std::int32_t xs[4], ys[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(xs), wrapX(x));
-    _mm_store_si128(reinterpret_cast<__m128i*>(ys), wrapY(y));
+    _mm_store_si128(reinterpret_cast<__m128i*>(xs), wrappedX);
+    _mm_store_si128(reinterpret_cast<__m128i*>(ys), wrappedY);
     const auto at = [&](int lane) { return static_cast<int>(texels[ys[lane] * pitch + xs[lane]]); };
     return _mm_setr_epi32(at(0), at(1), at(2), at(3));
   }
@@ -146,6 +155,13 @@ __m128i Multiply16(__m128i a, __m128i b) {
 }
 
 __m128i Modulate(__m128i texels, __m128i colours) {
+  // White but for alpha (the glare's colour): colour bytes times 255/255 stay as they are, so
+  // only the alphas are multiplied, in the low 16 bits of 32-bit lanes.
+  const __m128i colourBytes = _mm_set1_epi32(0x00FFFFFF);
+  if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(colours, colourBytes), colourBytes)) == 0xFFFF) {
+    const __m128i alphas = Multiply16(_mm_srli_epi32(texels, 24), _mm_srli_epi32(colours, 24));
+    return _mm_or_si128(_mm_and_si128(texels, colourBytes), _mm_slli_epi32(alphas, 24));
+  }
   const __m128i zero = _mm_setzero_si128();
   const __m128i low = Multiply16(_mm_unpacklo_epi8(texels, zero), _mm_unpacklo_epi8(colours, zero));
   const __m128i high = Multiply16(_mm_unpackhi_epi8(texels, zero), _mm_unpackhi_epi8(colours, zero));
