@@ -37,6 +37,10 @@ struct Wrap {
   // Indices within ±2^22: the float quotient is off by at most one, which the two corrections mend.
   __m128i operator()(__m128i index) const {
     if (mask >= 0) return _mm_and_si128(index, _mm_set1_epi32(mask));
+    // Mostly inside already: a texture laid over the view texel for pixel never leaves it.
+    const __m128i outside = _mm_or_si128(_mm_cmplt_epi32(index, _mm_setzero_si128()),
+                                         _mm_cmplt_epi32(_mm_set1_epi32(size - 1), index));
+    if (_mm_movemask_epi8(outside) == 0) return index;
     const __m128 quotient = _mm_mul_ps(_mm_cvtepi32_ps(index), _mm_set1_ps(inverse));
     const __m128i whole = FloorToInt(quotient);
     const __m128i sizes = _mm_set1_epi32(size);
@@ -56,9 +60,18 @@ struct Sampler {
   __m128 width, height;
 
   __m128i Fetch(__m128i x, __m128i y) const {
+    const __m128i wrappedX = wrapX(x), wrappedY = wrapY(y);
+    // Four neighbours of one row (a texture laid over the view texel for pixel): one load.
+    const __m128i firstX = _mm_shuffle_epi32(wrappedX, 0), firstY = _mm_shuffle_epi32(wrappedY, 0);
+    const __m128i run = _mm_and_si128(_mm_cmpeq_epi32(_mm_sub_epi32(wrappedX, _mm_setr_epi32(0, 1, 2, 3)), firstX),
+                                      _mm_cmpeq_epi32(wrappedY, firstY));
+    if (_mm_movemask_epi8(run) == 0xFFFF) {
+      return _mm_loadu_si128(
+          reinterpret_cast<const __m128i*>(texels + _mm_cvtsi128_si32(firstY) * pitch + _mm_cvtsi128_si32(firstX)));
+    }
     alignas(16) std::int32_t xs[4], ys[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(xs), wrapX(x));
-    _mm_store_si128(reinterpret_cast<__m128i*>(ys), wrapY(y));
+    _mm_store_si128(reinterpret_cast<__m128i*>(xs), wrappedX);
+    _mm_store_si128(reinterpret_cast<__m128i*>(ys), wrappedY);
     const auto at = [&](int lane) { return static_cast<int>(texels[ys[lane] * pitch + xs[lane]]); };
     return _mm_setr_epi32(at(0), at(1), at(2), at(3));
   }
@@ -96,16 +109,43 @@ __m128i Lerp(__m128i a, __m128i b, __m128i weights) {
   return _mm_packus_epi16(lows, highs);
 }
 
-__m128i Sampler::Linear(__m128 u, __m128 v) const {
+// Texel centres at + 0.5, weights in 1/256. Each pixel's two texels of a row come in one
+// 8-byte load when the second does not wrap round to the row's start.
+[[gnu::always_inline]] inline __m128i Sampler::Linear(__m128 u, __m128 v) const {
   const __m128i x = _mm_sub_epi32(Fixed8(_mm_mul_ps(u, width)), _mm_set1_epi32(128));
   const __m128i y = _mm_sub_epi32(Fixed8(_mm_mul_ps(v, height)), _mm_set1_epi32(128));
   const __m128i x0 = _mm_srai_epi32(x, 8), y0 = _mm_srai_epi32(y, 8);
-  const __m128i x1 = _mm_add_epi32(x0, _mm_set1_epi32(1)), y1 = _mm_add_epi32(y0, _mm_set1_epi32(1));
+  alignas(16) std::int32_t lefts[4], rights[4], tops[4], bottoms[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lefts), wrapX(x0));
+  _mm_store_si128(reinterpret_cast<__m128i*>(rights), wrapX(_mm_add_epi32(x0, _mm_set1_epi32(1))));
+  _mm_store_si128(reinterpret_cast<__m128i*>(tops), wrapY(y0));
+  _mm_store_si128(reinterpret_cast<__m128i*>(bottoms), wrapY(_mm_add_epi32(y0, _mm_set1_epi32(1))));
+  __m128i upper[4], lower[4];
+  for (int lane = 0; lane < 4; ++lane) {
+    const std::uint32_t* top = texels + tops[lane] * pitch;
+    const std::uint32_t* bottom = texels + bottoms[lane] * pitch;
+    const std::int32_t left = lefts[lane], right = rights[lane];
+    if (right == left + 1) {
+      upper[lane] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + left));
+      lower[lane] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + left));
+    } else {
+      upper[lane] = _mm_setr_epi32(static_cast<int>(top[left]), static_cast<int>(top[right]), 0, 0);
+      lower[lane] = _mm_setr_epi32(static_cast<int>(bottom[left]), static_cast<int>(bottom[right]), 0, 0);
+    }
+  }
+  // Pairs (left, right) of lanes 0 1 and 2 3, then the left texels of all four and the right ones.
+  const auto split = [](const __m128i (&pairs)[4], __m128i& lefts4, __m128i& rights4) {
+    const __m128 first = _mm_castsi128_ps(_mm_unpacklo_epi64(pairs[0], pairs[1]));
+    const __m128 second = _mm_castsi128_ps(_mm_unpacklo_epi64(pairs[2], pairs[3]));
+    lefts4 = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
+    rights4 = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
+  };
+  __m128i topLeft, topRight, bottomLeft, bottomRight;
+  split(upper, topLeft, topRight);
+  split(lower, bottomLeft, bottomRight);
   const __m128i byte = _mm_set1_epi32(255);
   const __m128i wx = _mm_and_si128(x, byte), wy = _mm_and_si128(y, byte);
-  const __m128i top = Lerp(Fetch(x0, y0), Fetch(x1, y0), wx);
-  const __m128i bottom = Lerp(Fetch(x0, y1), Fetch(x1, y1), wx);
-  return Lerp(top, bottom, wy);
+  return Lerp(Lerp(topLeft, topRight, wx), Lerp(bottomLeft, bottomRight, wx), wy);
 }
 
 // a × b / 255 rounded, in 16-bit channels of 0..255: every step stays below 65536.
@@ -115,6 +155,13 @@ __m128i Multiply16(__m128i a, __m128i b) {
 }
 
 __m128i Modulate(__m128i texels, __m128i colours) {
+  // White but for alpha (the glare's colour): colour bytes times 255/255 stay as they are, so
+  // only the alphas are multiplied, in the low 16 bits of 32-bit lanes.
+  const __m128i colourBytes = _mm_set1_epi32(0x00FFFFFF);
+  if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(colours, colourBytes), colourBytes)) == 0xFFFF) {
+    const __m128i alphas = Multiply16(_mm_srli_epi32(texels, 24), _mm_srli_epi32(colours, 24));
+    return _mm_or_si128(_mm_and_si128(texels, colourBytes), _mm_slli_epi32(alphas, 24));
+  }
   const __m128i zero = _mm_setzero_si128();
   const __m128i low = Multiply16(_mm_unpacklo_epi8(texels, zero), _mm_unpacklo_epi8(colours, zero));
   const __m128i high = Multiply16(_mm_unpackhi_epi8(texels, zero), _mm_unpackhi_epi8(colours, zero));
@@ -127,7 +174,7 @@ __m128i AlphaSpread16(__m128i pixels16) {
 }
 
 // Source alpha over the target, colour bytes only; the target's fourth byte stays.
-__m128i Blend(__m128i source, __m128i target) {
+[[gnu::always_inline]] inline __m128i Blend(__m128i source, __m128i target) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i full = _mm_set1_epi16(255);
   const auto half = [&](__m128i s, __m128i t) {
@@ -155,11 +202,10 @@ RowPlane InRow(const SoftPlane& p, double centreY) {
   return {static_cast<float>(p.c + p.b * centreY + p.a * 0.5), static_cast<float>(p.a)};
 }
 
-__m128 Abs(__m128 v) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), v); }
-
-// True in the lanes whose 2 × 2 quad maps more than one texel onto a pixel along either axis:
-// minified, sampled at the nearest texel. The quad's derivatives come from its top-left pixel
-// and that pixel's right and lower neighbours.
+// True in the lanes whose 2 × 2 quad steps more than one texel from pixel to pixel, across or
+// down (the length of the step in texels, u and v together): minified, sampled at the nearest
+// texel. The quad's steps are those from its top-left pixel to that pixel's right and lower
+// neighbours.
 struct QuadFilter {
   RowPlane q, u, v, belowQ, belowU, belowV;
   __m128 width, height;
@@ -174,7 +220,9 @@ struct QuadFilter {
     const __m128 dvdx = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(v.At(rightX), r1), v0), height);
     const __m128 dudy = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(belowU.At(quadX), r2), u0), width);
     const __m128 dvdy = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(belowV.At(quadX), r2), v0), height);
-    const __m128 rho = _mm_max_ps(_mm_max_ps(Abs(dudx), Abs(dvdx)), _mm_max_ps(Abs(dudy), Abs(dvdy)));
+    // Squared lengths against 1: the same answer as the lengths, without the roots.
+    const __m128 rho = _mm_max_ps(_mm_add_ps(_mm_mul_ps(dudx, dudx), _mm_mul_ps(dvdx, dvdx)),
+                                  _mm_add_ps(_mm_mul_ps(dudy, dudy), _mm_mul_ps(dvdy, dvdy)));
     return _mm_cmpgt_ps(rho, one);
   }
 };
@@ -194,6 +242,28 @@ __m128i ColoursAt(const SoftTriangle& t, double centreY, __m128 x, __m128 q) {
 
 }  // namespace
 
+bool MagnifiedThroughout(const SoftTriangle& t, std::int32_t textureWidth, std::int32_t textureHeight) {
+  // With s = S/Q, ds/dx = (S.a Q - S Q.a) / Q² and ds/dy = (S.b Q - S Q.b) / Q²: the numerators
+  // are linear, so over the rectangle their largest size and Q's smallest value lie at corners.
+  // The rectangle reaches a pixel beyond the bounds on every side, where quads take their steps.
+  const double xs[2] = {t.left - 1.0, t.right + 1.0}, ys[2] = {t.top - 1.0, t.bottom + 1.0};
+  double smallestQ = INFINITY, across = 0, down = 0;
+  for (const double x : xs) {
+    for (const double y : ys) {
+      const double q = t.q.a * x + t.q.b * y + t.q.c;
+      const double u = t.u.a * x + t.u.b * y + t.u.c, v = t.v.a * x + t.v.b * y + t.v.c;
+      smallestQ = std::min(smallestQ, q);
+      across = std::max(across, std::abs(t.u.a * q - u * t.q.a) * textureWidth +
+                                    std::abs(t.v.a * q - v * t.q.a) * textureHeight);
+      down = std::max(down, std::abs(t.u.b * q - u * t.q.b) * textureWidth +
+                                std::abs(t.v.b * q - v * t.q.b) * textureHeight);
+    }
+  }
+  if (!(smallestQ > 0)) return false;
+  // Below 0.9 texels a pixel leaves room for the single-precision steps the quads take.
+  return std::max(across, down) / (smallestQ * smallestQ) < 0.9;
+}
+
 void ShadeSpan(const SoftShading& shading, const SoftTriangle& t, std::int32_t y, std::int32_t begin, std::int32_t end,
                std::uint32_t* target) {
   const double centreY = y + 0.5;
@@ -211,6 +281,11 @@ void ShadeSpan(const SoftShading& shading, const SoftTriangle& t, std::int32_t y
                           InRow(t.q, quadCentreY + 1), InRow(t.u, quadCentreY + 1), InRow(t.v, quadCentreY + 1),
                           sampler.width,               sampler.height};
   const bool white = t.flatColour && t.flat == 0xFFFFFFFFu;
+  // Source alpha 0 leaves the target exactly as it was: a glare faded out draws nothing.
+  if (shading.blend && t.flatColour && (t.flat >> 24) == 0) return;
+  // 1/w constant along the row (pre-transformed corners of one depth): one division serves all.
+  const bool flatQ = q.perX == 0.0f;
+  const __m128 rowReciprocal = _mm_div_ps(_mm_set1_ps(1.0f), _mm_set1_ps(q.at0));
   const __m128 steps = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f);
   const __m128i evenMask = _mm_set1_epi32(~1);
 
@@ -220,11 +295,13 @@ void ShadeSpan(const SoftShading& shading, const SoftTriangle& t, std::int32_t y
     const __m128 qs = q.At(xs);
     __m128i source = _mm_set1_epi32(-1);
     if (textured) {
-      const __m128 r = _mm_div_ps(_mm_set1_ps(1.0f), qs);
+      const __m128 r = flatQ ? rowReciprocal : _mm_div_ps(_mm_set1_ps(1.0f), qs);
       const __m128 us = _mm_mul_ps(u.At(xs), r), vs = _mm_mul_ps(v.At(xs), r);
       int minified = 0xF;
-      if (shading.linearMagnification) {
+      if (shading.linearMagnification && !t.magnifiedThroughout) {
         minified = _mm_movemask_ps(filter.Minified(_mm_cvtepi32_ps(_mm_and_si128(columns, evenMask))));
+      } else if (shading.linearMagnification) {
+        minified = 0;
       }
       if (minified == 0xF) {
         source = sampler.Point(us, vs);
@@ -238,6 +315,9 @@ void ShadeSpan(const SoftShading& shading, const SoftTriangle& t, std::int32_t y
     if (!white) source = Modulate(source, ColoursAt(t, centreY, xs, qs));
 
     const std::int32_t count = std::min(4, end - x);
+    // Four clear texels (the sky between clouds) leave the target as it was.
+    const bool clear = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(source, 24), _mm_setzero_si128())) == 0xFFFF;
+    if (shading.blend && clear) continue;
     if (count == 4) {
       auto* at = reinterpret_cast<__m128i*>(target + x);
       const __m128i old = _mm_loadu_si128(at);

@@ -14,6 +14,10 @@ struct SoftShading {
   bool blend = false;  // source alpha over the rest
 };
 
+// True when no 2 × 2 quad of the triangle can step a whole texel from pixel to pixel, so every
+// pixel is magnified: a bound over the triangle's bounds, which spares the per-quad test.
+bool MagnifiedThroughout(const SoftTriangle& triangle, std::int32_t textureWidth, std::int32_t textureHeight);
+
 // Pixels [begin, end) of row y, target the row's first pixel (B, G, R, X); the fourth byte
 // is never written.
 void ShadeSpan(const SoftShading& shading, const SoftTriangle& triangle, std::int32_t y, std::int32_t begin,
