@@ -22,7 +22,7 @@ HALVARN_TEST_PACKAGES=(
   libgtest-dev libbenchmark-dev
   x11-utils x11-xserver-utils xdotool imagemagick
   xscreensaver desktop-file-utils libxml2-utils man-db
-  weston xwayland sway swayidle wtype
+  weston xwayland sway swayidle wtype grim
 )
 # Everything scripts/test needs.
 HALVARN_PACKAGES=("${HALVARN_RUN_PACKAGES[@]}" "${HALVARN_TEST_PACKAGES[@]}")

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "app/layer_shell/layer_shell_run.h"
 #include "app/qt_start.h"
 #include "app/start_up.h"
 #include "app/x11_only_forms.h"
@@ -10,6 +11,7 @@
 #include "render/gl/gl_graphics_system.h"
 #include "setup/setup_run_mode.h"
 #include "view/hosted_view.h"
+#include "view/layer_shell/layer_shell_client.h"
 #include "view/saver_full_wnd.h"
 
 namespace halvarn {
@@ -49,8 +51,7 @@ bool CSaverApp::InitInstance() {
     case RunMode::Preview:
       return CreatePreview(command.window);
     case RunMode::Saver:
-      CreateFullScreenSaver();
-      return true;
+      return CreateFullScreenSaver();
     case RunMode::None:
       break;
   }
@@ -72,11 +73,23 @@ bool CSaverApp::CreatePreview(std::uint32_t host) {
   return true;
 }
 
-void CSaverApp::CreateFullScreenSaver() {
+bool CSaverApp::CreateFullScreenSaver() {
   Application();
+  // Where the compositor has the layer shell, overlay surfaces of the saver's own cover panels
+  // and take the keyboard at once, which Qt's full-screen windows cannot; elsewhere (Weston,
+  // GNOME, X11) Qt's windows.
+  if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+    std::string whyNot;
+    if (std::unique_ptr<LayerShellClient> client = LayerShellClient::Connect(whyNot)) {
+      const int status = RunSaverOnLayerShell(std::move(client), saver_);
+      if (status != 0) EndProcess(status);
+      return false;
+    }
+  }
   auto* window = new CSaverFullWnd(saver_);
   window->CreateFullScreen();
   m_pMainWnd = window;
+  return true;
 }
 
 }  // namespace halvarn

@@ -44,7 +44,8 @@ class CSaverApp {
   // the process with a reason and status 1 (PlatformStartGuard).
   QApplication& Application();
   bool CreatePreview(std::uint32_t host);
-  void CreateFullScreenSaver();
+  // False when the saver ran to its end on layer-shell surfaces of its own (no Qt window).
+  bool CreateFullScreenSaver();
 
   std::vector<std::string> arguments_;
   QtArguments qtArguments_;

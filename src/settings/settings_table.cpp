@@ -27,6 +27,10 @@ constexpr SettingRow kRows[] = {
      .usage = "draw into the window named in XSCREENSAVER_WINDOW", .settingsControl = true},
     {.option = "window-id", .effect = HostEffect::WindowId, .value = OptionValue::Text, .valueName = "ID",
      .usage = "draw into window ID (hexadecimal with 0x, or decimal)"},
+    {.option = "wallpaper", .effect = HostEffect::Wallpaper,
+     .usage = "draw on the background layer of every Wayland output"},
+    {.option = "output", .effect = HostEffect::Output, .value = OptionValue::Text, .valueName = "NAME",
+     .usage = "with --wallpaper: on the output NAME only (swaymsg -t get_outputs)"},
     {.option = "display", .effect = HostEffect::Display, .value = OptionValue::Text, .valueName = "DISPLAY",
      .usage = "the X display to use instead of $DISPLAY"},
     // The stored settings, in the order OK writes them.

@@ -31,6 +31,8 @@ enum class HostEffect {
   Root,           // draw into the window named in XSCREENSAVER_WINDOW
   WindowId,       // draw into the window named by the value
   Display,        // the X display to use
+  Wallpaper,      // draw on the background layer of the Wayland outputs, no host window
+  Output,         // with Wallpaper: the one output of that name
   Delay,          // the frame period, microseconds
   ShowFps,        // flagValue: show the frame rate or not
   RandomStart,    // flagValue: start the shared random sequence from the clock, or not

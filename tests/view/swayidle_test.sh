@@ -7,59 +7,22 @@
 set -euo pipefail
 halvarn=$1
 
-for tool in sway swaymsg swayidle wtype runuser; do
+for tool in sway swaymsg swayidle wtype grim convert runuser; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
-work=$(mktemp -d /tmp/halvarn-swayidle.XXXXXX)
-chmod 755 "$work"
-user=$(id -un)
-created_user=false
-sway_pid=
 idle_pid=
 
 cleanup() {
   set +e
   [[ -n "$idle_pid" ]] && kill "$idle_pid" 2>/dev/null
-  [[ -n "$sway_pid" ]] && kill "$sway_pid" 2>/dev/null && wait "$sway_pid" 2>/dev/null
-  # Whatever the test user still runs (a saver that did not end), and only that.
-  $created_user && pkill -KILL -u "$user" 2>/dev/null && sleep 0.2
-  $created_user && userdel "$user"
-  rm -rf "$work"
+  headless_sway_stop
 }
 trap cleanup EXIT
 trap 'echo "FAILED at line $LINENO: $BASH_COMMAND"; tail -n 20 "$work/sway.log" "$work/swayidle.log" 2>/dev/null' ERR
 
-if [[ $(id -u) -eq 0 ]]; then
-  # A user of this run's own: one shared between runs is removed by whichever ends first.
-  user=halvarn-idle-$$
-  useradd --system --no-create-home --home-dir "$work" --shell /usr/sbin/nologin "$user"
-  created_user=true
-fi
-runtime="$work/runtime"
-mkdir -m 700 "$runtime" "$work/home"
-[[ $(id -u) -eq 0 ]] && chown "$user" "$runtime" "$work/home"
-
-# The sanitized build's options (and its preloaded driver) reach the saver through env -i.
-source "$(dirname "${BASH_SOURCE[0]}")/../lib/sanitizer_environment.sh"
-as_user() {
-  local run=()
-  [[ $(id -u) -eq 0 ]] && run=(runuser -u "$user" --)
-  "${run[@]}" env -i HOME="$work/home" PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$runtime" \
-    WAYLAND_DISPLAY="${display:-}" SWAYSOCK="${swaysock:-}" LIBGL_ALWAYS_SOFTWARE=1 "${sanitizer[@]}" "$@"
-}
-
-source "$(dirname "${BASH_SOURCE[0]}")/../lib/wait_for.sh"
-
-# Sway's control socket where swaymsg finds it (sway takes the name from SWAYSOCK too).
-swaysock="$runtime/sway-ipc.sock"
-printf '%s\n' "output HEADLESS-1 resolution 640x480" "xwayland disable" >"$work/sway.conf"
-as_user WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 sway -c "$work/sway.conf" \
-  >"$work/sway.log" 2>&1 &
-sway_pid=$!
-sockets_present() { compgen -G "$runtime/wayland-[0-9]" >/dev/null && test -S "$swaysock"; }
-wait_for 20 sockets_present
-display=$(basename "$(compgen -G "$runtime/wayland-[0-9]" | head -n 1)")
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/headless_sway.sh"
+headless_sway_start idle "output HEADLESS-1 resolution 640x480"
 
 # The README's lines, with this build's executable under a name of this run's own, so that
 # the resume command's pkill meets no other test's saver; swayidle runs each through sh -c.
@@ -69,15 +32,9 @@ as_user swayidle timeout 1 "$saver" resume "pkill -x -f '$saver'; touch '$runtim
 idle_pid=$!
 
 saver_runs() { pgrep -u "$user" -x -f "$saver" >/dev/null; }
-# Sway's tree has the saver's window, full screen.
-fullscreen_saver_shown() {
-  local pid tree
-  pid=$(pgrep -u "$user" -x -f "$saver") || return 1
-  tree=$(as_user swaymsg -t get_tree 2>/dev/null) || return 1
-  grep -q '"fullscreen_mode": 1' <<<"$tree" && grep -q "\"pid\": $pid," <<<"$tree"
-}
 wait_for 30 saver_runs
-wait_for 30 fullscreen_saver_shown
+# It covers the output: sway has the layer shell, so the saver's overlay surface shows the sky.
+wait_for 30 sky_shown HEADLESS-1
 first_saver=$(pgrep -u "$user" -x -f "$saver")
 
 as_user wtype a

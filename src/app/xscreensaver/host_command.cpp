@@ -16,6 +16,7 @@ namespace {
 
 bool IsRootSwitch(std::string_view arg) { return arg == "-root" || arg == "--root"; }
 bool IsWindowIdSwitch(std::string_view arg) { return arg == "-window-id" || arg == "--window-id"; }
+bool IsWallpaperSwitch(std::string_view arg) { return arg == "-wallpaper" || arg == "--wallpaper"; }
 
 // X11 resource ids leave their top three bits clear.
 constexpr std::uint32_t kResourceIdMask = 0x1FFFFFFFu;
@@ -72,6 +73,9 @@ bool TakeValue(const SettingRow& row, std::string_view value, HostOptions& optio
     case HostEffect::Renderer:
       options.renderer = RendererChoiceFromText(*checked);
       return options.renderer.has_value();
+    case HostEffect::Output:
+      options.output = *checked;
+      return !checked->empty();
     default:
       // The window id is checked once the window is chosen; an ignored option's value is ignored.
       break;
@@ -84,6 +88,7 @@ bool TakeValue(const SettingRow& row, std::string_view value, HostOptions& optio
 void TakeFlag(const SettingRow& row, HostOptions& options) {
   if (row.effect == HostEffect::ShowFps) options.showFps = row.flagValue;
   if (row.effect == HostEffect::RandomStart) options.randomStart = row.flagValue;
+  if (row.effect == HostEffect::Wallpaper) options.wallpaper = true;
 }
 
 // The usage lines of the options with or without an effect, each "  --name VALUE" padded to
@@ -142,7 +147,7 @@ bool IsHostCommandLine(int argc, const char* const* argv) {
   if (ParseCommandLine(argc, argv).mode != RunMode::None && !HostOptionRow(arg(1))) return false;
   bool help = false;
   for (int i = 1; i < argc; ++i) {
-    if (IsRootSwitch(arg(i)) || IsWindowIdSwitch(arg(i))) return true;
+    if (IsRootSwitch(arg(i)) || IsWindowIdSwitch(arg(i)) || IsWallpaperSwitch(arg(i))) return true;
     help = help || IsHelp(arg(i));
   }
   // A line the own table would end at once: a request for help is answered there too, as the
@@ -181,6 +186,16 @@ HostCommand ParseHostCommand(int argc, const char* const* argv, const char* envi
     }
   }
 
+  // The wallpaper form draws on the compositor's outputs: a host's window has no place in it.
+  if (options.wallpaper && (root || named)) return BadOption("--wallpaper takes no host window (--root, --window-id)");
+  if (!options.wallpaper && options.output) return BadOption("--output names an output of --wallpaper, which is not given");
+  if (options.wallpaper) {
+    HostCommand command;
+    command.outcome = HostCommand::Outcome::Wallpaper;
+    command.options = std::move(options);
+    return command;
+  }
+
   std::optional<std::uint32_t> window;
   if (named) {
     window = ParseHostWindowId(*named);
@@ -213,7 +228,10 @@ void OverrideStoredSettings(const HostOptions& options, OverridingSettingsStore&
 std::string HostUsage(std::string_view programName) {
   std::string usage = "Usage: ";
   usage.append(programName).append(" --root [--window-id ID] [options]\n");
-  usage.append("Draws Halvarn's cloud sky into a screen-saver host's window (XScreenSaver, xsecurelock).\n\n");
+  usage.append("       ").append(programName).append(" --wallpaper [--output NAME] [options]\n");
+  usage.append(
+      "Draws Halvarn's cloud sky into a screen-saver host's window (XScreenSaver, xsecurelock),\n"
+      "or as the live wallpaper of a Wayland desktop whose compositor has the layer shell.\n\n");
   usage.append(UsageLines(false));
   usage.append(
       "\n"

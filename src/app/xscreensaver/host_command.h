@@ -33,7 +33,7 @@ inline constexpr const char* kHostWindowVariable = "XSCREENSAVER_WINDOW";
 // top three bits set (never an X11 resource id) are refused.
 std::optional<std::uint32_t> ParseHostWindowId(std::string_view text);
 
-// True when the line holds -root, --root, -window-id or --window-id anywhere (exactly: any
+// True when the line holds -root, --root, -window-id, --window-id, -wallpaper or --wallpaper anywhere (exactly: any
 // other spelling belongs to the saver's own command line), or asks for help (-help, -h, one
 // or two dashes) first or anywhere on a line the own command line would end at once. A first
 // argument that is one of the own forms (ParseCommandLine: not None) keeps the line for the
@@ -51,6 +51,9 @@ struct HostOptions {
   std::int32_t delayUs = kDefaultHostDelayUs;  // frame period, 0..kMaxHostDelayUs
   std::optional<std::string> display;          // instead of $DISPLAY
   std::optional<RendererChoice> renderer;      // none: the automatic choice
+  // The wallpaper form, "--wallpaper [--output NAME]": the Wayland outputs' background, no host window.
+  bool wallpaper = false;
+  std::optional<std::string> output;  // only the output of this name (wl_output name)
 
   // The value given for a stored key, none when its option was not given.
   std::optional<std::string> StoredSetting(std::string_view key) const;
@@ -63,6 +66,7 @@ struct HostCommand {
     Help,       // print the usage on standard output, status 0
     BadOption,  // error and the usage on standard error, status 1
     NoWindow,   // error on standard error, status 1
+    Wallpaper,  // draw as the wallpaper of the Wayland outputs with options (no window)
   };
   Outcome outcome = Outcome::NoWindow;
   std::uint32_t window = 0;  // for Run

@@ -9,6 +9,7 @@
 
 #include "app/display_loss.h"
 #include "app/qt_start.h"
+#include "app/layer_shell/layer_shell_run.h"
 #include "app/start_up.h"
 #include "app/xscreensaver/fps_overlay.h"
 #include "app/xscreensaver/host_command.h"
@@ -101,6 +102,8 @@ int RunHostSaver(int argc, char** argv) {
     case HostCommand::Outcome::NoWindow:
       ShowUserMessage(command.error);
       return 1;
+    case HostCommand::Outcome::Wallpaper:
+      return RunWallpaper(command.options);
     case HostCommand::Outcome::Run:
       break;
   }

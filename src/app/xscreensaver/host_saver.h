@@ -11,6 +11,7 @@ namespace halvarn {
 // error. --help prints the usage and returns 0; a bad option or a window that cannot be
 // used returns 1. When the window is destroyed it returns 0; SIGTERM, SIGINT or SIGHUP end the
 // process at once by that signal (EndAtOnceOnStopSignals, which main calls first).
+// --wallpaper runs RunWallpaper instead.
 int RunHostSaver(int argc, char** argv);
 
 }  // namespace halvarn

@@ -345,5 +345,48 @@ TEST(IsHostCommandLine, OptionsInAnyOrderAndTheOwnFormsKeptAsTheyWere) {
   }
 }
 
+// The wallpaper form: --wallpaper anywhere takes the line, with the drawing options and an
+// optional --output; a host window beside it, or --output without it, is a bad option.
+TEST(WallpaperForm, RecognisedWithItsOptionsAndRefusedWithAHostWindow) {
+  using Outcome = HostCommand::Outcome;
+  const struct {
+    std::vector<std::string> args;
+    std::optional<Outcome> host;  // nullopt: the own command line, which ends at once
+    std::optional<std::string> output = std::nullopt;
+  } cases[] = {
+      {{"--wallpaper"}, Outcome::Wallpaper},
+      {{"-wallpaper", "--texture-size", "128"}, Outcome::Wallpaper},
+      {{"--fps", "--wallpaper", "--output", "HDMI-A-1"}, Outcome::Wallpaper, "HDMI-A-1"},
+      {{"--output", "DP-2", "-wallpaper", "--delay", "40000"}, Outcome::Wallpaper, "DP-2"},
+      {{"--wallpaper", "--root"}, Outcome::BadOption},
+      {{"--window-id", "0x500002", "--wallpaper"}, Outcome::BadOption},
+      {{"--wallpaper", "--output", ""}, Outcome::BadOption},
+      {{"--wallpaper", "--output"}, Outcome::BadOption},
+      {{"--output", "DP-2", "--root"}, Outcome::BadOption},
+      {{"--wallpaper", "--help"}, Outcome::Help},
+      {{"--output", "DP-2"}, std::nullopt},  // no host switch
+      {{"--Wallpaper"}, std::nullopt},
+      {{"/s", "--wallpaper"}, std::nullopt},  // the full-screen saver keeps its row
+  };
+  for (const auto& c : cases) {
+    const Argv argv(c.args);
+    const bool host = IsHostCommandLine(argv.count(), argv.data());
+    ASSERT_EQ(host, c.host.has_value()) << Shown(c.args);
+    if (!host) continue;
+    const HostCommand command = ParseHostCommand(argv.count(), argv.data(), "0x400001");
+    EXPECT_EQ(command.outcome, *c.host) << Shown(c.args) << " " << command.error;
+    if (command.outcome == Outcome::Wallpaper) {
+      EXPECT_TRUE(command.options.wallpaper) << Shown(c.args);
+      EXPECT_EQ(command.options.output, c.output) << Shown(c.args);
+    }
+  }
+  const Argv drawing({"--wallpaper", "--texture-size", "128", "--random-start", "--delay", "40000"});
+  const HostCommand command = ParseHostCommand(drawing.count(), drawing.data(), nullptr);
+  ASSERT_EQ(command.outcome, Outcome::Wallpaper) << command.error;
+  EXPECT_EQ(command.options.textureSize, "128");
+  EXPECT_TRUE(command.options.randomStart);
+  EXPECT_EQ(command.options.delayUs, 40000);
+}
+
 }  // namespace
 }  // namespace halvarn

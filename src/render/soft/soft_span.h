@@ -1,0 +1,26 @@
+// Shading one row's span of a triangle: perspective-correct texture coordinates, the filter a
+// 2 × 2 pixel quad chooses, modulation by the vertex colour, and the blend into the target.
+#pragma once
+#include <cstdint>
+
+#include "render/soft/soft_rasterizer.h"
+#include "render/soft/soft_texture.h"
+
+namespace halvarn {
+
+struct SoftShading {
+  SoftTexels texels;  // texels null: the texture counts as opaque white
+  bool linearMagnification = false;
+  bool blend = false;  // source alpha over the rest
+};
+
+// True when no 2 × 2 quad of the triangle can step a whole texel from pixel to pixel, so every
+// pixel is magnified: a bound over the triangle's bounds, which spares the per-quad test.
+bool MagnifiedThroughout(const SoftTriangle& triangle, std::int32_t textureWidth, std::int32_t textureHeight);
+
+// Pixels [begin, end) of row y, target the row's first pixel (B, G, R, X); the fourth byte
+// is never written.
+void ShadeSpan(const SoftShading& shading, const SoftTriangle& triangle, std::int32_t y, std::int32_t begin,
+               std::int32_t end, std::uint32_t* target);
+
+}  // namespace halvarn
