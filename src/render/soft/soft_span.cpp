@@ -347,15 +347,19 @@ void ShadeSpan(const SoftShading& shading, const SoftTriangle& t, std::int32_t y
     // Four clear texels (the sky between clouds) leave the target as it was.
     const bool clear = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(source, 24), _mm_setzero_si128())) == 0xFFFF;
     if (shading.blend && clear) continue;
+    // Four opaque ones (the heart of a cloud) replace it: the blend would give the same bytes.
+    const bool opaque =
+        _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(source, 24), _mm_set1_epi32(255))) == 0xFFFF;
+    const bool blend = shading.blend && !opaque;
     if (count == 4) {
       auto* at = reinterpret_cast<__m128i*>(target + x);
       const __m128i old = _mm_loadu_si128(at);
-      _mm_storeu_si128(at, shading.blend ? Blend(source, old) : Replace(source, old));
+      _mm_storeu_si128(at, blend ? Blend(source, old) : Replace(source, old));
     } else {
       alignas(16) std::uint32_t pixels[4] = {};
       std::copy(target + x, target + x + count, pixels);
       const __m128i old = _mm_load_si128(reinterpret_cast<const __m128i*>(pixels));
-      _mm_store_si128(reinterpret_cast<__m128i*>(pixels), shading.blend ? Blend(source, old) : Replace(source, old));
+      _mm_store_si128(reinterpret_cast<__m128i*>(pixels), blend ? Blend(source, old) : Replace(source, old));
       std::copy(pixels, pixels + count, target + x);
     }
   }
