@@ -64,29 +64,37 @@ class SoftVersusGl : public FreshSceneTest, public ::testing::WithParamInterface
     settings.WriteProfileString(kConfigSection, kKeyTextureSize, GetParam());
   }
   ~SoftVersusGl() override { SetGraphicsSystemFactory(nullptr); }
+
+  // Every frame of both devices compared; the figures are printed for the record.
+  void CompareFrames() {
+    ASSERT_TRUE(Init(kView));
+    auto* paired = dynamic_cast<PairedDevice*>(Scene().device.get());
+    ASSERT_NE(paired, nullptr);
+    Differences differences;
+    for (int frame = 1; frame <= kFrames; ++frame) {
+      ASSERT_TRUE(RenderFrame()) << "frame " << frame;
+      CapturedImage gl, soft;
+      ASSERT_EQ(CaptureBackBuffer(paired->First(), gl), S_OK);
+      ASSERT_EQ(CaptureBackBuffer(paired->Second(), soft), S_OK);
+      ASSERT_EQ(gl.bytes.size(), soft.bytes.size());
+      differences.Add(gl.bytes, soft.bytes);
+    }
+    std::printf("texture %s: mean absolute difference %.4f levels, %.4f %% of pixels within 2 levels, largest %d\n",
+                GetParam(), differences.Mean(), 100.0 * differences.ShareWithinTwo(), differences.largest);
+    EXPECT_LE(differences.Mean(), 0.5);
+    EXPECT_GE(differences.ShareWithinTwo(), 0.999);
+  }
 };
 
-TEST_P(SoftVersusGl, FramesAgreeWithinTheTolerance) {
-  ASSERT_TRUE(Init(kView));
-  auto* paired = dynamic_cast<PairedDevice*>(Scene().device.get());
-  ASSERT_NE(paired, nullptr);
-  Differences differences;
-  for (int frame = 1; frame <= kFrames; ++frame) {
-    ASSERT_TRUE(RenderFrame()) << "frame " << frame;
-    CapturedImage gl, soft;
-    ASSERT_EQ(CaptureBackBuffer(paired->First(), gl), S_OK);
-    ASSERT_EQ(CaptureBackBuffer(paired->Second(), soft), S_OK);
-    ASSERT_EQ(gl.bytes.size(), soft.bytes.size());
-    differences.Add(gl.bytes, soft.bytes);
-  }
-  std::printf("texture %s: mean absolute difference %.4f levels, %.4f %% of pixels within 2 levels, largest %d\n",
-              GetParam(), differences.Mean(), 100.0 * differences.ShareWithinTwo(), differences.largest);
-  EXPECT_LE(differences.Mean(), 0.5);
-  EXPECT_GE(differences.ShareWithinTwo(), 0.999);
-}
+// Two suites, so that a parallel run (and a slow sanitized one) takes them side by side.
+class SmallTextures : public SoftVersusGl {};
+class LargeTextures : public SoftVersusGl {};
+TEST_P(SmallTextures, FramesAgreeWithinTheTolerance) { CompareFrames(); }
+TEST_P(LargeTextures, FramesAgreeWithinTheTolerance) { CompareFrames(); }
 
-INSTANTIATE_TEST_SUITE_P(TextureSizes, SoftVersusGl, ::testing::Values("32", "64", "128", "256", "512", "1024"),
-                         [](const auto& info) { return std::string("edge") + info.param; });
+const auto kEdgeName = [](const ::testing::TestParamInfo<const char*>& info) { return std::string("edge") + info.param; };
+INSTANTIATE_TEST_SUITE_P(Edges, SmallTextures, ::testing::Values("32", "64", "128"), kEdgeName);
+INSTANTIATE_TEST_SUITE_P(Edges, LargeTextures, ::testing::Values("256", "512", "1024"), kEdgeName);
 
 }  // namespace
 }  // namespace halvarn::testing
