@@ -6,6 +6,7 @@
 #include <QtGlobal>
 #include <atomic>
 #include <cstdio>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -45,6 +46,12 @@ int EndOnXlibLoss(Display*) {
   std::exit(1);
 }
 
+// A write to a server that is gone raises SIGPIPE, whose default action would end the process
+// by that signal before the toolkit notices the loss. With a handler that does nothing the
+// write fails with EPIPE and the loss takes the path above. A handler, unlike SIG_IGN, does not
+// survive exec: the programs the saver starts get the default action back.
+void DoNothing(int) {}
+
 }  // namespace
 
 DisplayLoss::DisplayLoss() {
@@ -54,9 +61,15 @@ DisplayLoss::DisplayLoss() {
              display.toStdString() + "\" broke\n";
   previousMessageHandler = qInstallMessageHandler(TakeLossMessages);
   previousXlibHandler = XSetIOErrorHandler(EndOnXlibLoss);
+  struct sigaction brokenPipe{};
+  brokenPipe.sa_handler = DoNothing;
+  sigemptyset(&brokenPipe.sa_mask);
+  brokenPipe.sa_flags = SA_RESTART;
+  sigaction(SIGPIPE, &brokenPipe, &previousBrokenPipe_);
 }
 
 DisplayLoss::~DisplayLoss() {
+  sigaction(SIGPIPE, &previousBrokenPipe_, nullptr);
   XSetIOErrorHandler(previousXlibHandler);
   qInstallMessageHandler(previousMessageHandler);
 }

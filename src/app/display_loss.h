@@ -1,5 +1,7 @@
 // The display's connection breaking under the running application: one line of ours, status 1, no signal.
 #pragma once
+#include <signal.h>
+
 #include "base/exit_skips_destructors.h"
 
 namespace halvarn {
@@ -18,6 +20,7 @@ class DisplayLoss {
 
  private:
   ExitSkipsDestructors exitSkipsDestructors_;
+  struct sigaction previousBrokenPipe_{};
 };
 
 }  // namespace halvarn

@@ -111,9 +111,9 @@ int RunWallpaper(const HostOptions& options) {
 
 int RunSaverOnLayerShell(std::unique_ptr<LayerShellClient> client, RunningSaver& saver) {
   SetUserMessages(nullptr);
-  const LayerRole saver{ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE,
-                        "halvarn-saver", /*takesPointer=*/true};
-  LayerShellViews views(*client, saver, std::nullopt);
+  const LayerRole overlay{ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE,
+                          "halvarn-saver", /*takesPointer=*/true};
+  LayerShellViews views(*client, overlay, std::nullopt);
   SeatInput input(*client);
   InstallSoftDevice(views, /*showFps=*/false);
   return DrawScene(*client, views, saver, std::chrono::milliseconds(kDefaultFramePeriodMs),

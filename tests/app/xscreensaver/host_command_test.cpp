@@ -383,7 +383,7 @@ TEST(WallpaperForm, RecognisedWithItsOptionsAndRefusedWithAHostWindow) {
   const Argv drawing({"--wallpaper", "--texture-size", "128", "--random-start", "--delay", "40000"});
   const HostCommand command = ParseHostCommand(drawing.count(), drawing.data(), nullptr);
   ASSERT_EQ(command.outcome, Outcome::Wallpaper) << command.error;
-  EXPECT_EQ(command.options.textureSize, "128");
+  EXPECT_EQ(command.options.StoredSetting(kKeyTextureSize), "128");
   EXPECT_TRUE(command.options.randomStart);
   EXPECT_EQ(command.options.delayUs, 40000);
 }

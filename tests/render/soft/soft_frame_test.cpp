@@ -7,23 +7,21 @@
 #include <string>
 #include <zlib.h>
 
-#include "cloud/shading_state.h"
-#include "cloud/shared_random.h"
 #include "render/back_buffer_capture.h"
 #include "render/frame.h"
+#include "render/fixed_size_window.h"
+#include "render/running_saver.h"
 #include "render/scene_resources.h"
-#include "render/scene_state.h"
 #include "render/soft/soft_graphics_system.h"
 #include "scene_fixture.h"
-#include "settings/saver_params.h"
 #include "settings/settings_store.h"
 
 namespace halvarn::testing {
 namespace {
 
-std::uint32_t BackBufferCrc() {
+std::uint32_t BackBufferCrc(RunningSaver& run) {
   CapturedImage image;
-  EXPECT_EQ(CaptureBackBuffer(*Scene().device, image), S_OK);
+  EXPECT_EQ(CaptureBackBuffer(*run.scene.device, image), S_OK);
   return static_cast<std::uint32_t>(crc32(0, image.bytes.data(), static_cast<uInt>(image.bytes.size())));
 }
 
@@ -35,25 +33,26 @@ class SoftFrames : public FreshSceneTest {
       return std::make_unique<SoftGraphicsSystem>(DisplayMode{1920, 1080, 60, PixelFormat::X8R8G8B8},
                                                   SoftGraphicsOptions{{}, threads});
     });
-    const char* bin = std::getenv("HALVARN_BIN_DIR");
-    Params().dataDir = std::string(bin != nullptr ? bin : ".") + "/";
     settings.WriteProfileString(kConfigSection, kKeyTextureSize, textureSize);
   }
   ~SoftFrames() override { SetGraphicsSystemFactory(nullptr); }
 
-  // CRC-32 of the whole back buffer after each of the frames asked for, in order.
-  std::vector<std::uint32_t> CrcsAfter(Size view, std::vector<int> frames) {
+  // CRC-32 of the whole back buffer after each of the frames run draws, in order.
+  std::vector<std::uint32_t> CrcsAfter(RunningSaver& run, Size view, std::vector<int> frames) {
     std::vector<std::uint32_t> crcs;
-    if (!Init(view)) {
+    const char* bin = std::getenv("HALVARN_BIN_DIR");
+    run.params.dataDir = std::string(bin != nullptr ? bin : ".") + "/";
+    FixedSizeWindow window(view);
+    if (!InitScene(window, run)) {
       ADD_FAILURE() << "no scene";
       return crcs;
     }
     for (int frame = 1; frame <= frames.back(); ++frame) {
-      if (!RenderFrame()) {
+      if (!RenderFrame(run)) {
         ADD_FAILURE() << "frame " << frame;
         return crcs;
       }
-      if (std::find(frames.begin(), frames.end(), frame) != frames.end()) crcs.push_back(BackBufferCrc());
+      if (std::find(frames.begin(), frames.end(), frame) != frames.end()) crcs.push_back(BackBufferCrc(run));
     }
     return crcs;
   }
@@ -68,7 +67,7 @@ class PinnedSoftFrames : public SoftFrames, public ::testing::WithParamInterface
 
 TEST_P(PinnedSoftFrames, StayAsTheyWere) {
   Install(0);
-  const std::vector<std::uint32_t> crcs = CrcsAfter(GetParam().view, {1, 4});
+  const std::vector<std::uint32_t> crcs = CrcsAfter(saver, GetParam().view, {1, 4});
   ASSERT_EQ(crcs.size(), 2u);
   EXPECT_EQ(crcs[0], GetParam().crcs[0]) << "frame 1";
   EXPECT_EQ(crcs[1], GetParam().crcs[1]) << "frame 4";
@@ -86,13 +85,10 @@ INSTANTIATE_TEST_SUITE_P(Views, PinnedSoftFrames,
 // same. An odd view size leaves partial bands, spans and quads at the edges.
 TEST_F(SoftFrames, OneThreadDrawsTheSameBytesAsSeveral) {
   Install(1);
-  const std::vector<std::uint32_t> alone = CrcsAfter({333, 211}, {2});
-  ResetParams();
-  ResetSharedRandom();
-  ResetShadingState();
-  ResetSceneState();
+  const std::vector<std::uint32_t> alone = CrcsAfter(saver, {333, 211}, {2});
+  RunningSaver fresh(settings);
   Install(3);
-  EXPECT_EQ(CrcsAfter({333, 211}, {2}), alone);
+  EXPECT_EQ(CrcsAfter(fresh, {333, 211}, {2}), alone);
 }
 
 }  // namespace

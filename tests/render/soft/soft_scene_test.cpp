@@ -54,9 +54,9 @@ TEST_P(SoftSceneSetUp, EndsAsOnEveryDevice) {
   EXPECT_EQ(messages.messages, c.messages);
   EXPECT_EQ(messages.exitCodes, c.endsProcess ? std::vector<int>{0} : std::vector<int>{});
   if (!ready) return;
-  EXPECT_EQ(FormatOf(*Scene().cloudTexture), *c.chosen);
-  EXPECT_EQ(FormatOf(*Scene().glareTexture), *c.chosen);
-  for (int frame = 0; frame < 3; ++frame) ASSERT_TRUE(RenderFrame()) << "frame " << frame;
+  EXPECT_EQ(FormatOf(*saver.scene.cloudTexture), *c.chosen);
+  EXPECT_EQ(FormatOf(*saver.scene.glareTexture), *c.chosen);
+  for (int frame = 0; frame < 3; ++frame) ASSERT_TRUE(RenderFrame(saver)) << "frame " << frame;
   EXPECT_TRUE(messages.messages.empty());
 }
 

@@ -60,7 +60,7 @@ class SoftVersusGl : public FreshSceneTest, public ::testing::WithParamInterface
           std::make_unique<SoftGraphicsSystem>(DisplayMode{1920, 1080, 60, PixelFormat::X8R8G8B8}));
     });
     const char* bin = std::getenv("HALVARN_BIN_DIR");
-    Params().dataDir = std::string(bin != nullptr ? bin : ".") + "/";
+    saver.params.dataDir = std::string(bin != nullptr ? bin : ".") + "/";
     settings.WriteProfileString(kConfigSection, kKeyTextureSize, GetParam());
   }
   ~SoftVersusGl() override { SetGraphicsSystemFactory(nullptr); }
@@ -68,11 +68,11 @@ class SoftVersusGl : public FreshSceneTest, public ::testing::WithParamInterface
   // Every frame of both devices compared; the figures are printed for the record.
   void CompareFrames() {
     ASSERT_TRUE(Init(kView));
-    auto* paired = dynamic_cast<PairedDevice*>(Scene().device.get());
+    auto* paired = dynamic_cast<PairedDevice*>(saver.scene.device.get());
     ASSERT_NE(paired, nullptr);
     Differences differences;
     for (int frame = 1; frame <= kFrames; ++frame) {
-      ASSERT_TRUE(RenderFrame()) << "frame " << frame;
+      ASSERT_TRUE(RenderFrame(saver)) << "frame " << frame;
       CapturedImage gl, soft;
       ASSERT_EQ(CaptureBackBuffer(paired->First(), gl), S_OK);
       ASSERT_EQ(CaptureBackBuffer(paired->Second(), soft), S_OK);
