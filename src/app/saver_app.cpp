@@ -3,11 +3,11 @@
 
 #include <memory>
 
+#include "app/graphics_choice.h"
 #include "app/qt_start.h"
 #include "app/start_up.h"
 #include "app/x11_only_forms.h"
 #include "base/data_dir.h"
-#include "render/gl/gl_graphics_system.h"
 #include "setup/setup_run_mode.h"
 #include "view/hosted_view.h"
 #include "view/saver_full_wnd.h"
@@ -34,7 +34,7 @@ QApplication& CSaverApp::Application() {
 SaverCommand CSaverApp::StartUp() {
   SetAppSettings(&settings_);
   SetUserMessages(&messages_);
-  SetGraphicsSystemFactory([] { return std::make_unique<GlGraphicsSystem>(); });
+  InstallGraphicsSystem();
   std::vector<const char*> argv;
   for (const std::string& argument : arguments_) argv.push_back(argument.c_str());
   return RunStartUpSequence(static_cast<int>(argv.size()), argv.data(), ExecutablePath());

@@ -12,6 +12,7 @@
 #include "render/frame.h"
 #include "render/scene_pictures.h"
 #include "render/scene_resources.h"
+#include "view/view_target.h"
 
 namespace halvarn {
 
@@ -50,9 +51,7 @@ class SceneBusy {
 }  // namespace
 
 CSaverWnd::CSaverWnd(DrawPolicy drawPolicy, int framePeriodMs)
-    : drawPolicy_(drawPolicy), framePeriodMs_(framePeriodMs) {
-  setSurfaceType(QSurface::OpenGLSurface);
-  setFormat(GlSurfaceFormat());
+    : renderTarget_(MakeViewTarget(*this)), drawPolicy_(drawPolicy), framePeriodMs_(framePeriodMs) {
   setCursor(Qt::BlankCursor);
 }
 
@@ -66,8 +65,8 @@ void CSaverWnd::CreateView(const QRect& rect, QWindow* parent) {
   if (parent) setFlag(Qt::WindowDoesNotAcceptFocus);
   setParent(parent);
   setGeometry(rect);
-  // The pictures load while the window and its OpenGL device are made (tens of milliseconds
-  // with a software rasteriser); the first paint sets the scene up with them.
+  // The pictures load while the window and its device are made (tens of milliseconds with a
+  // software rasteriser); the first paint sets the scene up with them.
   if (!sceneReady) {
     const QSize pixels = rect.size() * devicePixelRatio();
     PrepareScenePictures({pixels.width(), pixels.height()});
@@ -85,13 +84,6 @@ void CSaverWnd::End() {
     deleteLater();
   }
 }
-
-Size CSaverWnd::ClientSize() const {
-  const QSize pixels = size() * devicePixelRatio();
-  return {pixels.width(), pixels.height()};
-}
-
-QWindow* CSaverWnd::GlWindow() const { return const_cast<CSaverWnd*>(this); }
 
 void CSaverWnd::exposeEvent(QExposeEvent*) {
   if (isExposed()) Paint();
@@ -112,7 +104,7 @@ void CSaverWnd::Paint() {
     {
       SceneBusy busy;
       lastFramePresented = false;
-      ready = InitScene(*this);
+      ready = InitScene(*renderTarget_);
     }
     // No scene, no timer: the next paint tries again from the start.
     if (!ready) return;

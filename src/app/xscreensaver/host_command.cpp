@@ -105,6 +105,9 @@ bool TakeValue(std::string_view name, std::string_view value, HostOptions& optio
     options.delayUs = *delay;
   } else if (name == "display") {
     options.display = std::string(value);
+  } else if (name == "renderer") {
+    options.renderer = RendererChoiceFromText(value);
+    return options.renderer.has_value();
   }
   // window-id is checked once the window is chosen; visual is ignored.
   return true;
@@ -116,13 +119,14 @@ const char* Expected(std::string_view name) {
   if (name == "cloudiness") return "random, low, medium or high";
   if (name == "wind-direction") return "random, s, se or sw";
   if (name == "delay") return "0 to 60000000 microseconds";
+  if (name == "renderer") return "opengl or software";
   return "0 to 100";
 }
 
 bool TakesValue(std::string_view name) {
   return name == "window-id" || name == "texture-size" || name == "cloudiness" || name == "wind-direction" ||
          name == "movement-rate" || name == "cloudiness-rate" || name == "delay" || name == "visual" ||
-         name == "display";
+         name == "display" || name == "renderer";
 }
 
 // Options without a value, with the negated forms the hosts' other savers take; the standard
@@ -269,6 +273,8 @@ std::string HostUsage(std::string_view programName) {
       "  --random-start         a new sky at every start (without it every start is the same)\n"
       "  --no-random-start      the same sky at every start (the default)\n"
       "  --delay MICROSECONDS   time between frames, 0 to 60000000 (default 30000)\n"
+      "  --renderer DEVICE      opengl or software (default: $HALVARN_RENDERER, else chosen\n"
+      "                         from the machine: software where OpenGL would be)\n"
       "  --fps                  show the frame rate and the processor load\n"
       "  --no-fps               do not show them (the default)\n"
       "  --help, -h             show this text and exit\n"

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "render/renderer_choice.h"
+
 namespace halvarn {
 
 class OverridingSettingsStore;
@@ -49,6 +51,7 @@ struct HostOptions {
   bool randomStart = false;  // start the shared random sequence from the time and the pid
   std::int32_t delayUs = kDefaultHostDelayUs;  // frame period, 0..kMaxHostDelayUs
   std::optional<std::string> display;          // instead of $DISPLAY
+  std::optional<RendererChoice> renderer;      // --renderer opengl|software; none: HALVARN_RENDERER or automatic
 };
 inline constexpr std::int32_t kMaxHostDelayUs = 60'000'000;
 

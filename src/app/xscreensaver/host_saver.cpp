@@ -8,13 +8,13 @@
 #include <string_view>
 
 #include "app/display_loss.h"
+#include "app/graphics_choice.h"
 #include "app/qt_start.h"
 #include "app/start_up.h"
 #include "app/xscreensaver/fps_overlay.h"
 #include "app/xscreensaver/host_command.h"
 #include "base/user_messages.h"
 #include "cloud/shared_random.h"
-#include "render/gl/gl_graphics_system.h"
 #include "settings/overriding_settings_store.h"
 #include "settings/qsettings_store.h"
 #include "view/hosted_view.h"
@@ -63,10 +63,8 @@ int DrawIntoHost(const HostCommand& command, const char* programPath) {
   OverridingSettingsStore settings(storedSettings);
   OverrideStoredSettings(command.options, settings);
   SetAppSettings(&settings);
-  SetGraphicsSystemFactory([showFps = command.options.showFps]() -> std::unique_ptr<GraphicsSystem> {
-    auto system = std::make_unique<GlGraphicsSystem>();
-    return showFps ? WithFpsOverlay(std::move(system)) : std::move(system);
-  });
+  InstallGraphicsSystem(command.options.renderer,
+                        command.options.showFps ? GraphicsSystemWrapper(WithFpsOverlay) : GraphicsSystemWrapper());
   ResolveDataDir();
   if (command.options.randomStart) SeedSharedRandomFromClockAndProcess();
 

@@ -145,6 +145,8 @@ TEST(ParseHostCommand, EachOptionWithOneOrTwoDashes) {
       {{"-delay", "60000000"}, [](const Options& o) { return o.delayUs == 60000000; }},
       {{"--movement-rate", "10", "--movement-rate", "20"}, [](const Options& o) { return o.movementRate == 20; }},
       {{"-display", ":7"}, [](const Options& o) { return o.display == ":7"; }},
+      {{"--renderer", "software"}, [](const Options& o) { return o.renderer == RendererChoice::Software; }},
+      {{"-renderer", "OpenGL"}, [](const Options& o) { return o.renderer == RendererChoice::OpenGL; }},
       // Of a flag and its negation the last one counts, as in the host's other savers.
       {{"--fps", "--no-fps"}, [](const Options& o) { return !o.showFps; }},
       {{"-no-fps", "-fps"}, [](const Options& o) { return o.showFps; }},
@@ -195,6 +197,8 @@ TEST(ParseHostCommand, BadOptionsAndValuesAreReportedByName) {
       {{"--delay", "60000001"}, "\"60000001\""},
       {{"--delay", "99999999999"}, "\"99999999999\""},
       {{"--delay"}, "--delay needs a value"},
+      {{"--renderer", "automatic"}, "\"automatic\""},
+      {{"--renderer", "vulkan"}, "opengl or software"},
       {{"-cloudiness"}, "-cloudiness needs a value"},
       {{"--visual"}, "--visual needs a value"},
   };
