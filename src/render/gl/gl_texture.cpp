@@ -45,7 +45,9 @@ HRESULT GlTexture::Create(std::shared_ptr<GlContext> gl, std::uint32_t width, st
     f.glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
   }
   f.glBindTexture(GL_TEXTURE_2D, 0);
-  if (!gl->TakeErrors() || !created->SpecifyTopLevel(width, height, created->levels_[0].PixelAt(0, 0))) {
+  // Storage only: the level's content is undefined until it is locked and written, which
+  // uploads what was written.
+  if (!gl->TakeErrors() || !created->SpecifyTopLevel(width, height, nullptr)) {
     return E_OUTOFMEMORY;
   }
   texture = std::move(created);
