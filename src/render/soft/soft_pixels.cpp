@@ -1,0 +1,47 @@
+// Processor pixels: allocation and locking.
+#include "render/soft/soft_pixels.h"
+
+namespace halvarn {
+
+bool SoftRectInside(const Rect& rect, std::uint32_t width, std::uint32_t height) {
+  return rect.left >= 0 && rect.top >= 0 && rect.left < rect.right && rect.top < rect.bottom &&
+         static_cast<std::int64_t>(rect.right) <= width && static_cast<std::int64_t>(rect.bottom) <= height;
+}
+
+HRESULT SoftPixels::Allocate(std::uint32_t width, std::uint32_t height, PixelFormat format) {
+  const int bytesPerPixel = BytesPerPixel(format);
+  if (width == 0 || height == 0 || width > kSoftMaxSide || height > kSoftMaxSide || bytesPerPixel == 0) {
+    return E_INVALIDCALL;
+  }
+  const std::size_t pitch = static_cast<std::size_t>(width) * static_cast<std::size_t>(bytesPerPixel);
+  // calloc takes large blocks straight from fresh (already zero) pages: no fill pass.
+  std::unique_ptr<std::uint8_t, Free> bytes(static_cast<std::uint8_t*>(std::calloc(pitch * height, 1)));
+  if (!bytes) return E_OUTOFMEMORY;
+  bytes_ = std::move(bytes);
+  pitch_ = static_cast<std::int32_t>(pitch);
+  desc_ = {format, width, height};
+  lockedRect_.reset();
+  return S_OK;
+}
+
+HRESULT SoftPixels::Lock(LockedRect& locked, const Rect* rect, std::uint32_t flags) {
+  if (!bytes_ || IsLocked()) return E_INVALIDCALL;
+  const Rect area = rect ? *rect
+                         : Rect{0, 0, static_cast<std::int32_t>(desc_.width), static_cast<std::int32_t>(desc_.height)};
+  if (!SoftRectInside(area, desc_.width, desc_.height)) return E_INVALIDCALL;
+  lockedRect_ = area;
+  lockFlags_ = flags;
+  locked.pitch = pitch_;
+  locked.bits = PixelAt(area.left, area.top);
+  return S_OK;
+}
+
+HRESULT SoftPixels::Unlock(Rect* lockedRect, bool* readOnly) {
+  if (!IsLocked()) return E_INVALIDCALL;
+  if (lockedRect) *lockedRect = *lockedRect_;
+  if (readOnly) *readOnly = (lockFlags_ & kLockReadOnly) != 0;
+  lockedRect_.reset();
+  return S_OK;
+}
+
+}  // namespace halvarn

@@ -1,0 +1,103 @@
+// Textures: level allocation, locks, and level 0 widened for the sampler.
+#include "render/soft/soft_texture.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <new>
+
+namespace halvarn {
+
+namespace {
+std::uint32_t FullChainLength(std::uint32_t width, std::uint32_t height) {
+  return static_cast<std::uint32_t>(std::bit_width(std::max(width, height)));
+}
+
+// Luminance repeated in red, green and blue, as the OpenGL device's swizzle shows it.
+std::uint32_t WidenA8L8(std::uint16_t texel) {
+  const std::uint32_t luminance = texel & 0xFFu, alpha = texel >> 8;
+  return alpha << 24 | luminance << 16 | luminance << 8 | luminance;
+}
+
+// Each 4-bit channel n becomes n × 17, the exact 8-bit value of n / 15.
+std::uint32_t WidenA4R4G4B4(std::uint16_t texel) {
+  std::uint32_t widened = 0;
+  for (int channel = 0; channel < 4; ++channel) widened |= ((texel >> (4 * channel)) & 0xFu) * 17u << (8 * channel);
+  return widened;
+}
+}  // namespace
+
+HRESULT SoftTexture::Create(std::uint64_t owner, std::uint32_t width, std::uint32_t height, std::uint32_t levels,
+                            PixelFormat format, std::shared_ptr<Texture>& texture) {
+  if (format != PixelFormat::A8R8G8B8 && format != PixelFormat::A8L8 && format != PixelFormat::A4R4G4B4) {
+    return E_NOTAVAILABLE;
+  }
+  if (width == 0 || height == 0 || width > kSoftMaxSide || height > kSoftMaxSide) return E_INVALIDCALL;
+  const std::uint32_t chain = FullChainLength(width, height);
+  if (levels > chain) return E_INVALIDCALL;
+  if (levels == 0) levels = chain;
+
+  auto created = std::make_shared<SoftTexture>(owner);
+  created->levels_.resize(levels);
+  for (std::uint32_t level = 0; level < levels; ++level) {
+    const HRESULT hr =
+        created->levels_[level].Allocate(std::max(width >> level, 1u), std::max(height >> level, 1u), format);
+    if (Failed(hr)) return hr;
+  }
+  if (format != PixelFormat::A8R8G8B8) {
+    try {
+      // Zero texels widen to zero in both formats.
+      created->widened_.assign(static_cast<std::size_t>(width) * height, 0u);
+    } catch (const std::bad_alloc&) {
+      return E_OUTOFMEMORY;
+    }
+  }
+  texture = std::move(created);
+  return S_OK;
+}
+
+std::uint32_t SoftTexture::GetLevelCount() { return static_cast<std::uint32_t>(levels_.size()); }
+
+HRESULT SoftTexture::GetLevelDesc(std::uint32_t level, SurfaceDesc& desc) {
+  if (level >= levels_.size()) return E_INVALIDCALL;
+  desc = levels_[level].Desc();
+  return S_OK;
+}
+
+HRESULT SoftTexture::LockRect(std::uint32_t level, LockedRect& locked, const Rect* rect, std::uint32_t flags) {
+  if (level >= levels_.size()) return E_INVALIDCALL;
+  return levels_[level].Lock(locked, rect, flags);
+}
+
+HRESULT SoftTexture::UnlockRect(std::uint32_t level) {
+  if (level >= levels_.size()) return E_INVALIDCALL;
+  Rect area;
+  bool readOnly = false;
+  const HRESULT hr = levels_[level].Unlock(&area, &readOnly);
+  if (Succeeded(hr) && level == 0 && !readOnly && !widened_.empty()) Widen(area);
+  return hr;
+}
+
+void SoftTexture::Widen(const Rect& area) {
+  SoftPixels& top = levels_[0];
+  const bool luminance = top.Desc().format == PixelFormat::A8L8;
+  const auto width = static_cast<std::size_t>(top.Desc().width);
+  for (std::int32_t y = area.top; y < area.bottom; ++y) {
+    const std::uint8_t* row = top.PixelAt(area.left, y);
+    std::uint32_t* out = widened_.data() + static_cast<std::size_t>(y) * width + static_cast<std::size_t>(area.left);
+    for (std::int32_t x = 0; x < area.right - area.left; ++x) {
+      std::uint16_t texel;
+      std::memcpy(&texel, row + 2 * x, sizeof texel);
+      out[x] = luminance ? WidenA8L8(texel) : WidenA4R4G4B4(texel);
+    }
+  }
+}
+
+SoftTexels SoftTexture::Texels() {
+  SoftPixels& top = levels_[0];
+  const auto width = static_cast<std::int32_t>(top.Desc().width), height = static_cast<std::int32_t>(top.Desc().height);
+  if (!widened_.empty()) return {widened_.data(), width, height, width};
+  return {reinterpret_cast<const std::uint32_t*>(top.PixelAt(0, 0)), width, height, top.Pitch() / 4};
+}
+
+}  // namespace halvarn

@@ -1,0 +1,47 @@
+// A texture of the software device: every mip level in memory; the sampler reads level 0 as
+// B, G, R, A bytes.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "render/graphics.h"
+#include "render/soft/soft_pixels.h"
+
+namespace halvarn {
+
+// Level 0 as the sampler reads it: 4 bytes a texel, B, G, R, A, rows pitchTexels apart.
+struct SoftTexels {
+  const std::uint32_t* texels = nullptr;
+  std::int32_t width = 0, height = 0, pitchTexels = 0;
+};
+
+class SoftTexture final : public Texture, public std::enable_shared_from_this<SoftTexture> {
+ public:
+  // levels 0 makes the full chain down to 1 × 1. Fails for a zero or too large size, more
+  // levels than the chain has, or a format that cannot be sampled (X8R8G8B8 would sample its
+  // filler byte as alpha, as on the OpenGL device).
+  static HRESULT Create(std::uint64_t owner, std::uint32_t width, std::uint32_t height, std::uint32_t levels,
+                        PixelFormat format, std::shared_ptr<Texture>& texture);
+
+  std::uint32_t GetLevelCount() override;
+  HRESULT GetLevelDesc(std::uint32_t level, SurfaceDesc& desc) override;
+  HRESULT LockRect(std::uint32_t level, LockedRect& locked, const Rect* rect, std::uint32_t flags) override;
+  // Unlocking a writable lock of level 0 brings the sampler's copy of that rectangle up to date
+  // (formats other than A8R8G8B8 are widened to 4 bytes a texel once, here, not per sample).
+  HRESULT UnlockRect(std::uint32_t level) override;
+
+  std::uint64_t Owner() const { return owner_; }
+  bool IsTopLevelLocked() const { return levels_[0].IsLocked(); }
+  SoftTexels Texels();
+
+  explicit SoftTexture(std::uint64_t owner) : owner_(owner) {}
+
+ private:
+  void Widen(const Rect& area);
+
+  std::uint64_t owner_;
+  std::vector<SoftPixels> levels_;
+  std::vector<std::uint32_t> widened_;  // level 0 as B, G, R, A for the 16-bit formats
+};
+
+}  // namespace halvarn

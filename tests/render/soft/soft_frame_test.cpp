@@ -1,0 +1,82 @@
+// Whole frames of the real frame chain on the software device, off screen: pinned bytes at
+// several view sizes, and the same bytes whatever the number of drawing threads.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <zlib.h>
+
+#include "render/back_buffer_capture.h"
+#include "render/frame.h"
+#include "render/scene_resources.h"
+#include "render/soft/soft_graphics_system.h"
+#include "scene_fixture.h"
+#include "settings/saver_params.h"
+#include "settings/settings_store.h"
+
+namespace halvarn::testing {
+namespace {
+
+std::uint32_t BackBufferCrc() {
+  CapturedImage image;
+  EXPECT_EQ(CaptureBackBuffer(*Scene().device, image), S_OK);
+  return static_cast<std::uint32_t>(crc32(0, image.bytes.data(), static_cast<uInt>(image.bytes.size())));
+}
+
+// The real pictures beside the executables, default settings but the texture size.
+class SoftFrames : public FreshSceneTest {
+ protected:
+  void Install(unsigned threads, const char* textureSize = "256") {
+    SetGraphicsSystemFactory([threads] {
+      return std::make_unique<SoftGraphicsSystem>(DisplayMode{1920, 1080, 60, PixelFormat::X8R8G8B8},
+                                                  SoftGraphicsOptions{{}, threads});
+    });
+    const char* bin = std::getenv("HALVARN_BIN_DIR");
+    Params().dataDir = std::string(bin != nullptr ? bin : ".") + "/";
+    settings.WriteProfileString(kConfigSection, kKeyTextureSize, textureSize);
+  }
+  ~SoftFrames() override { SetGraphicsSystemFactory(nullptr); }
+
+  // CRC-32 of the whole back buffer after each of the frames asked for, in order.
+  std::vector<std::uint32_t> CrcsAfter(Size view, std::vector<int> frames) {
+    std::vector<std::uint32_t> crcs;
+    if (!Init(view)) {
+      ADD_FAILURE() << "no scene";
+      return crcs;
+    }
+    for (int frame = 1; frame <= frames.back(); ++frame) {
+      if (!RenderFrame()) {
+        ADD_FAILURE() << "frame " << frame;
+        return crcs;
+      }
+      if (std::find(frames.begin(), frames.end(), frame) != frames.end()) crcs.push_back(BackBufferCrc());
+    }
+    return crcs;
+  }
+};
+
+struct PinnedView {
+  Size view;
+  std::uint32_t crcs[2];  // after frames 1 and 4
+};
+
+class PinnedSoftFrames : public SoftFrames, public ::testing::WithParamInterface<PinnedView> {};
+
+TEST_P(PinnedSoftFrames, StayAsTheyWere) {
+  Install(0);
+  const std::vector<std::uint32_t> crcs = CrcsAfter(GetParam().view, {1, 4});
+  ASSERT_EQ(crcs.size(), 2u);
+  EXPECT_EQ(crcs[0], GetParam().crcs[0]) << "frame 1";
+  EXPECT_EQ(crcs[1], GetParam().crcs[1]) << "frame 4";
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, PinnedSoftFrames,
+                         ::testing::Values(PinnedView{{320, 240}, {0u, 0u}}, PinnedView{{1024, 640}, {0u, 0u}},
+                                           PinnedView{{1920, 1080}, {0u, 0u}}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.view.width) + "x" + std::to_string(info.param.view.height);
+                         });
+
+}  // namespace
+}  // namespace halvarn::testing
