@@ -11,6 +11,7 @@
 
 #include "support/saver_process.h"
 #include "support/stand_in_host.h"
+#include "support/x_session.h"
 
 namespace halvarn::test {
 namespace {
