@@ -1,6 +1,7 @@
-// Whole-frame cost on the off-screen OpenGL device at 1920x1080, frames started every 30 ms as the
-// view's timer starts them: the median and the worst frame, each split into the processor's part
-// and the graphics layer's part, and the worst processor part against the median one.
+// Whole-frame cost, frames started every 30 ms as the view's timer starts them: on the off-screen
+// OpenGL device at 1920x1080, the median and the worst frame, each split into the processor's
+// part and the graphics layer's part, and the worst processor part against the median one; on
+// the software device at 1920x1080 and 3840x2160, the median frame and its processor time.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -9,6 +10,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <time.h>
 #include <vector>
 
 #include "app/start_up.h"
@@ -21,6 +23,7 @@
 #include "render/gl/gl_graphics_system.h"
 #include "render/scene_resources.h"
 #include "render/scene_state.h"
+#include "render/soft/soft_graphics_system.h"
 #include "settings/memory_settings_store.h"
 #include "settings/saver_params.h"
 #include "timed_graphics.h"
@@ -48,15 +51,19 @@ double Median(std::vector<double> values) {
 // A fresh scene with the texture size of the benchmark's first argument and default settings
 // otherwise; a second argument of 0 makes new fields inside the frame, as before they had a
 // thread of their own.
-void Frames(benchmark::State& state) {
+void ResetForFreshScene(MemorySettingsStore& settings) {
   ResetParams();
   ResetSharedRandom();
   ResetShadingState();
   ResetSceneState();
-  MemorySettingsStore settings;
-  settings.WriteProfileString(kConfigSection, kKeyTextureSize, std::to_string(state.range(0)));
   SetAppSettings(&settings);
   ResolveDataDir();
+}
+
+void Frames(benchmark::State& state) {
+  MemorySettingsStore settings;
+  settings.WriteProfileString(kConfigSection, kKeyTextureSize, std::to_string(state.range(0)));
+  ResetForFreshScene(settings);
   auto clock = std::make_shared<GraphicsClock>();
   SetGraphicsSystemFactory([clock] { return MakeTimedGraphicsSystem(std::make_unique<GlGraphicsSystem>(), clock); });
   FixedSizeWindow window({1920, 1080});
@@ -132,6 +139,62 @@ void Frames(benchmark::State& state) {
 }
 // Four crossfade cycles of the default change speed (a new field every 86 frames).
 BENCHMARK(Frames)->ArgsProduct({{128, 256, 512, 1024}, {1, 0}})->Iterations(344)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+std::chrono::nanoseconds ProcessCpuTime() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// The software device off screen at the view size of the first two arguments, drawing on the
+// third argument's number of threads (0: every core), default settings, frames paced as the
+// view paces them: the median frame's wall time and the whole process's processor time per
+// frame (drawing threads and the field's thread included), against the 30 ms period.
+void SoftDeviceFrames(benchmark::State& state) {
+  MemorySettingsStore settings;
+  ResetForFreshScene(settings);
+  const Size view{static_cast<std::int32_t>(state.range(0)), static_cast<std::int32_t>(state.range(1))};
+  const auto threads = static_cast<unsigned>(state.range(2));
+  SetGraphicsSystemFactory([view, threads] {
+    return std::make_unique<SoftGraphicsSystem>(
+        DisplayMode{static_cast<std::uint32_t>(view.width), static_cast<std::uint32_t>(view.height), 60,
+                    PixelFormat::X8R8G8B8},
+        SoftGraphicsOptions{{}, threads});
+  });
+  FixedSizeWindow window(view);
+  if (!InitScene(window)) {
+    state.SkipWithError("the scene could not be set up: pictures beside the benchmark");
+    return;
+  }
+  for (int i = 0; i < 5; ++i) RenderFrame();
+
+  std::vector<double> wall, processor;
+  const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(Milliseconds(kBudgetMs));
+  auto nextTick = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    std::this_thread::sleep_until(nextTick);
+    nextTick = std::max(nextTick + period, std::chrono::steady_clock::now());
+    const auto start = std::chrono::steady_clock::now();
+    const auto cpuStart = ProcessCpuTime();
+    if (!RenderFrame()) state.SkipWithError("a frame failed");
+    processor.push_back(Milliseconds(ProcessCpuTime() - cpuStart).count());
+    wall.push_back(Milliseconds(std::chrono::steady_clock::now() - start).count());
+  }
+  ReleaseScene();
+  SetGraphicsSystemFactory(nullptr);
+  SetAppSettings(nullptr);
+  if (wall.empty()) return;
+  state.counters["median_ms"] = Median(wall);
+  state.counters["median_process_cpu_ms"] = Median(processor);
+  state.counters["cpu_budget_pct"] = 100.0 * Median(processor) / kBudgetMs;
+}
+BENCHMARK(SoftDeviceFrames)
+    ->ArgsProduct({{1920}, {1080}, {1, 0}})
+    ->Args({3840, 2160, 1})
+    ->Args({3840, 2160, 0})
+    ->Iterations(172)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace halvarn

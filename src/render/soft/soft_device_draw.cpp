@@ -87,7 +87,10 @@ void SoftDevice::Rasterize() {
   SoftPixels& pixels = backBuffer_->Pixels();
   const auto height = static_cast<std::int32_t>(pixels.Desc().height);
   std::int32_t top = height, bottom = 0;
-  for (const SoftTriangle& t : triangles_) {
+  for (SoftTriangle& t : triangles_) {
+    if (shading.linearMagnification && shading.texels.texels) {
+      t.magnifiedThroughout = MagnifiedThroughout(t, shading.texels.width, shading.texels.height);
+    }
     top = std::min(top, t.top);
     bottom = std::max(bottom, t.bottom);
   }

@@ -31,6 +31,7 @@ struct SoftTriangle {
   SoftPlane q, u, v;                      // 1/w, u/w, v/w
   SoftPlane colour[4];                    // channel/w, when the corners' colours differ
   bool flatColour = true;
+  bool magnifiedThroughout = false;  // set per draw for its texture (see MagnifiedThroughout)
   std::uint32_t flat = 0xFFFFFFFFu;  // B, G, R, A bytes when flat
 };
 

@@ -1,6 +1,9 @@
-// The span shader: one pixel at a time, each from its own position only, so that bands and
-// threads never change a result.
+// The span shader, four pixels at a time with SSE2. Every pixel's value comes from its own
+// position only, through the same IEEE operations on any x86-64 processor, so neither bands,
+// threads nor the machine change a result.
 #include "render/soft/soft_span.h"
+
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,138 +12,323 @@ namespace halvarn {
 
 namespace {
 
-// A texel coordinate in 1/256 texel, bounded well inside 32 bits whatever the input.
-std::int32_t Fixed8(float texels) {
-  const float scaled = std::floor(texels * 256.0f);
-  return static_cast<std::int32_t>(std::clamp(scaled, -1073741824.0f, 1073741824.0f));
+// floor() of values already within ±2^30.
+__m128i FloorToInt(__m128 value) {
+  const __m128i truncated = _mm_cvttps_epi32(value);
+  const __m128i above = _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(truncated), value));
+  return _mm_add_epi32(truncated, above);  // above is -1 where truncation rounded up
+}
+
+// Texel coordinates in 1/256 texel, bounded well inside 32 bits; NaN becomes the lower bound.
+__m128i Fixed8(__m128 texels) {
+  const __m128 scaled = _mm_mul_ps(texels, _mm_set1_ps(256.0f));
+  const __m128 bounded = _mm_min_ps(_mm_max_ps(scaled, _mm_set1_ps(-1073741824.0f)), _mm_set1_ps(1073741824.0f));
+  return FloorToInt(bounded);
 }
 
 // Texel addressing that repeats the texture, as OpenGL's default wrap does.
 struct Wrap {
   std::int32_t size;
   std::int32_t mask;  // size - 1 for a power of two, otherwise -1
-  std::int32_t operator()(std::int32_t i) const {
-    if (mask >= 0) return i & mask;
-    const std::int32_t r = i % size;
-    return r < 0 ? r + size : r;
+  float inverse;      // 1 / size
+
+  explicit Wrap(std::int32_t s) : size(s), mask((s & (s - 1)) == 0 ? s - 1 : -1), inverse(1.0f / static_cast<float>(s)) {}
+
+  // Indices within ±2^22: the float quotient is off by at most one, which the two corrections mend.
+  __m128i operator()(__m128i index) const {
+    if (mask >= 0) return _mm_and_si128(index, _mm_set1_epi32(mask));
+    // Mostly inside already: a texture laid over the view texel for pixel never leaves it.
+    const __m128i outside = _mm_or_si128(_mm_cmplt_epi32(index, _mm_setzero_si128()),
+                                         _mm_cmplt_epi32(_mm_set1_epi32(size - 1), index));
+    if (_mm_movemask_epi8(outside) == 0) return index;
+    const __m128 quotient = _mm_mul_ps(_mm_cvtepi32_ps(index), _mm_set1_ps(inverse));
+    const __m128i whole = FloorToInt(quotient);
+    const __m128i sizes = _mm_set1_epi32(size);
+    // whole × size with SSE2's 32-bit lanes: the products fit in 32 bits.
+    const __m128i product = _mm_cvtps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(whole), _mm_set1_ps(static_cast<float>(size))));
+    __m128i rest = _mm_sub_epi32(index, product);
+    rest = _mm_add_epi32(rest, _mm_and_si128(_mm_cmplt_epi32(rest, _mm_setzero_si128()), sizes));
+    rest = _mm_sub_epi32(rest, _mm_andnot_si128(_mm_cmplt_epi32(rest, sizes), sizes));
+    return rest;
   }
 };
-
-std::uint32_t Lerp(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {  // weight 0..256 towards b
-  const std::uint32_t redBlue = ((a & 0xFF00FFu) * (256 - weight) + (b & 0xFF00FFu) * weight + 0x800080u) >> 8;
-  const std::uint32_t alphaGreen =
-      (((a >> 8) & 0xFF00FFu) * (256 - weight) + ((b >> 8) & 0xFF00FFu) * weight + 0x800080u) >> 8;
-  return (redBlue & 0xFF00FFu) | (alphaGreen & 0xFF00FFu) << 8;
-}
 
 struct Sampler {
   const std::uint32_t* texels;
   std::int32_t pitch;
   Wrap wrapX, wrapY;
-  float width, height;
+  __m128 width, height;
 
-  std::uint32_t At(std::int32_t x, std::int32_t y) const { return texels[wrapY(y) * pitch + wrapX(x)]; }
+  __m128i Fetch(__m128i x, __m128i y) const {
+    const __m128i wrappedX = wrapX(x), wrappedY = wrapY(y);
+    // Four neighbours of one row (a texture laid over the view texel for pixel): one load.
+    const __m128i firstX = _mm_shuffle_epi32(wrappedX, 0), firstY = _mm_shuffle_epi32(wrappedY, 0);
+    const __m128i run = _mm_and_si128(_mm_cmpeq_epi32(_mm_sub_epi32(wrappedX, _mm_setr_epi32(0, 1, 2, 3)), firstX),
+                                      _mm_cmpeq_epi32(wrappedY, firstY));
+    if (_mm_movemask_epi8(run) == 0xFFFF) {
+      return _mm_loadu_si128(
+          reinterpret_cast<const __m128i*>(texels + _mm_cvtsi128_si32(firstY) * pitch + _mm_cvtsi128_si32(firstX)));
+    }
+    alignas(16) std::int32_t xs[4], ys[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(xs), wrappedX);
+    _mm_store_si128(reinterpret_cast<__m128i*>(ys), wrappedY);
+    const auto at = [&](int lane) { return static_cast<int>(texels[ys[lane] * pitch + xs[lane]]); };
+    return _mm_setr_epi32(at(0), at(1), at(2), at(3));
+  }
 
-  std::uint32_t Point(float u, float v) const {
-    return At(Fixed8(u * width) >> 8, Fixed8(v * height) >> 8);
+  __m128i Point(__m128 u, __m128 v) const {
+    return Fetch(_mm_srai_epi32(Fixed8(_mm_mul_ps(u, width)), 8), _mm_srai_epi32(Fixed8(_mm_mul_ps(v, height)), 8));
   }
 
   // Texel centres at + 0.5; weights in 1/256.
-  std::uint32_t Linear(float u, float v) const {
-    const std::int32_t x = Fixed8(u * width) - 128, y = Fixed8(v * height) - 128;
-    const std::int32_t x0 = x >> 8, y0 = y >> 8;
-    const auto wx = static_cast<std::uint32_t>(x & 255), wy = static_cast<std::uint32_t>(y & 255);
-    const std::uint32_t top = Lerp(At(x0, y0), At(x0 + 1, y0), wx);
-    const std::uint32_t bottom = Lerp(At(x0, y0 + 1), At(x0 + 1, y0 + 1), wx);
-    return Lerp(top, bottom, wy);
-  }
+  __m128i Linear(__m128 u, __m128 v) const;
 };
 
-Wrap WrapFor(std::int32_t size) { return {size, (size & (size - 1)) == 0 ? size - 1 : -1}; }
-
-std::uint32_t Modulate(std::uint32_t texel, std::uint32_t colour) {
-  if (colour == 0xFFFFFFFFu) return texel;
-  std::uint32_t out = 0;
-  for (int shift = 0; shift < 32; shift += 8) {
-    out |= MultiplyUnorm8((texel >> shift) & 0xFFu, (colour >> shift) & 0xFFu) << shift;
-  }
-  return out;
+// Each pixel's weight in all four 16-bit channels: lanes 0-1 in the low result, 2-3 in the high.
+void SpreadWeights(__m128i weights, __m128i& low, __m128i& high) {
+  const __m128i packed = _mm_packs_epi32(weights, weights);     // w0 w1 w2 w3 w0 w1 w2 w3
+  const __m128i doubled = _mm_unpacklo_epi16(packed, packed);   // w0 w0 w1 w1 w2 w2 w3 w3
+  low = _mm_unpacklo_epi32(doubled, doubled);
+  high = _mm_unpackhi_epi32(doubled, doubled);
 }
 
-// Source alpha over the target; the target's fourth byte stays.
-std::uint32_t Blend(std::uint32_t source, std::uint32_t target) {
-  const std::uint32_t alpha = source >> 24;
-  if (alpha == 255) return (source & 0xFFFFFFu) | (target & 0xFF000000u);
-  if (alpha == 0) return target;
-  std::uint32_t out = target & 0xFF000000u;
-  for (int shift = 0; shift < 24; shift += 8) {
-    out |= (MultiplyUnorm8((source >> shift) & 0xFFu, alpha) + MultiplyUnorm8((target >> shift) & 0xFFu, 255 - alpha))
-           << shift;
-  }
-  return out;
+// (a × (256 - w) + b × w + 128) / 256 in 16-bit channels: at most 65408, so no lane overflows.
+__m128i Lerp16(__m128i a, __m128i b, __m128i weight) {
+  const __m128i rest = _mm_sub_epi16(_mm_set1_epi16(256), weight);
+  const __m128i sum = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, rest), _mm_mullo_epi16(b, weight)),
+                                    _mm_set1_epi16(128));
+  return _mm_srli_epi16(sum, 8);
 }
 
+__m128i Lerp(__m128i a, __m128i b, __m128i weights) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i low, high;
+  SpreadWeights(weights, low, high);
+  const __m128i lows = Lerp16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), low);
+  const __m128i highs = Lerp16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), high);
+  return _mm_packus_epi16(lows, highs);
+}
+
+// Texel centres at + 0.5, weights in 1/256. Each pixel's two texels of a row come in one
+// 8-byte load when the second does not wrap round to the row's start.
+[[gnu::always_inline]] inline __m128i Sampler::Linear(__m128 u, __m128 v) const {
+  const __m128i x = _mm_sub_epi32(Fixed8(_mm_mul_ps(u, width)), _mm_set1_epi32(128));
+  const __m128i y = _mm_sub_epi32(Fixed8(_mm_mul_ps(v, height)), _mm_set1_epi32(128));
+  const __m128i x0 = _mm_srai_epi32(x, 8), y0 = _mm_srai_epi32(y, 8);
+  alignas(16) std::int32_t lefts[4], rights[4], tops[4], bottoms[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lefts), wrapX(x0));
+  _mm_store_si128(reinterpret_cast<__m128i*>(rights), wrapX(_mm_add_epi32(x0, _mm_set1_epi32(1))));
+  _mm_store_si128(reinterpret_cast<__m128i*>(tops), wrapY(y0));
+  _mm_store_si128(reinterpret_cast<__m128i*>(bottoms), wrapY(_mm_add_epi32(y0, _mm_set1_epi32(1))));
+  __m128i upper[4], lower[4];
+  for (int lane = 0; lane < 4; ++lane) {
+    const std::uint32_t* top = texels + tops[lane] * pitch;
+    const std::uint32_t* bottom = texels + bottoms[lane] * pitch;
+    const std::int32_t left = lefts[lane], right = rights[lane];
+    if (right == left + 1) {
+      upper[lane] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + left));
+      lower[lane] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + left));
+    } else {
+      upper[lane] = _mm_setr_epi32(static_cast<int>(top[left]), static_cast<int>(top[right]), 0, 0);
+      lower[lane] = _mm_setr_epi32(static_cast<int>(bottom[left]), static_cast<int>(bottom[right]), 0, 0);
+    }
+  }
+  // Pairs (left, right) of lanes 0 1 and 2 3, then the left texels of all four and the right ones.
+  const auto split = [](const __m128i (&pairs)[4], __m128i& lefts4, __m128i& rights4) {
+    const __m128 first = _mm_castsi128_ps(_mm_unpacklo_epi64(pairs[0], pairs[1]));
+    const __m128 second = _mm_castsi128_ps(_mm_unpacklo_epi64(pairs[2], pairs[3]));
+    lefts4 = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
+    rights4 = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
+  };
+  __m128i topLeft, topRight, bottomLeft, bottomRight;
+  split(upper, topLeft, topRight);
+  split(lower, bottomLeft, bottomRight);
+  const __m128i byte = _mm_set1_epi32(255);
+  const __m128i wx = _mm_and_si128(x, byte), wy = _mm_and_si128(y, byte);
+  return Lerp(Lerp(topLeft, topRight, wx), Lerp(bottomLeft, bottomRight, wx), wy);
+}
+
+// a × b / 255 rounded, in 16-bit channels of 0..255: every step stays below 65536.
+__m128i Multiply16(__m128i a, __m128i b) {
+  const __m128i product = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(product, _mm_srli_epi16(product, 8)), 8);
+}
+
+__m128i Modulate(__m128i texels, __m128i colours) {
+  // White but for alpha (the glare's colour): colour bytes times 255/255 stay as they are, so
+  // only the alphas are multiplied, in the low 16 bits of 32-bit lanes.
+  const __m128i colourBytes = _mm_set1_epi32(0x00FFFFFF);
+  if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(colours, colourBytes), colourBytes)) == 0xFFFF) {
+    const __m128i alphas = Multiply16(_mm_srli_epi32(texels, 24), _mm_srli_epi32(colours, 24));
+    return _mm_or_si128(_mm_and_si128(texels, colourBytes), _mm_slli_epi32(alphas, 24));
+  }
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i low = Multiply16(_mm_unpacklo_epi8(texels, zero), _mm_unpacklo_epi8(colours, zero));
+  const __m128i high = Multiply16(_mm_unpackhi_epi8(texels, zero), _mm_unpackhi_epi8(colours, zero));
+  return _mm_packus_epi16(low, high);
+}
+
+// Each pixel's alpha in all four of its 16-bit channels.
+__m128i AlphaSpread16(__m128i pixels16) {
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(pixels16, 0xFF), 0xFF);
+}
+
+// Source alpha over the target, colour bytes only; the target's fourth byte stays.
+[[gnu::always_inline]] inline __m128i Blend(__m128i source, __m128i target) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i full = _mm_set1_epi16(255);
+  const auto half = [&](__m128i s, __m128i t) {
+    const __m128i alpha = AlphaSpread16(s);
+    return _mm_add_epi16(Multiply16(s, alpha), Multiply16(t, _mm_sub_epi16(full, alpha)));
+  };
+  const __m128i blended = _mm_packus_epi16(half(_mm_unpacklo_epi8(source, zero), _mm_unpacklo_epi8(target, zero)),
+                                           half(_mm_unpackhi_epi8(source, zero), _mm_unpackhi_epi8(target, zero)));
+  const __m128i keep = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  return _mm_or_si128(_mm_andnot_si128(keep, blended), _mm_and_si128(keep, target));
+}
+
+__m128i Replace(__m128i source, __m128i target) {
+  const __m128i keep = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  return _mm_or_si128(_mm_andnot_si128(keep, source), _mm_and_si128(keep, target));
+}
+
+// An attribute over w along the row: value at column 0's centre and step per column.
 struct RowPlane {
-  float at0, perX;  // value at column 0's centre, step per column
-  float At(std::int32_t x) const { return at0 + perX * static_cast<float>(x); }
+  float at0, perX;
+  __m128 At(__m128 x) const { return _mm_add_ps(_mm_set1_ps(at0), _mm_mul_ps(_mm_set1_ps(perX), x)); }
 };
 
 RowPlane InRow(const SoftPlane& p, double centreY) {
   return {static_cast<float>(p.c + p.b * centreY + p.a * 0.5), static_cast<float>(p.a)};
 }
 
-std::uint32_t ColourAt(const SoftTriangle& t, std::int32_t x, double centreY, float q) {
-  if (t.flatColour) return t.flat;
-  std::uint32_t colour = 0;
-  for (int channel = 0; channel < 4; ++channel) {
-    const float value = InRow(t.colour[channel], centreY).At(x) / q;
-    colour |= static_cast<std::uint32_t>(std::lround(std::clamp(value, 0.0f, 255.0f))) << (8 * channel);
+// True in the lanes whose 2 × 2 quad steps more than one texel from pixel to pixel, across or
+// down (the length of the step in texels, u and v together): minified, sampled at the nearest
+// texel. The quad's steps are those from its top-left pixel to that pixel's right and lower
+// neighbours.
+struct QuadFilter {
+  RowPlane q, u, v, belowQ, belowU, belowV;
+  __m128 width, height;
+
+  __m128 Minified(__m128 quadX) const {
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 rightX = _mm_add_ps(quadX, one);
+    const __m128 r0 = _mm_div_ps(one, q.At(quadX)), r1 = _mm_div_ps(one, q.At(rightX)),
+                 r2 = _mm_div_ps(one, belowQ.At(quadX));
+    const __m128 u0 = _mm_mul_ps(u.At(quadX), r0), v0 = _mm_mul_ps(v.At(quadX), r0);
+    const __m128 dudx = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(u.At(rightX), r1), u0), width);
+    const __m128 dvdx = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(v.At(rightX), r1), v0), height);
+    const __m128 dudy = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(belowU.At(quadX), r2), u0), width);
+    const __m128 dvdy = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(belowV.At(quadX), r2), v0), height);
+    // Squared lengths against 1: the same answer as the lengths, without the roots.
+    const __m128 rho = _mm_max_ps(_mm_add_ps(_mm_mul_ps(dudx, dudx), _mm_mul_ps(dvdx, dvdx)),
+                                  _mm_add_ps(_mm_mul_ps(dudy, dudy), _mm_mul_ps(dvdy, dvdy)));
+    return _mm_cmpgt_ps(rho, one);
   }
-  return colour;
+};
+
+// The colour of four pixels from the triangle's colour planes, rounded to bytes.
+__m128i ColoursAt(const SoftTriangle& t, double centreY, __m128 x, __m128 q) {
+  if (t.flatColour) return _mm_set1_epi32(static_cast<int>(t.flat));
+  __m128i colours = _mm_setzero_si128();
+  for (int channel = 0; channel < 4; ++channel) {
+    const __m128 value = _mm_div_ps(InRow(t.colour[channel], centreY).At(x), q);
+    const __m128 bounded = _mm_min_ps(_mm_max_ps(value, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+    const __m128i rounded = FloorToInt(_mm_add_ps(bounded, _mm_set1_ps(0.5f)));
+    colours = _mm_or_si128(colours, _mm_slli_epi32(rounded, 8 * channel));
+  }
+  return colours;
 }
 
 }  // namespace
+
+bool MagnifiedThroughout(const SoftTriangle& t, std::int32_t textureWidth, std::int32_t textureHeight) {
+  // With s = S/Q, ds/dx = (S.a Q - S Q.a) / Q² and ds/dy = (S.b Q - S Q.b) / Q²: the numerators
+  // are linear, so over the rectangle their largest size and Q's smallest value lie at corners.
+  // The rectangle reaches a pixel beyond the bounds on every side, where quads take their steps.
+  const double xs[2] = {t.left - 1.0, t.right + 1.0}, ys[2] = {t.top - 1.0, t.bottom + 1.0};
+  double smallestQ = INFINITY, across = 0, down = 0;
+  for (const double x : xs) {
+    for (const double y : ys) {
+      const double q = t.q.a * x + t.q.b * y + t.q.c;
+      const double u = t.u.a * x + t.u.b * y + t.u.c, v = t.v.a * x + t.v.b * y + t.v.c;
+      smallestQ = std::min(smallestQ, q);
+      across = std::max(across, std::abs(t.u.a * q - u * t.q.a) * textureWidth +
+                                    std::abs(t.v.a * q - v * t.q.a) * textureHeight);
+      down = std::max(down, std::abs(t.u.b * q - u * t.q.b) * textureWidth +
+                                std::abs(t.v.b * q - v * t.q.b) * textureHeight);
+    }
+  }
+  if (!(smallestQ > 0)) return false;
+  // Below 0.9 texels a pixel leaves room for the single-precision steps the quads take.
+  return std::max(across, down) / (smallestQ * smallestQ) < 0.9;
+}
 
 void ShadeSpan(const SoftShading& shading, const SoftTriangle& t, std::int32_t y, std::int32_t begin, std::int32_t end,
                std::uint32_t* target) {
   const double centreY = y + 0.5;
   const RowPlane q = InRow(t.q, centreY), u = InRow(t.u, centreY), v = InRow(t.v, centreY);
-  if (!shading.texels.texels) {
-    for (std::int32_t x = begin; x < end; ++x) {
-      const std::uint32_t colour = ColourAt(t, x, centreY, q.At(x));
-      target[x] = shading.blend ? Blend(colour, target[x]) : (colour & 0xFFFFFFu) | (target[x] & 0xFF000000u);
-    }
-    return;
-  }
   const SoftTexels& texels = shading.texels;
-  const Sampler sampler{texels.texels, texels.pitchTexels, WrapFor(texels.width), WrapFor(texels.height),
-                        static_cast<float>(texels.width), static_cast<float>(texels.height)};
-  // The quad's derivatives come from its top-left pixel and its right and lower neighbours.
+  const bool textured = texels.texels != nullptr;
+  const Sampler sampler{texels.texels,
+                        texels.pitchTexels,
+                        Wrap(std::max(texels.width, 1)),
+                        Wrap(std::max(texels.height, 1)),
+                        _mm_set1_ps(static_cast<float>(texels.width)),
+                        _mm_set1_ps(static_cast<float>(texels.height))};
   const double quadCentreY = (y & ~1) + 0.5;
-  const RowPlane quadQ = InRow(t.q, quadCentreY), quadU = InRow(t.u, quadCentreY), quadV = InRow(t.v, quadCentreY);
-  const RowPlane belowQ = InRow(t.q, quadCentreY + 1), belowU = InRow(t.u, quadCentreY + 1),
-                 belowV = InRow(t.v, quadCentreY + 1);
-  std::int32_t quadX = -1;
-  bool linear = false;
-  for (std::int32_t x = begin; x < end; ++x) {
-    if (shading.linearMagnification && (x & ~1) != quadX) {
-      quadX = x & ~1;
-      const float r0 = 1.0f / quadQ.At(quadX), r1 = 1.0f / quadQ.At(quadX + 1), r2 = 1.0f / belowQ.At(quadX);
-      const float u0 = quadU.At(quadX) * r0, v0 = quadV.At(quadX) * r0;
-      const float dudx = (quadU.At(quadX + 1) * r1 - u0) * sampler.width;
-      const float dvdx = (quadV.At(quadX + 1) * r1 - v0) * sampler.height;
-      const float dudy = (belowU.At(quadX) * r2 - u0) * sampler.width;
-      const float dvdy = (belowV.At(quadX) * r2 - v0) * sampler.height;
-      // More than one texel a pixel along either axis: minified, sampled at the nearest texel.
-      const float rho = std::max(std::max(std::abs(dudx), std::abs(dvdx)), std::max(std::abs(dudy), std::abs(dvdy)));
-      linear = !(rho > 1.0f);
+  const QuadFilter filter{InRow(t.q, quadCentreY),     InRow(t.u, quadCentreY),     InRow(t.v, quadCentreY),
+                          InRow(t.q, quadCentreY + 1), InRow(t.u, quadCentreY + 1), InRow(t.v, quadCentreY + 1),
+                          sampler.width,               sampler.height};
+  const bool white = t.flatColour && t.flat == 0xFFFFFFFFu;
+  // Source alpha 0 leaves the target exactly as it was: a glare faded out draws nothing.
+  if (shading.blend && t.flatColour && (t.flat >> 24) == 0) return;
+  // 1/w constant along the row (pre-transformed corners of one depth): one division serves all.
+  const bool flatQ = q.perX == 0.0f;
+  const __m128 rowReciprocal = _mm_div_ps(_mm_set1_ps(1.0f), _mm_set1_ps(q.at0));
+  const __m128 steps = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f);
+  const __m128i evenMask = _mm_set1_epi32(~1);
+
+  for (std::int32_t x = begin; x < end; x += 4) {
+    const __m128i columns = _mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 2, 3));
+    const __m128 xs = _mm_add_ps(_mm_set1_ps(static_cast<float>(x)), steps);
+    const __m128 qs = q.At(xs);
+    __m128i source = _mm_set1_epi32(-1);
+    if (textured) {
+      const __m128 r = flatQ ? rowReciprocal : _mm_div_ps(_mm_set1_ps(1.0f), qs);
+      const __m128 us = _mm_mul_ps(u.At(xs), r), vs = _mm_mul_ps(v.At(xs), r);
+      int minified = 0xF;
+      if (shading.linearMagnification && !t.magnifiedThroughout) {
+        minified = _mm_movemask_ps(filter.Minified(_mm_cvtepi32_ps(_mm_and_si128(columns, evenMask))));
+      } else if (shading.linearMagnification) {
+        minified = 0;
+      }
+      if (minified == 0xF) {
+        source = sampler.Point(us, vs);
+      } else if (minified == 0) {
+        source = sampler.Linear(us, vs);
+      } else {
+        const __m128i pick = _mm_castps_si128(filter.Minified(_mm_cvtepi32_ps(_mm_and_si128(columns, evenMask))));
+        source = _mm_or_si128(_mm_and_si128(pick, sampler.Point(us, vs)), _mm_andnot_si128(pick, sampler.Linear(us, vs)));
+      }
     }
-    const float qx = q.At(x);
-    const float r = 1.0f / qx;
-    const float s = u.At(x) * r, tc = v.At(x) * r;
-    const std::uint32_t texel = linear ? sampler.Linear(s, tc) : sampler.Point(s, tc);
-    const std::uint32_t source = Modulate(texel, ColourAt(t, x, centreY, qx));
-    target[x] = shading.blend ? Blend(source, target[x]) : (source & 0xFFFFFFu) | (target[x] & 0xFF000000u);
+    if (!white) source = Modulate(source, ColoursAt(t, centreY, xs, qs));
+
+    const std::int32_t count = std::min(4, end - x);
+    // Four clear texels (the sky between clouds) leave the target as it was.
+    const bool clear = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(source, 24), _mm_setzero_si128())) == 0xFFFF;
+    if (shading.blend && clear) continue;
+    if (count == 4) {
+      auto* at = reinterpret_cast<__m128i*>(target + x);
+      const __m128i old = _mm_loadu_si128(at);
+      _mm_storeu_si128(at, shading.blend ? Blend(source, old) : Replace(source, old));
+    } else {
+      alignas(16) std::uint32_t pixels[4] = {};
+      std::copy(target + x, target + x + count, pixels);
+      const __m128i old = _mm_load_si128(reinterpret_cast<const __m128i*>(pixels));
+      _mm_store_si128(reinterpret_cast<__m128i*>(pixels), shading.blend ? Blend(source, old) : Replace(source, old));
+      std::copy(pixels, pixels + count, target + x);
+    }
   }
 }
 

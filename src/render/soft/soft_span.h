@@ -14,15 +14,13 @@ struct SoftShading {
   bool blend = false;  // source alpha over the rest
 };
 
+// True when no 2 × 2 quad of the triangle can step a whole texel from pixel to pixel, so every
+// pixel is magnified: a bound over the triangle's bounds, which spares the per-quad test.
+bool MagnifiedThroughout(const SoftTriangle& triangle, std::int32_t textureWidth, std::int32_t textureHeight);
+
 // Pixels [begin, end) of row y, target the row's first pixel (B, G, R, X); the fourth byte
 // is never written.
 void ShadeSpan(const SoftShading& shading, const SoftTriangle& triangle, std::int32_t y, std::int32_t begin,
                std::int32_t end, std::uint32_t* target);
-
-// 8-bit arithmetic shared with the tests: a × b / 255 rounded to nearest, a and b in 0..255.
-inline std::uint32_t MultiplyUnorm8(std::uint32_t a, std::uint32_t b) {
-  const std::uint32_t product = a * b + 128;
-  return (product + (product >> 8)) >> 8;
-}
 
 }  // namespace halvarn

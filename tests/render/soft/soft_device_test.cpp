@@ -1,9 +1,316 @@
-// The software device's own operations.
+// The software device's own operations: what it refuses and with which result, copies, texture
+// levels and formats as the sampler reads them, the 8-bit blend, the fill rule, clipping at the
+// eye, and presenting.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "render/soft/soft_graphics_system.h"
+#include "render/soft/soft_render_window.h"
 
 namespace halvarn::testing {
 namespace {
+
+constexpr DisplayMode kScreen{1920, 1080, 60, PixelFormat::X8R8G8B8};
+
+struct ShownFrames final : SoftRenderWindow {
+  Size ClientSize() const override { return {8, 6}; }
+  bool ShowFrame(const FramePixels& frame) override {
+    ++shown;
+    last = frame;
+    firstPixel = frame.bits ? *reinterpret_cast<const std::uint32_t*>(frame.bits) : 0;
+    return accept;
+  }
+  int shown = 0;
+  bool accept = true;
+  FramePixels last;
+  std::uint32_t firstPixel = 0;
+};
+
+class SoftDeviceTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<Device> MakeDevice(Size size, SoftGraphicsOptions options = {}) {
+    SoftGraphicsSystem system(kScreen, std::move(options));
+    PresentParameters parameters;
+    parameters.backBufferWidth = static_cast<std::uint32_t>(size.width);
+    parameters.backBufferHeight = static_cast<std::uint32_t>(size.height);
+    parameters.backBufferFormat = PixelFormat::X8R8G8B8;
+    std::shared_ptr<Device> device;
+    EXPECT_EQ(system.CreateDevice(0, nullptr, parameters, device), S_OK);
+    return device;
+  }
+
+  // The back buffer filled with one pixel value, through an image surface and a copy.
+  static void Fill(Device& device, std::uint32_t pixel) {
+    std::shared_ptr<Surface> target, image;
+    ASSERT_EQ(device.GetRenderTarget(target), S_OK);
+    SurfaceDesc desc;
+    target->GetDesc(desc);
+    ASSERT_EQ(device.CreateImageSurface(desc.width, desc.height, desc.format, image), S_OK);
+    LockedRect locked;
+    ASSERT_EQ(image->LockRect(locked, nullptr, 0), S_OK);
+    for (std::uint32_t y = 0; y < desc.height; ++y) {
+      for (std::uint32_t x = 0; x < desc.width; ++x) std::memcpy(locked.bits + y * locked.pitch + 4 * x, &pixel, 4);
+    }
+    image->UnlockRect();
+    ASSERT_EQ(device.CopyRects(image.get(), nullptr, 0, target.get(), nullptr), S_OK);
+  }
+
+  static std::vector<std::uint32_t> Pixels(Device& device) {
+    std::shared_ptr<Surface> target, image;
+    EXPECT_EQ(device.GetRenderTarget(target), S_OK);
+    SurfaceDesc desc;
+    target->GetDesc(desc);
+    EXPECT_EQ(device.CreateImageSurface(desc.width, desc.height, desc.format, image), S_OK);
+    EXPECT_EQ(device.CopyRects(target.get(), nullptr, 0, image.get(), nullptr), S_OK);
+    LockedRect locked;
+    EXPECT_EQ(image->LockRect(locked, nullptr, kLockReadOnly), S_OK);
+    std::vector<std::uint32_t> pixels(desc.width * desc.height);
+    for (std::uint32_t y = 0; y < desc.height; ++y) std::memcpy(&pixels[y * desc.width], locked.bits + y * locked.pitch, 4 * desc.width);
+    image->UnlockRect();
+    return pixels;
+  }
+
+  // A texture of one texel value in that format.
+  static std::shared_ptr<Texture> OneTexel(Device& device, PixelFormat format, std::uint32_t texel) {
+    std::shared_ptr<Texture> texture;
+    EXPECT_EQ(device.CreateTexture(1, 1, 1, 0, format, Pool::Managed, texture), S_OK);
+    LockedRect locked;
+    EXPECT_EQ(texture->LockRect(0, locked, nullptr, 0), S_OK);
+    std::memcpy(locked.bits, &texel, static_cast<std::size_t>(BytesPerPixel(format)));
+    texture->UnlockRect(0);
+    return texture;
+  }
+
+  struct Corner {
+    float x, y, z, rhw;
+    std::uint32_t colour;
+    float u, v;
+  };
+
+  // Pre-transformed triangles (a list) drawn blended with that texture and vertex colour.
+  static HRESULT DrawTriangles(Device& device, Texture* texture, const std::vector<Corner>& corners) {
+    std::shared_ptr<VertexBuffer> buffer;
+    const auto length = static_cast<std::uint32_t>(corners.size() * sizeof(Corner));
+    EXPECT_EQ(device.CreateVertexBuffer(length, 0, kGlareVertexFvf, Pool::Managed, buffer), S_OK);
+    std::uint8_t* data = nullptr;
+    EXPECT_EQ(buffer->Lock(0, 0, &data, 0), S_OK);
+    std::memcpy(data, corners.data(), length);
+    buffer->Unlock();
+    device.SetRenderState(RenderState::AlphaBlendEnable, 1);
+    device.SetTexture(0, texture);
+    device.SetStreamSource(0, buffer.get(), sizeof(Corner));
+    device.SetVertexShader(kGlareVertexFvf);
+    device.BeginScene();
+    const HRESULT drawn =
+        device.DrawPrimitive(PrimitiveType::TriangleList, 0, static_cast<std::uint32_t>(corners.size() / 3));
+    device.EndScene();
+    return drawn;
+  }
+
+  // The two triangles of a w × h rectangle at the origin, sharing its diagonal.
+  static std::vector<Corner> Rectangle(float w, float h, std::uint32_t colour) {
+    return {{0, 0, 0, 1, colour, 0, 0}, {w, 0, 0, 1, colour, 1, 0}, {w, h, 0, 1, colour, 1, 1},
+            {0, 0, 0, 1, colour, 0, 0}, {w, h, 0, 1, colour, 1, 1}, {0, h, 0, 1, colour, 0, 1}};
+  }
+};
+
+TEST_F(SoftDeviceTest, RefusesWhatTheOpenGlDeviceRefusesWithItsResults) {
+  std::shared_ptr<Device> device = MakeDevice({16, 16}, {{PixelFormat::A8L8}, 1});
+  std::shared_ptr<Texture> texture;
+  std::shared_ptr<VertexBuffer> vertices;
+  std::shared_ptr<Surface> image;
+  const std::shared_ptr<Device> other = MakeDevice({16, 16});
+  std::shared_ptr<Texture> foreign;
+  ASSERT_EQ(other->CreateTexture(4, 4, 1, 0, PixelFormat::A8R8G8B8, Pool::Managed, foreign), S_OK);
+  struct Case {
+    const char* what;
+    HRESULT result;
+    HRESULT expected;
+  };
+  const Case cases[] = {
+      {"refused format", device->CreateTexture(4, 4, 0, 0, PixelFormat::A8L8, Pool::Managed, texture), E_NOTAVAILABLE},
+      {"filler as alpha", device->CreateTexture(4, 4, 0, 0, PixelFormat::X8R8G8B8, Pool::Managed, texture),
+       E_NOTAVAILABLE},
+      {"zero size", device->CreateTexture(0, 4, 0, 0, PixelFormat::A8R8G8B8, Pool::Managed, texture), E_INVALIDCALL},
+      {"too large", device->CreateTexture(16385, 4, 0, 0, PixelFormat::A8R8G8B8, Pool::Managed, texture), E_INVALIDCALL},
+      {"too many levels", device->CreateTexture(4, 4, 4, 0, PixelFormat::A8R8G8B8, Pool::Managed, texture),
+       E_INVALIDCALL},
+      {"empty buffer", device->CreateVertexBuffer(0, 0, kGridVertexFvf, Pool::Default, vertices), E_INVALIDCALL},
+      {"unknown surface format", device->CreateImageSurface(4, 4, PixelFormat::Unknown, image), E_INVALIDCALL},
+      {"another device's texture", device->SetTexture(0, foreign.get()), E_INVALIDCALL},
+      {"stage 1", device->SetTexture(1, nullptr), E_INVALIDCALL},
+      {"culling", device->SetRenderState(RenderState::CullMode, 2), E_INVALIDCALL},
+      {"unknown vertex layout", device->SetVertexShader(0x42), E_INVALIDCALL},
+      {"draw outside a scene", device->DrawPrimitive(PrimitiveType::TriangleList, 0, 1), E_INVALIDCALL},
+      {"scene ended twice", device->EndScene(), E_INVALIDCALL},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.result, c.expected) << c.what;
+
+  // A draw that would read past the vertices, or an index past them.
+  ASSERT_EQ(device->CreateVertexBuffer(3 * 20, 0, kGridVertexFvf, Pool::Default, vertices), S_OK);
+  std::shared_ptr<IndexBuffer> indices;
+  ASSERT_EQ(device->CreateIndexBuffer(6, 0, Pool::Managed, indices), S_OK);
+  std::uint8_t* data = nullptr;
+  ASSERT_EQ(indices->Lock(0, 0, &data, 0), S_OK);
+  const std::uint16_t beyond[3] = {0, 1, 3};
+  std::memcpy(data, beyond, sizeof beyond);
+  indices->Unlock();
+  device->SetStreamSource(0, vertices.get(), 20);
+  device->SetIndices(indices.get(), 0);
+  device->SetVertexShader(kGridVertexFvf);
+  ASSERT_EQ(device->BeginScene(), S_OK);
+  EXPECT_EQ(device->BeginScene(), E_INVALIDCALL);
+  EXPECT_EQ(device->DrawPrimitive(PrimitiveType::TriangleList, 1, 1), E_INVALIDCALL);
+  EXPECT_EQ(device->DrawPrimitive(PrimitiveType::TriangleList, 0, 1), S_OK);
+  EXPECT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 3, 0, 1), E_INVALIDCALL);
+  EXPECT_EQ(device->Present(), E_INVALIDCALL) << "present inside a scene";
+  EXPECT_EQ(device->EndScene(), S_OK);
+}
+
+TEST_F(SoftDeviceTest, CopiesAreByteExactAndCheckedLikeTheOpenGlDevices) {
+  std::shared_ptr<Device> device = MakeDevice({8, 6});
+  Fill(*device, 0x11223344u);
+  std::shared_ptr<Surface> target, small, wrongFormat;
+  ASSERT_EQ(device->GetRenderTarget(target), S_OK);
+  ASSERT_EQ(device->CreateImageSurface(2, 2, PixelFormat::X8R8G8B8, small), S_OK);
+  ASSERT_EQ(device->CreateImageSurface(8, 6, PixelFormat::A8R8G8B8, wrongFormat), S_OK);
+  LockedRect locked;
+  EXPECT_EQ(target->LockRect(locked, nullptr, 0), E_INVALIDCALL) << "the back buffer is read through copies";
+  const Rect inside{6, 4, 8, 6}, outside{7, 5, 9, 6};
+  const Point origin{};
+  EXPECT_EQ(device->CopyRects(target.get(), &inside, 1, small.get(), &origin), S_OK);
+  EXPECT_EQ(device->CopyRects(target.get(), &outside, 1, small.get(), &origin), E_INVALIDCALL);
+  EXPECT_EQ(device->CopyRects(target.get(), nullptr, 0, wrongFormat.get(), nullptr), E_INVALIDCALL);
+  EXPECT_EQ(device->CopyRects(target.get(), nullptr, 0, target.get(), nullptr), E_INVALIDCALL);
+  ASSERT_EQ(small->LockRect(locked, nullptr, kLockReadOnly), S_OK);
+  EXPECT_EQ(device->CopyRects(target.get(), &inside, 1, small.get(), &origin), E_INVALIDCALL) << "while locked";
+  std::uint32_t corner;
+  std::memcpy(&corner, locked.bits + locked.pitch + 4, 4);
+  EXPECT_EQ(corner, 0x11223344u);
+  small->UnlockRect();
+}
+
+TEST_F(SoftDeviceTest, TexturesKeepEveryLevelAndTheSamplerWidensEachFormat) {
+  std::shared_ptr<Device> device = MakeDevice({4, 4});
+  std::shared_ptr<Texture> chain;
+  ASSERT_EQ(device->CreateTexture(8, 2, 0, 0, PixelFormat::A4R4G4B4, Pool::Managed, chain), S_OK);
+  ASSERT_EQ(chain->GetLevelCount(), 4u);
+  SurfaceDesc level3;
+  ASSERT_EQ(chain->GetLevelDesc(3, level3), S_OK);
+  EXPECT_EQ(level3.width, 1u);
+  EXPECT_EQ(level3.height, 1u);
+
+  // An opaque texel over black shows exactly its widened colour; the fourth byte stays the target's.
+  struct Case {
+    PixelFormat format;
+    std::uint32_t texel;
+    std::uint32_t shown;
+  };
+  for (const Case& c : {Case{PixelFormat::A8R8G8B8, 0xFF102030u, 0x05102030u},
+                        Case{PixelFormat::A8L8, 0xFF7Bu, 0x057B7B7Bu},
+                        Case{PixelFormat::A4R4G4B4, 0xF1A5u, 0x0511AA55u}}) {
+    Fill(*device, 0x05000000u);
+    const std::shared_ptr<Texture> texture = OneTexel(*device, c.format, c.texel);
+    ASSERT_EQ(DrawTriangles(*device, texture.get(), Rectangle(4, 4, 0xFFFFFFFFu)), S_OK);
+    for (std::uint32_t pixel : Pixels(*device)) ASSERT_EQ(pixel, c.shown) << static_cast<int>(c.format);
+  }
+}
+
+TEST_F(SoftDeviceTest, BlendIsSourceAlphaOverTheTargetRoundedToNearest) {
+  std::shared_ptr<Device> device = MakeDevice({4, 4});
+  Fill(*device, 0x00FF4000u);
+  // Texel alpha 255 times vertex alpha 128: 128 / 255 of 0x20 over 0xFF, 0x40 and 0x00.
+  const std::shared_ptr<Texture> texture = OneTexel(*device, PixelFormat::A8R8G8B8, 0xFF202020u);
+  ASSERT_EQ(DrawTriangles(*device, texture.get(), Rectangle(4, 4, 0x80FFFFFFu)), S_OK);
+  // round(32 × 128 / 255) + round(c × 127 / 255): 16 + 127, 16 + 32, 16 + 0.
+  for (std::uint32_t pixel : Pixels(*device)) ASSERT_EQ(pixel, 0x008F3010u);
+}
+
+TEST_F(SoftDeviceTest, NeighbouringTrianglesDrawEveryPixelOnce) {
+  // Half-transparent triangles sharing a diagonal: a pixel drawn twice (or missed) would show
+  // another value. The right and bottom edges run through pixel centres (4.5 and 2.5), which
+  // the top-left rule leaves out; the top and left ones (0) take every pixel they touch.
+  std::shared_ptr<Device> device = MakeDevice({7, 5});
+  Fill(*device, 0u);
+  const std::shared_ptr<Texture> texture = OneTexel(*device, PixelFormat::A8R8G8B8, 0x80FFFFFFu);
+  ASSERT_EQ(DrawTriangles(*device, texture.get(), Rectangle(4.5f, 2.5f, 0xFFFFFFFFu)), S_OK);
+  const std::vector<std::uint32_t> pixels = Pixels(*device);
+  for (int y = 0; y < 5; ++y) {
+    for (int x = 0; x < 7; ++x) {
+      EXPECT_EQ(pixels[y * 7 + x], x < 4 && y < 2 ? 0x00808080u : 0u) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(SoftDeviceTest, TrianglesReachingBehindTheEyeAreClippedThere) {
+  // A wide floor from behind the eye to far in front of it: drawn below the horizon (row 8
+  // and down) only, and without a fault.
+  std::shared_ptr<Device> device = MakeDevice({16, 16});
+  Fill(*device, 0u);
+  Matrix projection;
+  projection.m[0][0] = projection.m[1][1] = 1.0f;
+  projection.m[2][2] = 1.0f;
+  projection.m[2][3] = 1.0f;
+  projection.m[3][2] = -0.01f;
+  device->SetTransform(TransformType::Projection, projection);
+  const float floor[6][5] = {{-500, -1, -5, 0, 0}, {500, -1, -5, 1, 0}, {500, -1, 50, 1, 1},
+                             {-500, -1, -5, 0, 0}, {500, -1, 50, 1, 1}, {-500, -1, 50, 0, 1}};
+  std::shared_ptr<VertexBuffer> buffer;
+  ASSERT_EQ(device->CreateVertexBuffer(sizeof floor, 0, kGridVertexFvf, Pool::Default, buffer), S_OK);
+  std::uint8_t* data = nullptr;
+  ASSERT_EQ(buffer->Lock(0, 0, &data, 0), S_OK);
+  std::memcpy(data, floor, sizeof floor);
+  buffer->Unlock();
+  const std::shared_ptr<Texture> texture = OneTexel(*device, PixelFormat::A8R8G8B8, 0xFFFFFFFFu);
+  device->SetRenderState(RenderState::AlphaBlendEnable, 1);
+  device->SetTexture(0, texture.get());
+  device->SetStreamSource(0, buffer.get(), 20);
+  device->SetVertexShader(kGridVertexFvf);
+  device->SetTextureStageState(0, TextureStageState::MagFilter, kFilterLinear);
+  ASSERT_EQ(device->BeginScene(), S_OK);
+  ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleList, 0, 2), S_OK);
+  device->EndScene();
+  const std::vector<std::uint32_t> pixels = Pixels(*device);
+  for (int y = 0; y < 16; ++y) {
+    const std::uint32_t expected = y < 8 ? 0u : 0x00FFFFFFu;
+    for (int x = 0; x < 16; ++x) ASSERT_EQ(pixels[y * 16 + x], expected) << x << "," << y;
+  }
+}
+
+TEST_F(SoftDeviceTest, PresentsIntoASoftWindowAndOffScreenShowsNothing) {
+  ShownFrames window;
+  SoftGraphicsSystem system(kScreen);
+  PresentParameters parameters;
+  std::shared_ptr<Device> onScreen;
+  ASSERT_EQ(system.CreateDevice(0, &window, parameters, onScreen), S_OK);
+  Fill(*onScreen, 0x00123456u);
+  EXPECT_EQ(onScreen->Present(), S_OK);
+  EXPECT_EQ(window.shown, 1);
+  EXPECT_EQ(window.last.size.width, 8);
+  EXPECT_EQ(window.last.size.height, 6);
+  EXPECT_EQ(window.last.pitch, 32);
+  EXPECT_EQ(window.firstPixel, 0x00123456u);
+  window.accept = false;
+  EXPECT_TRUE(Failed(onScreen->Present())) << "a window that could not show the frame";
+
+  std::shared_ptr<Device> offScreen;
+  parameters.backBufferWidth = 8;
+  parameters.backBufferHeight = 6;
+  ASSERT_EQ(system.CreateDevice(0, nullptr, parameters, offScreen), S_OK);
+  EXPECT_EQ(offScreen->Present(), S_OK);
+  EXPECT_EQ(window.shown, 2);
+
+  parameters.backBufferWidth = 0;
+  EXPECT_EQ(system.CreateDevice(0, nullptr, parameters, offScreen), E_INVALIDCALL) << "no size and no window";
+  parameters.enableAutoDepthStencil = true;
+  EXPECT_EQ(system.CreateDevice(0, &window, parameters, offScreen), E_NOTAVAILABLE);
+  DisplayMode mode;
+  EXPECT_EQ(system.GetAdapterDisplayMode(1, mode), E_INVALIDCALL);
+  ASSERT_EQ(system.GetAdapterDisplayMode(0, mode), S_OK);
+  EXPECT_EQ(mode.width, 1920u);
+}
+
 }  // namespace
 }  // namespace halvarn::testing

@@ -7,9 +7,12 @@
 #include <string>
 #include <zlib.h>
 
+#include "cloud/shading_state.h"
+#include "cloud/shared_random.h"
 #include "render/back_buffer_capture.h"
 #include "render/frame.h"
 #include "render/scene_resources.h"
+#include "render/scene_state.h"
 #include "render/soft/soft_graphics_system.h"
 #include "scene_fixture.h"
 #include "settings/saver_params.h"
@@ -72,11 +75,25 @@ TEST_P(PinnedSoftFrames, StayAsTheyWere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, PinnedSoftFrames,
-                         ::testing::Values(PinnedView{{320, 240}, {0u, 0u}}, PinnedView{{1024, 640}, {0u, 0u}},
-                                           PinnedView{{1920, 1080}, {0u, 0u}}),
+                         ::testing::Values(PinnedView{{320, 240}, {1176744640u, 1301967399u}},
+                                           PinnedView{{1024, 640}, {4104352288u, 768746278u}},
+                                           PinnedView{{1920, 1080}, {4019390828u, 2615556389u}}),
                          [](const auto& info) {
                            return std::to_string(info.param.view.width) + "x" + std::to_string(info.param.view.height);
                          });
+
+// Bands are shared out to whichever thread is free: one thread or several, every pixel is the
+// same. An odd view size leaves partial bands, spans and quads at the edges.
+TEST_F(SoftFrames, OneThreadDrawsTheSameBytesAsSeveral) {
+  Install(1);
+  const std::vector<std::uint32_t> alone = CrcsAfter({333, 211}, {2});
+  ResetParams();
+  ResetSharedRandom();
+  ResetShadingState();
+  ResetSceneState();
+  Install(3);
+  EXPECT_EQ(CrcsAfter({333, 211}, {2}), alone);
+}
 
 }  // namespace
 }  // namespace halvarn::testing
