@@ -22,24 +22,29 @@ bool SoftViewTarget::ShowFrame(const FramePixels& frame) {
 
 void SoftViewTarget::AddMirror(QWindow& mirror, FrameCanvas& canvas) { mirrors_.push_back({&mirror, &canvas}); }
 
-std::unique_ptr<RenderWindow> MakeViewTarget(QWindow& window) {
+namespace {
+
+// Before the window is created: a raster surface for software frames, else an OpenGL one.
+void PrepareSurface(QWindow& window) {
   if (ViewsShowSoftwareFrames()) {
     window.setSurfaceType(QSurface::RasterSurface);
-    return std::make_unique<SoftViewTarget>(window);
+  } else {
+    window.setSurfaceType(QSurface::OpenGLSurface);
+    window.setFormat(GlSurfaceFormat());
   }
-  window.setSurfaceType(QSurface::OpenGLSurface);
-  window.setFormat(GlSurfaceFormat());
+}
+
+}  // namespace
+
+std::unique_ptr<RenderWindow> MakeViewTarget(QWindow& window) {
+  PrepareSurface(window);
+  if (ViewsShowSoftwareFrames()) return std::make_unique<SoftViewTarget>(window);
   return std::make_unique<GlViewTarget>(window);
 }
 
 std::unique_ptr<FrameCanvas> PrepareMirrorWindow(QWindow& window) {
-  if (ViewsShowSoftwareFrames()) {
-    window.setSurfaceType(QSurface::RasterSurface);
-    return std::make_unique<FrameCanvas>(window);
-  }
-  window.setSurfaceType(QSurface::OpenGLSurface);
-  window.setFormat(GlSurfaceFormat());
-  return nullptr;
+  PrepareSurface(window);
+  return ViewsShowSoftwareFrames() ? std::make_unique<FrameCanvas>(window) : nullptr;
 }
 
 }  // namespace halvarn
