@@ -75,7 +75,8 @@ fi
 key_median() { grep -F "$1: " "$scratch/results" | grep -v ': failed$' | awk -v f="$2" '{ print $(NF - f) }' | median; }
 glmatrix_ms=$(key_median "glmatrix in the host window" 4)
 { grep -v ': failed$' "$scratch/results" || true; } | cut -d: -f1 | sort -u | while read -r key; do
-  ms=$(key_median "$key" 4)
-  echo "median $key: $ms ms, processor $(key_median "$key" 1) ms, $(echo "$ms / $glmatrix_ms" | bc -l | xargs printf '%.2f') x glmatrix"
+  ms=$(key_median "$key" 4) ratio=
+  [[ $key == "halvarn setup"* ]] || ratio=", $(echo "$ms / $glmatrix_ms" | bc -l | xargs printf '%.2f') x glmatrix"
+  echo "median $key: $ms ms, processor $(key_median "$key" 1) ms$ratio"
 done
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -10,13 +10,9 @@ std::shared_ptr<GlBackBuffer> GlBackBuffer::Create(std::shared_ptr<GlContext> gl
   auto buffer = std::make_shared<GlBackBuffer>(gl);
   buffer->size_ = size;
   // A texture rather than a renderbuffer so that memory pixels go in with one upload.
-  if (!buffer->target_.Create(*gl, size)) return nullptr;
-  QOpenGLExtraFunctions& f = gl->Gl();
-  f.glBindFramebuffer(GL_FRAMEBUFFER, buffer->target_.framebuffer);
-  f.glClearColor(0, 0, 0, 0);
-  f.glClear(GL_COLOR_BUFFER_BIT);
-  f.glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (!gl->TakeErrors()) return nullptr;
+  // Not cleared: its pixels are undefined, as a new back buffer's are, until the frame's
+  // first copy (the sky, over all of it) writes them.
+  if (!buffer->target_.Create(*gl, size) || !gl->TakeErrors()) return nullptr;
   return buffer;
 }
 

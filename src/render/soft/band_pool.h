@@ -22,8 +22,6 @@ class BandPool {
   // calling thread, and returns when all are done.
   void Run(std::int32_t bands, const std::function<void(std::int32_t band)>& work);
 
-  unsigned Threads() const { return static_cast<unsigned>(workers_.size()) + 1; }
-
  private:
   void Serve();
   void TakeBands();

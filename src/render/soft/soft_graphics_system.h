@@ -17,7 +17,9 @@ struct SoftGraphicsOptions {
 // GetAdapterDisplayMode reports primaryScreen, which the caller (who knows the screens) gives.
 // CreateDevice presents into a SoftRenderWindow; any other window (or none) gets an off-screen
 // device whose back buffer has that window's client size (or, without a window, the size in
-// the present parameters).
+// the present parameters). A SoftRenderWindow must outlive the devices made on it: the device
+// keeps a plain pointer to it (no Qt here to watch it go). Present answers E_FAIL when the
+// window could not show the frame.
 class SoftGraphicsSystem final : public GraphicsSystem {
  public:
   explicit SoftGraphicsSystem(DisplayMode primaryScreen, SoftGraphicsOptions options = {});

@@ -160,6 +160,12 @@ void SetUpTriangle(const SoftClipVertex (&corners)[3], Size target, std::vector<
   int count = 3;
   if (!Inside(corners[0]) || !Inside(corners[1]) || !Inside(corners[2])) count = Clip(polygon, count);
   if (count < 3) return;
+  // Corners that are not numbers, or on the eye's plane, have no place on the view: the
+  // triangle is dropped rather than drawn anywhere.
+  for (int i = 0; i < count; ++i) {
+    const SoftClipVertex& p = polygon[i];
+    if (!(p.w > 0) || !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.w)) return;
+  }
   const Projected first = Project(polygon[0], target);
   Projected previous = Project(polygon[1], target);
   for (int i = 2; i < count; ++i) {

@@ -31,7 +31,6 @@ class SoftTexture final : public Texture, public std::enable_shared_from_this<So
   HRESULT UnlockRect(std::uint32_t level) override;
 
   std::uint64_t Owner() const { return owner_; }
-  bool IsTopLevelLocked() const { return levels_[0].IsLocked(); }
   SoftTexels Texels();
 
   explicit SoftTexture(std::uint64_t owner) : owner_(owner) {}

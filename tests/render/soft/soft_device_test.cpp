@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "render/soft/soft_graphics_system.h"
@@ -277,6 +278,17 @@ TEST_F(SoftDeviceTest, TrianglesReachingBehindTheEyeAreClippedThere) {
     const std::uint32_t expected = y < 8 ? 0u : 0x00FFFFFFu;
     for (int x = 0; x < 16; ++x) ASSERT_EQ(pixels[y * 16 + x], expected) << x << "," << y;
   }
+}
+
+TEST_F(SoftDeviceTest, CornersThatAreNotNumbersDrawNothing) {
+  std::shared_ptr<Device> device = MakeDevice({8, 8});
+  Fill(*device, 0u);
+  const std::shared_ptr<Texture> texture = OneTexel(*device, PixelFormat::A8R8G8B8, 0xFFFFFFFFu);
+  const float nan = std::numeric_limits<float>::quiet_NaN(), huge = std::numeric_limits<float>::infinity();
+  const std::vector<Corner> corners = {{nan, 0, 0, 1, ~0u, 0, 0}, {8, 0, 0, 1, ~0u, 1, 0}, {8, 8, 0, 1, ~0u, 1, 1},
+                                       {0, huge, 0, 1, ~0u, 0, 0}, {8, 0, 0, 1, ~0u, 1, 0}, {8, 8, 0, 1, ~0u, 1, 1}};
+  EXPECT_EQ(DrawTriangles(*device, texture.get(), corners), S_OK);
+  for (std::uint32_t pixel : Pixels(*device)) ASSERT_EQ(pixel, 0u);
 }
 
 TEST_F(SoftDeviceTest, PresentsIntoASoftWindowAndOffScreenShowsNothing) {
