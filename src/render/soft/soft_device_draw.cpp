@@ -99,11 +99,12 @@ void SoftDevice::Rasterize() {
   pool_.Run(bands, [&](std::int32_t band) {
     const std::int32_t bandTop = (firstBand + band) * kBandRows;
     const std::int32_t bandBottom = std::min(bandTop + kBandRows, height);
+    SoftColumnMemo memo;
     for (const SoftTriangle& t : triangles_) {
       for (std::int32_t y = std::max(bandTop, t.top); y < std::min(bandBottom, t.bottom); ++y) {
         std::int32_t begin, end;
         SpanOfRow(t, y, begin, end);
-        if (begin < end) ShadeSpan(shading, t, y, begin, end, reinterpret_cast<std::uint32_t*>(pixels.PixelAt(0, y)));
+        if (begin < end) ShadeSpan(shading, t, y, begin, end, reinterpret_cast<std::uint32_t*>(pixels.PixelAt(0, y)), memo);
       }
     }
   });

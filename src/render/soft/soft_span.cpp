@@ -59,8 +59,9 @@ struct Sampler {
   Wrap wrapX, wrapY;
   __m128 width, height;
 
-  __m128i Fetch(__m128i x, __m128i y) const {
-    const __m128i wrappedX = wrapX(x), wrappedY = wrapY(y);
+  __m128i Fetch(__m128i x, __m128i y) const { return FetchWrapped(wrapX(x), wrapY(y)); }
+
+  __m128i FetchWrapped(__m128i wrappedX, __m128i wrappedY) const {
     // Four neighbours of one row (a texture laid over the view texel for pixel): one load.
     const __m128i firstX = _mm_shuffle_epi32(wrappedX, 0), firstY = _mm_shuffle_epi32(wrappedY, 0);
     const __m128i run = _mm_and_si128(_mm_cmpeq_epi32(_mm_sub_epi32(wrappedX, _mm_setr_epi32(0, 1, 2, 3)), firstX),
@@ -76,9 +77,9 @@ struct Sampler {
     return _mm_setr_epi32(at(0), at(1), at(2), at(3));
   }
 
-  __m128i Point(__m128 u, __m128 v) const {
-    return Fetch(_mm_srai_epi32(Fixed8(_mm_mul_ps(u, width)), 8), _mm_srai_epi32(Fixed8(_mm_mul_ps(v, height)), 8));
-  }
+  __m128i PointColumns(__m128 u) const { return wrapX(_mm_srai_epi32(Fixed8(_mm_mul_ps(u, width)), 8)); }
+  __m128i PointRows(__m128 v) const { return wrapY(_mm_srai_epi32(Fixed8(_mm_mul_ps(v, height)), 8)); }
+  __m128i Point(__m128 u, __m128 v) const { return FetchWrapped(PointColumns(u), PointRows(v)); }
 
   // Texel centres at + 0.5; weights in 1/256.
   __m128i Linear(__m128 u, __m128 v) const;
@@ -265,7 +266,7 @@ bool MagnifiedThroughout(const SoftTriangle& t, std::int32_t textureWidth, std::
 }
 
 void ShadeSpan(const SoftShading& shading, const SoftTriangle& t, std::int32_t y, std::int32_t begin, std::int32_t end,
-               std::uint32_t* target) {
+               std::uint32_t* target, SoftColumnMemo& memo) {
   const double centreY = y + 0.5;
   const RowPlane q = InRow(t.q, centreY), u = InRow(t.u, centreY), v = InRow(t.v, centreY);
   const SoftTexels& texels = shading.texels;
@@ -288,13 +289,41 @@ void ShadeSpan(const SoftShading& shading, const SoftTriangle& t, std::int32_t y
   const __m128 rowReciprocal = _mm_div_ps(_mm_set1_ps(1.0f), _mm_set1_ps(q.at0));
   const __m128 steps = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f);
   const __m128i evenMask = _mm_set1_epi32(~1);
+  // A picture laid flat (the glare): 1/w constant, u a function of x alone and v of y alone,
+  // nearest texels only. Each row's texel columns are then the same, worked out as every
+  // pixel would work them out, once for all the rows of the band.
+  const bool flatPicture = textured && !shading.linearMagnification && t.q.a == 0 && t.q.b == 0 && t.u.b == 0 &&
+                           t.v.a == 0;
+  __m128i pictureRow = _mm_setzero_si128();
+  if (flatPicture) {
+    if (memo.triangle != &t) {
+      memo.triangle = &t;
+      // Past the right bound too: the last group's spare lanes read (and never write) there.
+      memo.columns.resize(static_cast<std::size_t>(t.right - t.left) + 4);
+      for (std::size_t i = 0; i + 4 <= memo.columns.size(); i += 4) {
+        const __m128 xs = _mm_add_ps(_mm_set1_ps(static_cast<float>(t.left + static_cast<std::int32_t>(i))), steps);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&memo.columns[i]),
+                         sampler.PointColumns(_mm_mul_ps(u.At(xs), rowReciprocal)));
+      }
+      const std::size_t rest = memo.columns.size() & ~std::size_t{3};
+      for (std::size_t i = rest; i < memo.columns.size(); ++i) {
+        const __m128 xs = _mm_set1_ps(static_cast<float>(t.left + static_cast<std::int32_t>(i)));
+        memo.columns[i] = _mm_cvtsi128_si32(sampler.PointColumns(_mm_mul_ps(u.At(xs), rowReciprocal)));
+      }
+    }
+    pictureRow = sampler.PointRows(_mm_mul_ps(v.At(steps), rowReciprocal));
+  }
 
   for (std::int32_t x = begin; x < end; x += 4) {
     const __m128i columns = _mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 2, 3));
     const __m128 xs = _mm_add_ps(_mm_set1_ps(static_cast<float>(x)), steps);
     const __m128 qs = q.At(xs);
     __m128i source = _mm_set1_epi32(-1);
-    if (textured) {
+    if (flatPicture) {
+      source = sampler.FetchWrapped(
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(&memo.columns[static_cast<std::size_t>(x - t.left)])),
+          pictureRow);
+    } else if (textured) {
       const __m128 r = flatQ ? rowReciprocal : _mm_div_ps(_mm_set1_ps(1.0f), qs);
       const __m128 us = _mm_mul_ps(u.At(xs), r), vs = _mm_mul_ps(v.At(xs), r);
       int minified = 0xF;
@@ -318,15 +347,19 @@ void ShadeSpan(const SoftShading& shading, const SoftTriangle& t, std::int32_t y
     // Four clear texels (the sky between clouds) leave the target as it was.
     const bool clear = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(source, 24), _mm_setzero_si128())) == 0xFFFF;
     if (shading.blend && clear) continue;
+    // Four opaque ones (the heart of a cloud) replace it: the blend would give the same bytes.
+    const bool opaque =
+        _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(source, 24), _mm_set1_epi32(255))) == 0xFFFF;
+    const bool blend = shading.blend && !opaque;
     if (count == 4) {
       auto* at = reinterpret_cast<__m128i*>(target + x);
       const __m128i old = _mm_loadu_si128(at);
-      _mm_storeu_si128(at, shading.blend ? Blend(source, old) : Replace(source, old));
+      _mm_storeu_si128(at, blend ? Blend(source, old) : Replace(source, old));
     } else {
       alignas(16) std::uint32_t pixels[4] = {};
       std::copy(target + x, target + x + count, pixels);
       const __m128i old = _mm_load_si128(reinterpret_cast<const __m128i*>(pixels));
-      _mm_store_si128(reinterpret_cast<__m128i*>(pixels), shading.blend ? Blend(source, old) : Replace(source, old));
+      _mm_store_si128(reinterpret_cast<__m128i*>(pixels), blend ? Blend(source, old) : Replace(source, old));
       std::copy(pixels, pixels + count, target + x);
     }
   }

@@ -2,6 +2,7 @@
 // 2 × 2 pixel quad chooses, modulation by the vertex colour, and the blend into the target.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "render/soft/soft_rasterizer.h"
 #include "render/soft/soft_texture.h"
@@ -18,9 +19,15 @@ struct SoftShading {
 // pixel is magnified: a bound over the triangle's bounds, which spares the per-quad test.
 bool MagnifiedThroughout(const SoftTriangle& triangle, std::int32_t textureWidth, std::int32_t textureHeight);
 
+// What one band keeps from row to row: a flat picture's texel columns (see ShadeSpan).
+struct SoftColumnMemo {
+  const SoftTriangle* triangle = nullptr;
+  std::vector<std::int32_t> columns;  // from the triangle's left bound
+};
+
 // Pixels [begin, end) of row y, target the row's first pixel (B, G, R, X); the fourth byte
 // is never written.
 void ShadeSpan(const SoftShading& shading, const SoftTriangle& triangle, std::int32_t y, std::int32_t begin,
-               std::int32_t end, std::uint32_t* target);
+               std::int32_t end, std::uint32_t* target, SoftColumnMemo& memo);
 
 }  // namespace halvarn
