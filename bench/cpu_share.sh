@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
-# Processor share side by side: halvarn /s, XScreenSaver's glslideshow and glmatrix, each alone in
-# turn on one Xvfb screen with Mesa's software OpenGL (llvmpipe). Per program: a warm-up, then
-# processor seconds per second of running (all threads, from /proc/PID/stat), frames per second
-# reaching the screen (damage reports on the root window) and resident size (VmRSS, VmHWM).
+# Processor share side by side, each program run as XScreenSaver's daemon runs it: in a window
+# of its own covering the screen, named in XSCREENSAVER_WINDOW, with -root (so -root means that
+# window, never the real root, which costs the peers differently). Halvarn's host mode on the
+# software device and on OpenGL (Mesa's llvmpipe here), XScreenSaver's glmatrix and
+# glslideshow, each alone in turn on one Xvfb screen. Per program: a warm-up, then processor
+# seconds per second of running (all threads, from /proc/PID/stat), frames per second reaching
+# the screen (damage reports on the root window and below) and resident size (VmRSS, VmHWM).
 #
 #   bench/cpu_share.sh [--size WxH] [--rounds N] [--warmup S] [--seconds S] [--halvarn PATH]...
 #
 # Every --halvarn adds a saver binary to the line-up (default: the build's own), so a build from
-# before a change can be measured in the same run. Rounds alternate the programs; report the
-# median and the machine's load, which the last line shows.
+# before a change can be measured in the same run. Rounds alternate the programs; the end gives
+# each one's medians and its processor share as a multiple of glmatrix's in the same run, and
+# the machine's load.
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/common.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/share/private_display.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/share/host_window.sh"
 
-size=1920x1080 rounds=1 warmup=3 seconds=10 savers=()
+size=1920x1080 rounds=3 warmup=10 seconds=40 savers=()
 while (($#)); do
   case "$1" in
     --size) size=$2; shift 2 ;;
@@ -27,28 +32,48 @@ done
 hacks=/usr/libexec/xscreensaver
 halvarn_ensure_packages xscreensaver-gl
 bench_prepare "$size"
+host_window_create "$size"
+export XSCREENSAVER_WINDOW=$host_window
 
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-memory() { awk '/^VmRSS|^VmHWM/ {printf "%s %d MiB  ", $1, $2 / 1024}' "/proc/$1/status"; }
+resident() { awk '/^VmRSS/ {printf "%d", $2 / 1024}' "/proc/$1/status"; }
+peak() { awk '/^VmHWM/ {printf "%d", $2 / 1024}' "/proc/$1/status"; }
 
+# measure NAME COMMAND...: one line "NAME: cpu C fps F rss R hwm H" into the results.
 measure() {
   local name=$1; shift
   "$@" >"$scratch/program.log" 2>&1 &
-  local pid=$! before after fps
+  local pid=$! before after fps cpu
   sleep "$warmup"
   if ! kill -0 "$pid" 2>/dev/null; then echo "$name: ended early: $(tail -1 "$scratch/program.log")"; return; fi
   before=$(ticks "$pid")
   fps=$("$counter" "$seconds")
   after=$(ticks "$pid")
-  printf '%-34s cpu %5.2f s/s   fps %6.2f   %s\n' "$name" \
-    "$(echo "($after - $before) / $(getconf CLK_TCK) / $seconds" | bc -l)" "$fps" "$(memory "$pid")"
+  cpu=$(echo "($after - $before) / $(getconf CLK_TCK) / $seconds" | bc -l)
+  printf '%s: cpu %.3f fps %.2f rss %d hwm %d\n' "$name" "$cpu" "$fps" "$(resident "$pid")" "$(peak "$pid")" |
+    tee -a "$scratch/results"
   kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
 }
 
-echo "screen $size, llvmpipe, warm-up ${warmup} s, measured ${seconds} s, $(nproc) processors"
+echo "screen $size, llvmpipe for OpenGL, warm-up ${warmup} s, measured ${seconds} s, $(nproc) processors"
 for round in $(seq "$rounds"); do
-  for saver in "${savers[@]}"; do measure "halvarn /s ($(saver_label "$saver"))" "$saver" /s; done
-  measure glslideshow "$hacks/glslideshow" -root
+  for saver in "${savers[@]}"; do
+    for renderer in software opengl; do
+      measure "halvarn $renderer ($(saver_label "$saver"))" env HALVARN_RENDERER=$renderer "$saver" --root
+    done
+  done
   measure glmatrix "$hacks/glmatrix" -root
+  measure glslideshow "$hacks/glslideshow" -root
+done
+
+# field KEY FIELD: the median of one figure over the rounds of one program.
+field() { grep -F "$1: " "$scratch/results" | awk -v f="$2" '{ for (i = 1; i < NF; i++) if ($i == f) print $(i + 1) }' | median; }
+glmatrix_cpu=$(field glmatrix cpu)
+echo "medians over $rounds rounds (processor s/s, fps, resident MiB, peak MiB; processor and resident as multiples of glmatrix's):"
+cut -d: -f1 "$scratch/results" | sort -u | while read -r key; do
+  cpu=$(field "$key" cpu) rss=$(field "$key" rss)
+  printf '  %-40s cpu %.3f  fps %6.2f  rss %4d  hwm %4d  cpu/glmatrix %.2f  rss/glmatrix %.2f\n' "$key" "$cpu" \
+    "$(field "$key" fps)" "$rss" "$(field "$key" hwm)" "$(echo "$cpu / $glmatrix_cpu" | bc -l)" \
+    "$(echo "$rss / $(field glmatrix rss)" | bc -l)"
 done
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

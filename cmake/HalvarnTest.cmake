@@ -1,15 +1,19 @@
-# halvarn_add_test(NAME SOURCES ... [LIBS ...] [DISPLAY] [TIMEOUT s] [SUITES suite ...]): one GoogleTest
-# executable registered with CTest.
+# halvarn_add_test(NAME SOURCES ... [LIBS ...] [DISPLAY] [TIMEOUT s] [SUITES suite ...]
+# [SOFTWARE_SUITES suite ...]): one GoogleTest executable registered with CTest.
 # SUITES splits a long executable into CTest entries that `ctest -j` runs side by side: one
 # entry NAME.SUITE for each listed GoogleTest suite (its parameterized instances included), and
 # NAME.rest for the cases of every other suite, so a suite added to the source but not to the
-# list still runs. With DISPLAY, each entry has an Xvfb server of its own.
+# list still runs. With DISPLAY, each entry has an Xvfb server of its own. SOFTWARE_SUITES
+# adds an entry NAME.SUITE.software for each suite listed, run on the software device
+# (HALVARN_RENDERER=software) where every other entry runs on OpenGL.
 # DISPLAY marks tests that need an X display: each runs on an Xvfb server of its own, so any
 # `ctest -j` is safe. A test added with add_test that needs a display runs its command under
 # ${HALVARN_OWN_DISPLAY} and takes ${HALVARN_DISPLAY_ENVIRONMENT} the same way.
 set(HALVARN_OWN_DISPLAY "${CMAKE_CURRENT_LIST_DIR}/run_on_own_display.sh")
 # Mesa's software OpenGL on the virtual server, and Qt on X11 even from a Wayland session.
-set(HALVARN_DISPLAY_ENVIRONMENT "QT_QPA_PLATFORM=xcb;LIBGL_ALWAYS_SOFTWARE=1")
+# There the automatic choice would be the software device: the executables are held to the
+# OpenGL device, and the software entries (SOFTWARE_SUITES) ask for the other.
+set(HALVARN_DISPLAY_ENVIRONMENT "QT_QPA_PLATFORM=xcb;LIBGL_ALWAYS_SOFTWARE=1;HALVARN_RENDERER=opengl")
 
 # The sanitized build's leak checker ignores leaks that lie wholly in system libraries
 # (see lsan.supp); a leak with a frame of ours is still an error.
@@ -34,7 +38,7 @@ if(HALVARN_SANITIZE)
 endif()
 
 function(halvarn_add_test name)
-  cmake_parse_arguments(ARG "DISPLAY" "TIMEOUT" "SOURCES;LIBS;SUITES" ${ARGN})
+  cmake_parse_arguments(ARG "DISPLAY" "TIMEOUT" "SOURCES;LIBS;SUITES;SOFTWARE_SUITES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
@@ -76,4 +80,10 @@ function(halvarn_add_test name)
     add_test(NAME ${entry} COMMAND ${launcher} $<TARGET_FILE:${name}> ${filter_argument})
     set_tests_properties(${entry} PROPERTIES LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
   endwhile()
+  foreach(suite IN LISTS ARG_SOFTWARE_SUITES)
+    add_test(NAME ${name}.${suite}.software
+      COMMAND ${launcher} $<TARGET_FILE:${name}> "--gtest_filter=${suite}.*:*/${suite}.*")
+    set_tests_properties(${name}.${suite}.software PROPERTIES LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT}
+      ENVIRONMENT "${environment};HALVARN_RENDERER=software")
+  endforeach()
 endfunction()

@@ -1,6 +1,8 @@
 // Qt's and Xlib's reports of a broken display connection turned into one line of ours.
 #include "app/display_loss.h"
 
+#include <xcb/xcb.h>
+
 #include <QGuiApplication>
 #include <QString>
 #include <QtGlobal>
@@ -29,11 +31,19 @@ void TellLoss() {
   std::fflush(stderr);
 }
 
+bool X11ConnectionBroken() {
+  const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 && x11->connection() && xcb_connection_has_error(x11->connection()) != 0;
+}
+
 // Qt's xcb plugin says it once or twice (its reading thread, then the event loop, which exits);
-// its Wayland plugin once before it exits. Other messages pass on unchanged.
+// its Wayland plugin once before it exits. Before that, a raster window's backing store may
+// have said that the server refused its shared memory, which a server that is gone does: that
+// is the loss too. Other messages pass on unchanged.
 void TakeLossMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (text.startsWith(QLatin1String("The X11 connection broke")) ||
-      text.startsWith(QLatin1String("The Wayland connection broke"))) {
+      text.startsWith(QLatin1String("The Wayland connection broke")) ||
+      (context.category && qstrcmp(context.category, "qt.qpa.xcb") == 0 && X11ConnectionBroken())) {
     TellLoss();
     return;
   }

@@ -3,12 +3,12 @@
 
 #include <memory>
 
+#include "app/graphics_choice.h"
 #include "app/layer_shell/layer_shell_run.h"
 #include "app/qt_start.h"
 #include "app/start_up.h"
 #include "app/x11_only_forms.h"
 #include "base/data_dir.h"
-#include "render/gl/gl_graphics_system.h"
 #include "setup/setup_run_mode.h"
 #include "view/hosted_view.h"
 #include "view/layer_shell/layer_shell_client.h"
@@ -34,7 +34,7 @@ QApplication& CSaverApp::Application() {
 
 SaverCommand CSaverApp::StartUp() {
   SetUserMessages(&messages_);
-  SetGraphicsSystemFactory([] { return std::make_unique<GlGraphicsSystem>(); });
+  InstallGraphicsSystem();
   std::vector<const char*> argv;
   for (const std::string& argument : arguments_) argv.push_back(argument.c_str());
   return RunStartUpSequence(settings_, saver_.params, static_cast<int>(argv.size()), argv.data(), ExecutablePath());

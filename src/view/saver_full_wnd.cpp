@@ -11,6 +11,7 @@
 #include "render/gl/gl_device.h"
 #include "render/running_saver.h"
 #include "view/screen_mirror.h"
+#include "view/view_target.h"
 
 namespace halvarn {
 
@@ -49,9 +50,13 @@ void CSaverFullWnd::exposeEvent(QExposeEvent* event) {
 
 void CSaverFullWnd::ShowFramesInMirrors() {
   if (mirrorsShown_ || mirrors_.empty()) return;
-  auto* device = dynamic_cast<GlDevice*>(saver_.scene.device.get());
-  if (!device) return;
-  for (const auto& mirror : mirrors_) device->AddMirror(mirror.get());
+  if (auto* software = dynamic_cast<SoftViewTarget*>(&RenderTarget())) {
+    for (const auto& mirror : mirrors_) software->AddMirror(*mirror, *mirror->Canvas());
+  } else {
+    auto* device = dynamic_cast<GlDevice*>(saver_.scene.device.get());
+    if (!device) return;
+    for (const auto& mirror : mirrors_) device->AddMirror(mirror.get());
+  }
   mirrorsShown_ = true;
 }
 

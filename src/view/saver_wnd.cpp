@@ -8,6 +8,7 @@
 
 #include "render/frame.h"
 #include "render/running_saver.h"
+#include "view/view_target.h"
 
 namespace halvarn {
 
@@ -27,9 +28,7 @@ class CSaverWnd::SceneBusy {
 };
 
 CSaverWnd::CSaverWnd(RunningSaver& saver, DrawPolicy drawPolicy, int framePeriodMs)
-    : saver_(saver), drawPolicy_(drawPolicy), framePeriodMs_(framePeriodMs) {
-  setSurfaceType(QSurface::OpenGLSurface);
-  setFormat(GlSurfaceFormat());
+    : saver_(saver), renderTarget_(MakeViewTarget(*this)), drawPolicy_(drawPolicy), framePeriodMs_(framePeriodMs) {
   setCursor(Qt::BlankCursor);
 }
 
@@ -40,8 +39,8 @@ void CSaverWnd::CreateView(const QRect& rect, QWindow* parent) {
   if (parent) setFlag(Qt::WindowDoesNotAcceptFocus);
   setParent(parent);
   setGeometry(rect);
-  // The pictures load while the window and its OpenGL device are made (tens of milliseconds
-  // with a software rasteriser); the first paint sets the scene up with them.
+  // The pictures load while the window and its device are made (tens of milliseconds with a
+  // software rasteriser); the first paint sets the scene up with them.
   if (!sceneReady) {
     const QSize pixels = rect.size() * devicePixelRatio();
     saver_.pictures.Prepare({pixels.width(), pixels.height()}, saver_.params.dataDir);
@@ -59,13 +58,6 @@ void CSaverWnd::End() {
     deleteLater();
   }
 }
-
-Size CSaverWnd::ClientSize() const {
-  const QSize pixels = size() * devicePixelRatio();
-  return {pixels.width(), pixels.height()};
-}
-
-QWindow* CSaverWnd::GlWindow() const { return const_cast<CSaverWnd*>(this); }
 
 void CSaverWnd::exposeEvent(QExposeEvent*) {
   if (isExposed()) Paint();
@@ -86,7 +78,7 @@ void CSaverWnd::Paint() {
     {
       SceneBusy busy(*this);
       lastFramePresented_ = false;
-      ready = InitScene(*this, saver_);
+      ready = InitScene(*renderTarget_, saver_);
     }
     // No scene, no timer: the next paint tries again from the start.
     if (!ready) return;

@@ -2,8 +2,9 @@
 #pragma once
 #include <QBasicTimer>
 #include <QWindow>
+#include <memory>
 
-#include "render/gl/gl_render_window.h"
+#include "render/graphics.h"
 #include "view/view_activity.h"
 
 namespace halvarn {
@@ -26,8 +27,9 @@ inline constexpr int kDefaultFramePeriodMs = 30;
 // view's scene stands still and moves on from the same state later; a paint it may not draw
 // on shows the last frame again. The pointer is invisible over every view. A view inside
 // another window never takes the keyboard: it is a picture, and the controls around it keep
-// the focus.
-class CSaverWnd : public QWindow, public GlRenderWindow {
+// the focus. The window is of the process's view kind (ViewsShowSoftwareFrames): an OpenGL
+// window, or a raster one with no OpenGL context that shows the software device's frames.
+class CSaverWnd : public QWindow {
   Q_OBJECT
 
  public:
@@ -45,8 +47,8 @@ class CSaverWnd : public QWindow, public GlRenderWindow {
   // returned. The way every view ends while events are being handled.
   void End();
 
-  Size ClientSize() const override;
-  QWindow* GlWindow() const override;
+  // What the scene's device is made on.
+  RenderWindow& RenderTarget() const { return *renderTarget_; }
 
  protected:
   void exposeEvent(QExposeEvent* event) override;
@@ -61,6 +63,7 @@ class CSaverWnd : public QWindow, public GlRenderWindow {
   bool MayDraw(DrawOccasion occasion) const;
   void DrawFrame();
 
+  std::unique_ptr<RenderWindow> renderTarget_;
   DrawPolicy drawPolicy_;
   int framePeriodMs_;
   QBasicTimer frameTimer_;

@@ -5,13 +5,11 @@
 #include <QEvent>
 #include <QScreen>
 
-#include "render/gl/gl_render_window.h"
+#include "view/view_target.h"
 
 namespace halvarn {
 
-ScreenMirror::ScreenMirror(QScreen* screen, QWindow& saver) : saver_(saver) {
-  setSurfaceType(QSurface::OpenGLSurface);
-  setFormat(GlSurfaceFormat());
+ScreenMirror::ScreenMirror(QScreen* screen, QWindow& saver) : saver_(saver), canvas_(PrepareMirrorWindow(*this)) {
   setFlags(saver.flags());
   setCursor(Qt::BlankCursor);
   setScreen(screen);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/graphics_choice.h"
 #include "app/qt_start.h"
 #include "app/start_up.h"
 #include "base/exit_skips_destructors.h"
@@ -15,7 +16,6 @@
 #include "render/back_buffer_capture.h"
 #include "render/fixed_size_window.h"
 #include "render/frame.h"
-#include "render/gl/gl_graphics_system.h"
 #include "app/headless/display_watch.h"
 #include "app/headless/render_options.h"
 #include "render/running_saver.h"
@@ -63,7 +63,7 @@ int Render(const RenderOptions& options) {
                                                  : std::make_unique<QSettingsStore>(QString::fromStdString(options.settingsPath));
   RunningSaver saver(*settings);
   ResolveDataDir(*settings, saver.params);
-  SetGraphicsSystemFactory([] { return std::make_unique<GlGraphicsSystem>(); });
+  InstallGraphicsSystem();
 
   if (!QDir().mkpath(QString::fromStdString(options.outDir))) {
     std::fprintf(stderr, "halvarn-render: cannot make the directory %s\n", options.outDir.c_str());
@@ -81,7 +81,7 @@ int Render(const RenderOptions& options) {
 
   int status = 0;
   DisplayWatch display;
-  // Nowhere on screen: the OpenGL device draws into its own back buffer of this size.
+  // Nowhere on screen: the device draws into its own back buffer of this size.
   FixedSizeWindow window({options.width, options.height});
   if (!InitScene(window, saver)) {
     std::fprintf(stderr,

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/display_loss.h"
+#include "app/graphics_choice.h"
 #include "app/qt_start.h"
 #include "app/layer_shell/layer_shell_run.h"
 #include "app/start_up.h"
@@ -15,7 +16,6 @@
 #include "app/xscreensaver/host_command.h"
 #include "base/user_messages.h"
 #include "cloud/shared_random.h"
-#include "render/gl/gl_graphics_system.h"
 #include "render/running_saver.h"
 #include "settings/overriding_settings_store.h"
 #include "settings/qsettings_store.h"
@@ -65,10 +65,8 @@ int DrawIntoHost(const HostCommand& command, const char* programPath) {
   OverridingSettingsStore settings(storedSettings);
   OverrideStoredSettings(command.options, settings);
   RunningSaver saver(settings);
-  SetGraphicsSystemFactory([showFps = command.options.showFps]() -> std::unique_ptr<GraphicsSystem> {
-    auto system = std::make_unique<GlGraphicsSystem>();
-    return showFps ? WithFpsOverlay(std::move(system)) : std::move(system);
-  });
+  InstallGraphicsSystem(command.options.renderer,
+                        command.options.showFps ? GraphicsSystemWrapper(WithFpsOverlay) : GraphicsSystemWrapper());
   ResolveDataDir(settings, saver.params);
   if (command.options.randomStart) saver.random = RandomSequence(SeedFromClockAndProcess());
 

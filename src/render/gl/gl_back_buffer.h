@@ -2,9 +2,7 @@
 // Its OpenGL rows run in the same order as a surface's (row 0 at the top of the picture),
 // so copies in and out need no flipping; drawing and presenting flip instead.
 #pragma once
-#include <functional>
 #include <memory>
-#include <vector>
 
 #include "render/gl/gl_colour_target.h"
 #include "render/gl/gl_context.h"
@@ -31,24 +29,10 @@ class GlBackBuffer final : public Surface {
   // again unchanged (the sky, every frame) is kept on the GPU from then on and copied there.
   HRESULT Upload(const PixelStore& source, const Rect& sourceRect, Point at);
   HRESULT ReadBack(const Rect& sourceRect, PixelStore& destination, Point at);
-  // The whole buffer, rows top first, 4 bytes a pixel, no gaps between rows.
-  HRESULT ReadWhole(std::uint8_t* destination);
-
-  // Hands the whole buffer to draw in memory, laid out as ReadWhole's. Fresh from the
-  // framebuffer its bytes run R, G, B, X (redFirst), otherwise B, G, R, X; draw must leave
-  // them B, G, R, X. From then on that memory is the buffer: reads come from it, and the
-  // framebuffer takes it back before anything draws into or presents from it. False, with
-  // nothing drawn, when the pixels cannot be read.
-  bool DrawOnProcessor(const std::function<void(std::uint8_t* pixels, bool redFirst)>& draw);
-  // Where the processor draws: memory of ReadWhole's size that may be written whenever it is
-  // asked for (a presenter's shared image, say), so that presenting it needs no copy. Null,
-  // or a null answer, means the buffer's own memory. Changing it keeps the pixels.
-  void UseProcessorMemory(std::function<std::uint8_t*()> memory);
 
   const GlContext* Context() const { return gl_.get(); }
-  // The framebuffer to draw into or blit from, holding every pixel the processor drew;
-  // 0 when those cannot be uploaded.
-  GLuint Framebuffer();
+  // The framebuffer to draw into or blit from.
+  GLuint Framebuffer() const { return target_.framebuffer; }
   Size Dimensions() const { return size_; }
 
   explicit GlBackBuffer(std::shared_ptr<GlContext> gl) : gl_(std::move(gl)), imageCopy_(*gl_) {}
@@ -59,12 +43,6 @@ class GlBackBuffer final : public Surface {
   // current. False on an OpenGL error, including one left over from before.
   bool WriteRows(const std::uint8_t* pixels, std::uint32_t rowLengthPixels, const Rect& area);
   HRESULT ReadRows(const Rect& sourceRect, std::uint8_t* destination, std::uint32_t rowLengthPixels);
-  // R, G, B, A as OpenGL stores them.
-  HRESULT ReadRowsAsStored(const Rect& sourceRect, std::uint8_t* destination, std::uint32_t rowLengthPixels);
-  void CopyProcessorRows(const Rect& sourceRect, std::uint8_t* destination, std::uint32_t rowLengthPixels) const;
-  std::uint8_t* ProcessorMemory();
-  std::size_t WholeBytes() const;
-  bool TakeBackProcessorPixels();
 
   std::shared_ptr<GlContext> gl_;
   GlImageCopy imageCopy_;
@@ -72,10 +50,6 @@ class GlBackBuffer final : public Surface {
   std::uint64_t lastDirectStamp_ = 0;
   Size size_;
   GlColourTarget target_;
-  std::function<std::uint8_t*()> processorMemory_;
-  std::vector<std::uint8_t> ownPixels_;  // allocated when first needed
-  std::uint8_t* processorPixels_ = nullptr;  // B, G, R, X, the buffer's pixels while processorPixelsNewer_
-  bool processorPixelsNewer_ = false;
 };
 
 }  // namespace halvarn

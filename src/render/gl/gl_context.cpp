@@ -10,17 +10,6 @@
 
 namespace halvarn {
 
-namespace {
-// Mesa names its software rasterisers in the renderer string, also when they serve another
-// driver (as "zink (llvmpipe ...)").
-bool IsSoftwareRenderer(const char* renderer) {
-  if (!renderer) return false;
-  const QByteArray name(renderer);
-  return name.contains("llvmpipe") || name.contains("softpipe") || name.contains("swrast") ||
-         name.contains("Software Rasterizer");
-}
-}  // namespace
-
 std::shared_ptr<GlContext> GlContext::Create() {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return nullptr;
   std::shared_ptr<GlContext> gl(new GlContext);
@@ -36,9 +25,6 @@ std::shared_ptr<GlContext> GlContext::Create() {
   if (!gl->surface_->isValid() || !gl->context_->makeCurrent(gl->surface_.get())) return nullptr;
   gl->functions_.initializeOpenGLFunctions();
   gl->functions_.glGetIntegerv(GL_MAX_TEXTURE_SIZE, &gl->maxTextureSize_);
-  const auto* renderer = reinterpret_cast<const char*>(gl->functions_.glGetString(GL_RENDERER));
-  gl->software_ = IsSoftwareRenderer(renderer);
-  gl->llvmpipe_ = renderer && QByteArray(renderer).contains("llvmpipe");
   return gl;
 }
 

@@ -32,10 +32,6 @@ class GlContext {
 
   QOpenGLExtraFunctions& Gl() { return functions_; }
   int MaxTextureSize() const { return maxTextureSize_; }
-  // True for Mesa's software rasterisers, where the processor does every pixel's work.
-  bool IsSoftware() const { return software_; }
-  // True for Mesa's llvmpipe, whose 8-bit blending the processor can repeat byte for byte.
-  bool IsLlvmpipe() const { return llvmpipe_; }
 
  private:
   GlContext() = default;
@@ -44,8 +40,6 @@ class GlContext {
   std::unique_ptr<QOffscreenSurface> surface_;
   QOpenGLExtraFunctions functions_;
   int maxTextureSize_ = 0;
-  bool software_ = false;
-  bool llvmpipe_ = false;
 };
 
 // Generates a texture, binds it to GL_TEXTURE_2D and sets it to sample level 0 alone, by

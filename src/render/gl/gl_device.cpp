@@ -3,7 +3,6 @@
 
 #include "render/gl/gl_copy_rects.h"
 #include "render/gl/image_surface.h"
-#include "render/gl/shm_presenter.h"
 
 namespace halvarn {
 
@@ -24,15 +23,8 @@ HRESULT GlDevice::Create(QWindow* window, Size backBufferSize, const GlGraphicsO
   }
   auto created = std::make_shared<GlDevice>(gl, window);
   created->refusedTextureFormats_ = options.refusedTextureFormats;
-  created->overlaysOnProcessor_ = options.overlaysOnProcessor && gl->IsLlvmpipe();
   created->backBuffer_ = GlBackBuffer::Create(gl, backBufferSize);
   if (!created->backBuffer_) return E_OUTOFMEMORY;
-  if (window && gl->IsSoftware()) created->shmPresenter_ = ShmPresenter::Create();
-  // The processor's drawing lands straight in the image the frame is put from.
-  if (created->shmPresenter_ && created->overlaysOnProcessor_) {
-    created->backBuffer_->UseProcessorMemory(
-        [presenter = created->shmPresenter_.get(), backBufferSize] { return presenter->WritableImage(backBufferSize); });
-  }
   if (!gl->MakeCurrent() || !created->programs_.Load()) return E_FAIL;
   gl->Gl().glGenVertexArrays(1, &created->vertexArray_);
   if (!gl->TakeErrors()) return E_FAIL;
@@ -41,8 +33,6 @@ HRESULT GlDevice::Create(QWindow* window, Size backBufferSize, const GlGraphicsO
 }
 
 GlDevice::~GlDevice() {
-  // The back buffer may be held on to past the device, its presenter's image not.
-  if (backBuffer_) backBuffer_->UseProcessorMemory(nullptr);
   if (vertexArray_ != 0 && gl_->MakeCurrent()) gl_->Gl().glDeleteVertexArrays(1, &vertexArray_);
 }
 
@@ -81,7 +71,6 @@ HRESULT GlDevice::PresentInto(QWindow* window) {
   if (!window->isExposed()) return S_OK;
   const qreal ratio = window->devicePixelRatio();
   const GLint width = qRound(window->width() * ratio), height = qRound(window->height() * ratio);
-  if (PresentThroughSharedMemory(window, {width, height})) return S_OK;
   if (!gl_->MakeCurrentOn(window)) return E_DEVICELOST;
 
   QOpenGLExtraFunctions& f = gl_->Gl();
@@ -97,15 +86,6 @@ HRESULT GlDevice::PresentInto(QWindow* window) {
   f.glBindFramebuffer(GL_FRAMEBUFFER, gl_->DefaultFramebuffer());
   gl_->SwapBuffers(window);
   return gl_->TakeErrors() ? S_OK : E_FAIL;
-}
-
-// The back buffer's rows are already top first and its bytes those of a 24-bit X11 window, so
-// a window of its size takes it as read; a scaled one goes through OpenGL's filter.
-bool GlDevice::PresentThroughSharedMemory(QWindow* window, Size windowSize) {
-  const Size source = backBuffer_->Dimensions();
-  if (!shmPresenter_ || windowSize.width != source.width || windowSize.height != source.height) return false;
-  return shmPresenter_->Put(static_cast<std::uint32_t>(window->winId()), source,
-                            [this](std::uint8_t* pixels) { return Succeeded(backBuffer_->ReadWhole(pixels)); });
 }
 
 HRESULT GlDevice::GetRenderTarget(std::shared_ptr<Surface>& target) {

@@ -4,9 +4,7 @@
 #include <QPointer>
 #include <QWindow>
 #include <array>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <set>
 #include <vector>
 
@@ -17,11 +15,8 @@
 #include "render/gl/gl_programs.h"
 #include "render/gl/gl_texture.h"
 #include "render/graphics.h"
-#include "render/magnified_rows.h"
 
 namespace halvarn {
-
-class ShmPresenter;
 
 class GlDevice final : public Device {
  public:
@@ -63,9 +58,6 @@ class GlDevice final : public Device {
   HRESULT DrawIndexedPrimitive(PrimitiveType type, std::uint32_t minIndex, std::uint32_t vertexCount,
                                std::uint32_t startIndex, std::uint32_t primitiveCount) override;
 
-  // How many draws the processor has carried out in OpenGL's place (see DrawOverlayOnProcessor).
-  std::uint64_t OverlaysDrawnOnProcessor() const { return overlaysDrawnOnProcessor_; }
-
   GlDevice(std::shared_ptr<GlContext> gl, QWindow* window);
 
  private:
@@ -77,30 +69,14 @@ class GlDevice final : public Device {
   bool PrepareDraw(std::uint32_t baseVertex);
   HRESULT FinishDraw();
   Matrix WorldViewProjection() const;
-  // True when an indexed triangle list is worth drawing in row runs (see DrawInRowRuns).
-  bool SparesTheFilterChoice() const;
-  // The triangles of indexCount indices from indexBytes, already checked against the stream.
-  std::vector<TexturedTriangle> IndexedTriangles(const std::uint8_t* indexBytes, std::uint64_t indexCount) const;
-  // A blended texture of the back buffer's size laid over all of it texel for pixel, tinted
-  // white: llvmpipe runs its whole shader and blend at every pixel, where the processor
-  // needs a few integer operations to reach the same bytes. Empty when the draw is not one
-  // of these (or its pixels cannot be had), and OpenGL must draw it.
-  std::optional<HRESULT> DrawOverlayOnProcessor(PrimitiveType type, std::uint32_t startVertex, std::uint64_t vertices);
-  void DrawInRowRuns(const std::vector<RowRun>& runs, const std::function<void()>& draw);
   HRESULT PresentInto(QWindow* window);
-  // True when the frame went to the window without OpenGL's help.
-  bool PresentThroughSharedMemory(QWindow* window, Size windowSize);
 
   std::shared_ptr<GlContext> gl_;
   QPointer<QWindow> window_;
   std::vector<QPointer<QWindow>> mirrors_;
   bool onScreen_ = false;
   std::shared_ptr<GlBackBuffer> backBuffer_;
-  // Only on software OpenGL under X11 with MIT-SHM; null otherwise.
-  std::unique_ptr<ShmPresenter> shmPresenter_;
   std::set<PixelFormat> refusedTextureFormats_;
-  bool overlaysOnProcessor_ = false;
-  std::uint64_t overlaysDrawnOnProcessor_ = 0;
   GlPrograms programs_;
   GLuint vertexArray_ = 0;
 

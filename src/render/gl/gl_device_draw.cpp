@@ -45,7 +45,6 @@ HRESULT GlDevice::DrawPrimitive(PrimitiveType type, std::uint32_t startVertex, s
   const HRESULT hr = CheckDrawState(type, primitiveCount, vertices);
   if (Failed(hr)) return hr;
   if (startVertex + vertices > VerticesInStream()) return E_INVALIDCALL;
-  if (const std::optional<HRESULT> drawn = DrawOverlayOnProcessor(type, startVertex, vertices)) return *drawn;
   if (!PrepareDraw(0)) return E_DEVICELOST;
   gl_->Gl().glDrawArrays(GlMode(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(vertices));
   return FinishDraw();
@@ -69,57 +68,9 @@ HRESULT GlDevice::DrawIndexedPrimitive(PrimitiveType type, std::uint32_t, std::u
     if (baseVertexIndex_ + std::uint64_t{index} >= available) return E_INVALIDCALL;
   }
   if (!PrepareDraw(baseVertexIndex_) || !indices_->Store().Bind(GL_ELEMENT_ARRAY_BUFFER)) return E_DEVICELOST;
-  const auto draw = [&] {
-    gl_->Gl().glDrawElements(GlMode(type), static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT,
-                             ByteOffset(2ull * startIndex));
-  };
-  SurfaceDesc texels;  // level 0, the only one the sampler reads
-  if (type == PrimitiveType::TriangleList && SparesTheFilterChoice() && Succeeded(texture_->GetLevelDesc(0, texels))) {
-    const Size textureSize{static_cast<std::int32_t>(texels.width), static_cast<std::int32_t>(texels.height)};
-    DrawInRowRuns(MagnifiedRowRuns(IndexedTriangles(bytes, indexCount), WorldViewProjection(),
-                                   backBuffer_->Dimensions(), textureSize),
-                  draw);
-  } else {
-    draw();
-  }
+  gl_->Gl().glDrawElements(GlMode(type), static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT,
+                           ByteOffset(2ull * startIndex));
   return FinishDraw();
-}
-
-// Point minification with linear magnification makes a software renderer choose the filter at
-// every pixel (from the derivatives of each 2 x 2 quad); on hardware the choice costs nothing.
-bool GlDevice::SparesTheFilterChoice() const {
-  return gl_->IsSoftware() && fvf_ == kGridVertexFvf && texture_ && linearMagnification_;
-}
-
-std::vector<TexturedTriangle> GlDevice::IndexedTriangles(const std::uint8_t* indexBytes, std::uint64_t indexCount) const {
-  std::vector<TexturedTriangle> triangles(indexCount / 3);
-  const std::uint8_t* vertices = stream_->Store().Bytes();
-  for (std::uint64_t i = 0; i < triangles.size() * 3; ++i) {
-    std::uint16_t index;
-    std::memcpy(&index, indexBytes + 2 * i, sizeof index);
-    // Checked against the stream before: position then texture coordinates, as the layout has them.
-    std::memcpy(&triangles[i / 3][i % 3], vertices + (std::uint64_t{baseVertexIndex_} + index) * stride_,
-                sizeof(TexturedCorner));
-  }
-  return triangles;
-}
-
-// Each run of rows is drawn through a scissor with its own minification filter, so every
-// pixel is still drawn once, by the same triangles in the same order; where no pixel can be
-// minified the filter is linear like the magnification, which the renderer takes without
-// choosing. The texture keeps point minification between draws.
-void GlDevice::DrawInRowRuns(const std::vector<RowRun>& runs, const std::function<void()>& draw) {
-  QOpenGLExtraFunctions& f = gl_->Gl();
-  const Size size = backBuffer_->Dimensions();
-  if (runs.size() > 1) f.glEnable(GL_SCISSOR_TEST);
-  for (const RowRun& run : runs) {
-    // The back buffer keeps its top row at OpenGL row 0, so rows are scissor rows.
-    f.glScissor(0, run.top, size.width, run.rows);
-    f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, run.magnifiedOnly ? GL_LINEAR : GL_NEAREST);
-    draw();
-  }
-  f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  f.glDisable(GL_SCISSOR_TEST);
 }
 
 Matrix GlDevice::WorldViewProjection() const {

@@ -14,6 +14,10 @@ GlGraphicsSystem::GlGraphicsSystem(GlGraphicsOptions options) : options_(std::mo
 
 HRESULT GlGraphicsSystem::GetAdapterDisplayMode(std::uint32_t adapter, DisplayMode& mode) {
   if (adapter != 0) return E_INVALIDCALL;
+  return PrimaryScreenDisplayMode(mode);
+}
+
+HRESULT PrimaryScreenDisplayMode(DisplayMode& mode) {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return E_FAIL;
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return E_FAIL;

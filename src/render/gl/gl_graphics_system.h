@@ -10,14 +10,13 @@ struct GlGraphicsOptions {
   // CreateTexture refuses these formats as an OpenGL implementation without them would, so
   // that a caller's fallback to its next format can be exercised anywhere.
   std::set<PixelFormat> refusedTextureFormats;
-  // On llvmpipe a texture laid over the whole back buffer texel for pixel is blended by
-  // plain processor code, to the same bytes; false keeps every draw in OpenGL, so that the
-  // two can be held against each other.
-  bool overlaysOnProcessor = true;
 };
 
-// Needs a QGuiApplication. GetAdapterDisplayMode reports the primary screen in device
-// pixels as X8R8G8B8. CreateDevice presents into a GlRenderWindow; any other window (or
+// The application's primary screen in device pixels, as X8R8G8B8: what either graphics
+// system reports as the display mode. E_FAIL without a QGuiApplication or a screen.
+HRESULT PrimaryScreenDisplayMode(DisplayMode& mode);
+
+// Needs a QGuiApplication. GetAdapterDisplayMode reports PrimaryScreenDisplayMode. CreateDevice presents into a GlRenderWindow; any other window (or
 // none) gets an off-screen device whose back buffer has that window's client size (or,
 // without a window, the size in the present parameters).
 class GlGraphicsSystem final : public GraphicsSystem {

@@ -45,7 +45,9 @@ HRESULT GlTexture::Create(std::shared_ptr<GlContext> gl, std::uint32_t width, st
     f.glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
   }
   f.glBindTexture(GL_TEXTURE_2D, 0);
-  if (!gl->TakeErrors() || !created->SpecifyTopLevel(width, height, created->levels_[0].PixelAt(0, 0))) {
+  // Storage only: the level's content is undefined until it is locked and written, which
+  // uploads what was written.
+  if (!gl->TakeErrors() || !created->SpecifyTopLevel(width, height, nullptr)) {
     return E_OUTOFMEMORY;
   }
   texture = std::move(created);
@@ -102,22 +104,6 @@ HRESULT GlTexture::ReadBackTopLevel() {
   return E_FAIL;
 }
 
-GLuint GlTexture::Name() {
-  if (openGlCopyReleased_) {
-    const SurfaceDesc desc = levels_[0].Desc();
-    if (!SpecifyTopLevel(desc.width, desc.height, levels_[0].PixelAt(0, 0))) return 0;
-    openGlCopyReleased_ = false;
-  }
-  return name_;
-}
-
-void GlTexture::ReleaseOpenGlCopy() {
-  if (openGlCopyReleased_ || levels_[0].IsLocked()) return;
-  if (!levels_[0].HasPixels() && Failed(ReadBackTopLevel())) return;
-  keepTopLevel_ = true;
-  openGlCopyReleased_ = SpecifyTopLevel(1, 1, nullptr);
-}
-
 bool GlTexture::SpecifyTopLevel(std::uint32_t width, std::uint32_t height, const std::uint8_t* pixels) {
   if (!gl_->MakeCurrent()) return false;
   QOpenGLExtraFunctions& f = gl_->Gl();
@@ -138,8 +124,6 @@ HRESULT GlTexture::UnlockRect(std::uint32_t level) {
   bool readOnly = false;
   const HRESULT hr = levels_[level].Unlock(&area, &readOnly);
   if (Failed(hr) || level != 0 || readOnly) return hr;
-  // Without an OpenGL copy the processor's is the texture; it goes up whole when next drawn.
-  if (openGlCopyReleased_) return S_OK;
 
   if (!gl_->MakeCurrent()) return E_DEVICELOST;
   QOpenGLExtraFunctions& f = gl_->Gl();

@@ -30,13 +30,8 @@ class GlTexture final : public Texture, public std::enable_shared_from_this<GlTe
   HRESULT UnlockRect(std::uint32_t level) override;
 
   const GlContext* Context() const { return gl_.get(); }
-  // The OpenGL texture to sample, level 0 uploaded again first when its OpenGL copy was let
-  // go; 0 when that upload fails.
-  GLuint Name();
-  // Lets go of level 0's OpenGL storage, keeping the processor copy (read back first if need
-  // be): for a texture that only the processor draws with. The next use through OpenGL
-  // uploads it again.
-  void ReleaseOpenGlCopy();
+  // The OpenGL texture to sample.
+  GLuint Name() const { return name_; }
 
   explicit GlTexture(std::shared_ptr<GlContext> gl) : gl_(std::move(gl)) {}
 
@@ -49,7 +44,6 @@ class GlTexture final : public Texture, public std::enable_shared_from_this<GlTe
   GLuint name_ = 0;
   std::vector<PixelStore> levels_;
   bool keepTopLevel_ = false;  // level 0 was locked after its first upload
-  bool openGlCopyReleased_ = false;
 };
 
 }  // namespace halvarn

@@ -22,7 +22,7 @@ HRESULT PixelStore::Allocate(std::uint32_t width, std::uint32_t height, PixelFor
     return E_INVALIDCALL;
   }
   const std::size_t pitch = static_cast<std::size_t>(width) * bytesPerPixel;
-  std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[pitch * height]());
+  std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[pitch * height]);
   if (!bytes) return E_OUTOFMEMORY;
   bytes_ = std::move(bytes);
   pitch_ = static_cast<std::int32_t>(pitch);

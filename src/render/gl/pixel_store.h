@@ -17,7 +17,9 @@ bool RectInside(const Rect& rect, std::uint32_t width, std::uint32_t height);
 class PixelStore {
  public:
   // Rows are packed: the pitch is width × bytes per pixel. Fails for a zero or too large
-  // size, an unknown format, or when memory runs out. The pixels start out zero.
+  // size, an unknown format, or when memory runs out. The pixels start out undefined, as a
+  // new surface's or texture's do: whoever reads them has written them first (a lock's
+  // writer, a copy or a read-back), so no screenful is zero-filled only to be overwritten.
   HRESULT Allocate(std::uint32_t width, std::uint32_t height, PixelFormat format);
 
   // rect null locks everything. One lock at a time.
@@ -33,7 +35,7 @@ class PixelStore {
   // Called by whoever writes the pixels outside a lock (copies and read-backs into them).
   void MarkChanged();
 
-  // Lets go of the pixels but keeps the description; Allocate brings them back (as zeros).
+  // Lets go of the pixels but keeps the description; Allocate brings them back (undefined).
   void ReleasePixels() { bytes_.reset(); }
   bool HasPixels() const { return bytes_ != nullptr; }
 

@@ -199,6 +199,8 @@ TEST(ParseHostCommand, BadOptionsAndValuesAreReportedByName) {
       {{"--delay", "99999999999"}, "\"99999999999\""},
       {{"--delay", "-5"}, "\"-5\" (0 to 60000000 microseconds)"},
       {{"--delay"}, "--delay needs a value"},
+      {{"--renderer", "automatic"}, "\"automatic\""},
+      {{"--renderer", "vulkan"}, "opengl or software"},
       {{"-cloudiness"}, "-cloudiness needs a value"},
       {{"--visual"}, "--visual needs a value"},
       // Only the two forced choices have a word: leaving it out is the automatic one.

@@ -42,8 +42,8 @@ class HostWindowTest : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(display.Connected()) << "no X display"; }
 
   std::unique_ptr<SaverProcess> Start(const std::vector<std::string>& args,
-                                      const std::optional<std::string>& windowVariable) {
-    std::vector<std::string> environment;
+                                      const std::optional<std::string>& windowVariable,
+                                      std::vector<std::string> environment = {}) {
     if (windowVariable) environment.push_back("XSCREENSAVER_WINDOW=" + *windowVariable);
     auto saver = std::make_unique<SaverProcess>(SaverPath(), args, environment);
     EXPECT_TRUE(saver->Started()) << SaverPath();
@@ -218,18 +218,21 @@ pid_t OwnServer() {
   return 0;
 }
 
-// The server's mappings of frame memory the savers passed to it as files.
+// The server's mappings of frame memory it shares with its clients as files: the segments
+// it makes for them and passes as file descriptors (MIT-SHM 1.2; the X.Org server names its
+// memfd "xorg").
 int FrameMappingsOf(pid_t server) {
   std::ifstream maps("/proc/" + std::to_string(server) + "/maps");
   std::string line;
   int count = 0;
-  while (std::getline(maps, line)) count += line.find("/memfd:halvarn frame") != std::string::npos;
+  while (std::getline(maps, line)) count += line.find("/memfd:xorg") != std::string::npos;
   return count;
 }
 
 // Stopped at any moment, start-up included, the saver ends by the signal and the frame
-// memory it shared with the server goes with it: no System V segment of its own is left,
-// and the server lets go of the memory it was passed.
+// memory it shares with the server goes with it: no System V segment of its own is left,
+// and the server lets go of the memory it made for it. On the software device, the one a
+// machine without a graphics processor runs (on OpenGL the driver shares memory its own way).
 TEST_F(HostWindowTest, StoppedAtAnyMomentItEndsBySignalAndLeavesNoSharedMemory) {
   const pid_t server = OwnServer();
   ASSERT_NE(server, 0) << "the test's own Xvfb was not found";
@@ -243,7 +246,7 @@ TEST_F(HostWindowTest, StoppedAtAnyMomentItEndsBySignalAndLeavesNoSharedMemory) 
   for (int cycle = 0; cycle < 24; ++cycle) {
     const int signal = signals[cycle % 3];
     SCOPED_TRACE("cycle " + std::to_string(cycle) + ", " + strsignal(signal));
-    const auto saver = Start({"--root"}, Hex(host));
+    const auto saver = Start({"--root"}, Hex(host), {"HALVARN_RENDERER=software"});
     savers.insert(saver->Pid());
     if (cycle % 4 == 3) {
       // Every fourth one is drawing by then: its frame memory is with the server.

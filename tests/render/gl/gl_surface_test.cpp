@@ -43,6 +43,14 @@ TEST_F(SkyCopyTest, SubRectangleLandsAtTheDestinationPoint) {
   std::shared_ptr<Surface> backBuffer, small;
   ASSERT_EQ(device_->GetRenderTarget(backBuffer), S_OK);
   ASSERT_EQ(device_->CreateImageSurface(20, 16, PixelFormat::X8R8G8B8, small), S_OK);
+  // A new image's pixels are undefined: what was there before the copy is set here.
+  const Bgrx before{1, 2, 3, 4};
+  LockedRect filling;
+  ASSERT_EQ(small->LockRect(filling, nullptr, 0), S_OK);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 20; ++x) std::memcpy(filling.bits + y * filling.pitch + 4 * x, &before, 4);
+  }
+  ASSERT_EQ(small->UnlockRect(), S_OK);
   const Rect source{7, 5, 20, 17};
   const Point at{3, 2};
   ASSERT_EQ(device_->CopyRects(backBuffer.get(), &source, 1, small.get(), &at), S_OK);
@@ -55,7 +63,7 @@ TEST_F(SkyCopyTest, SubRectangleLandsAtTheDestinationPoint) {
       std::memcpy(&got, locked.bits + y * locked.pitch + 4 * x, 4);
       const int sx = x - at.x + source.left, sy = y - at.y + source.top;
       const bool inside = sx >= source.left && sx < source.right && sy >= source.top && sy < source.bottom;
-      ASSERT_EQ(got, inside ? Pattern(sx, sy) : (Bgrx{0, 0, 0, 0})) << x << "," << y;
+      ASSERT_EQ(got, inside ? Pattern(sx, sy) : before) << x << "," << y;
     }
   }
   EXPECT_EQ(small->UnlockRect(), S_OK);

@@ -184,25 +184,6 @@ TEST(TextureMagnification, PointKeepsTexelsLinearBlendsThem) {
   }
 }
 
-// A texture whose OpenGL copy was let go (one that only the processor draws with) still draws
-// through OpenGL as its bytes say, also after they changed without that copy.
-TEST(TextureWithoutOpenGlCopy, DrawsItsLatestBytes) {
-  auto device = MakeDevice({kSide, kSide});
-  auto sky = MakeImage(*device, kSide, kSide, [](int, int) { return kSky; });
-  CopyToBackBuffer(*device, *sky);
-  auto texture = MakeTexture(*device, 2, 2, PixelFormat::A8R8G8B8, std::vector<std::uint8_t>(16, 0xFF));
-  auto& openGl = dynamic_cast<GlTexture&>(*texture);
-  openGl.ReleaseOpenGlCopy();
-  LockedRect locked;
-  ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), S_OK);
-  for (int y = 0; y < 2; ++y) {
-    for (int x = 0; x < 2; ++x) std::memcpy(locked.bits + y * locked.pitch + 4 * x, "\x0a\x14\x1e\xff", 4);
-  }
-  ASSERT_EQ(texture->UnlockRect(0), S_OK);
-  DrawQuad(*device, texture.get(), {0, 0, kSide, kSide}, 0xFFFFFFFF, kFilterPoint, false);
-  EXPECT_EQ(ReadPixel(*device, kSide / 2, kSide / 2), (Bgrx{10, 20, 30, kSky.x}));
-}
-
 TEST(TextureArguments, BadArgumentsFail) {
   auto device = MakeDevice({16, 16});
   std::shared_ptr<Texture> texture;

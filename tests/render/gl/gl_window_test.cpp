@@ -112,9 +112,8 @@ int WrongPixels(const QImage& shown, const std::vector<Bgrx>& drawn, QString& fi
   return wrong;
 }
 
-// On this server (software OpenGL) a window of the back buffer's size is filled from memory
-// shared with the server, or through OpenGL where the server has none: either way the frame
-// arrives whole. Two frames in a row: the second must not show any of the first.
+// A window of the back buffer's size shows each frame whole. Two frames in a row: the second
+// must not show any of the first.
 TEST(WholeFrameTest, AWindowOfTheBackBuffersSizeShowsEveryPixelOfEachFrame) {
   const QSize screen = QGuiApplication::primaryScreen()->size();
   TestGlWindow window;
@@ -132,8 +131,7 @@ TEST(WholeFrameTest, AWindowOfTheBackBuffersSizeShowsEveryPixelOfEachFrame) {
     auto frame = MakeImage(*device, width, height, [seed](int x, int y) { return Scrambled(x, y, seed); });
     CopyToBackBuffer(*device, *frame);
     if (seed == 2) {
-      // A blended texture over all of it, which llvmpipe leaves to the processor: its pixels
-      // must reach the window too, whichever way the frame goes.
+      // A blended texture over all of it: its pixels must reach the window too.
       std::vector<std::uint8_t> texels(std::size_t{4} * width * height);
       for (std::size_t i = 0; i < texels.size(); i += 4) {
         const Bgrx texel = Scrambled(static_cast<int>(i / 4) % width, static_cast<int>(i / 4) / width, 3);
@@ -141,7 +139,6 @@ TEST(WholeFrameTest, AWindowOfTheBackBuffersSizeShowsEveryPixelOfEachFrame) {
       }
       const auto overlay = MakeTexture(*device, width, height, PixelFormat::A8R8G8B8, texels);
       DrawQuad(*device, overlay.get(), {0, 0, width, height}, 0xC0FFFFFFu, kFilterPoint, true);
-      EXPECT_EQ(dynamic_cast<GlDevice&>(*device).OverlaysDrawnOnProcessor(), 1u);
     }
     const std::vector<Bgrx> drawn = ReadBack(*device, {0, 0, width, height});
     ASSERT_EQ(device->Present(), S_OK);

@@ -1,0 +1,44 @@
+// Writing a frame into a raster window's backing store and handing it to the window system.
+#include "view/frame_canvas.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QWindow>
+#include <cstring>
+
+namespace halvarn {
+
+FrameCanvas::FrameCanvas(QWindow& window) : window_(window), store_(&window) {}
+
+bool FrameCanvas::Show(const FramePixels& frame) {
+  if (!frame.bits || frame.size.width <= 0 || frame.size.height <= 0 || frame.pitch < 4 * frame.size.width) {
+    return false;
+  }
+  if (!window_.isExposed()) return true;
+  const QRect whole(QPoint(0, 0), window_.size());
+  if (store_.size() != whole.size()) store_.resize(whole.size());
+  store_.beginPaint(whole);
+  auto* image = dynamic_cast<QImage*>(store_.paintDevice());
+  if (!image || image->isNull()) {
+    store_.endPaint();
+    return false;
+  }
+  const QImage source(frame.bits, frame.size.width, frame.size.height, frame.pitch, QImage::Format_RGB32);
+  if (image->format() == QImage::Format_RGB32 && image->size() == source.size()) {
+    // The window system's own layout of an opaque window (B, G, R, filler): rows as they are.
+    const auto rowBytes = static_cast<std::size_t>(4 * frame.size.width);
+    for (int row = 0; row < frame.size.height; ++row) {
+      std::memcpy(image->scanLine(row), source.constScanLine(row), rowBytes);
+    }
+  } else {
+    QPainter painter(image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(whole, source);
+  }
+  store_.endPaint();
+  store_.flush(whole);
+  return true;
+}
+
+}  // namespace halvarn

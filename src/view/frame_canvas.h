@@ -1,0 +1,30 @@
+// A raster window's picture: processor-drawn frames written into the window system's shared buffer.
+#pragma once
+#include <QBackingStore>
+
+#include "render/soft/soft_render_window.h"
+
+class QWindow;
+
+namespace halvarn {
+
+// Qt's backing store of a QSurface::RasterSurface window: on X11 an MIT-SHM image the server
+// reads in place, on Wayland a wl_shm buffer the compositor reads, so a frame costs one copy
+// into it (a scaled one when sizes differ) and no OpenGL context is made.
+class FrameCanvas {
+ public:
+  explicit FrameCanvas(QWindow& window);
+  FrameCanvas(const FrameCanvas&) = delete;
+  FrameCanvas& operator=(const FrameCanvas&) = delete;
+
+  // Fills the window with the frame, scaled smoothly to its size when the two differ. A
+  // window that is not exposed has nothing to show, which is no failure; false when the
+  // frame is empty or the window's buffer cannot be had (no memory for it).
+  bool Show(const FramePixels& frame);
+
+ private:
+  QWindow& window_;
+  QBackingStore store_;
+};
+
+}  // namespace halvarn
