@@ -310,8 +310,25 @@ void ShadeSpan(const SoftShading& shading, const SoftTriangle& t, std::int32_t y
         const __m128 xs = _mm_set1_ps(static_cast<float>(t.left + static_cast<std::int32_t>(i)));
         memo.columns[i] = _mm_cvtsi128_si32(sampler.PointColumns(_mm_mul_ps(u.At(xs), rowReciprocal)));
       }
+      memo.ascending = std::is_sorted(memo.columns.begin(), memo.columns.end() - 4);
     }
     pictureRow = sampler.PointRows(_mm_mul_ps(v.At(steps), rowReciprocal));
+    // Pixels whose texels have alpha 0 leave a blended target as it was (see the clear
+    // groups below): only those between the row's first and last visible texel are drawn.
+    if (shading.blend && texels.alphaRuns) {
+      const SoftAlphaRun run = texels.alphaRuns[_mm_cvtsi128_si32(pictureRow)];
+      if (run.begin >= run.end) return;
+      if (memo.ascending) {
+        const std::int32_t* columns = memo.columns.data();
+        const auto firstAtLeast = [&](std::int32_t column) {
+          return t.left + static_cast<std::int32_t>(
+                              std::lower_bound(columns + (begin - t.left), columns + (end - t.left), column) - columns);
+        };
+        const std::int32_t visibleEnd = firstAtLeast(run.end);
+        begin = firstAtLeast(run.begin);
+        end = visibleEnd;
+      }
+    }
   }
 
   for (std::int32_t x = begin; x < end; x += 4) {
