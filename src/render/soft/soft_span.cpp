@@ -81,8 +81,9 @@ struct Sampler {
   __m128i PointRows(__m128 v) const { return wrapY(_mm_srai_epi32(Fixed8(_mm_mul_ps(v, height)), 8)); }
   __m128i Point(__m128 u, __m128 v) const { return FetchWrapped(PointColumns(u), PointRows(v)); }
 
-  // Texel centres at + 0.5; weights in 1/256.
-  __m128i Linear(__m128 u, __m128 v) const;
+  // Texel centres at + 0.5; weights in 1/256. With clearVanishes, four pixels whose texels all
+  // have alpha 0 come back as 0 (the caller then leaves the target as it was).
+  __m128i Linear(__m128 u, __m128 v, bool clearVanishes) const;
 };
 
 // Each pixel's weight in all four 16-bit channels: lanes 0-1 in the low result, 2-3 in the high.
@@ -111,39 +112,62 @@ __m128i Lerp(__m128i a, __m128i b, __m128i weights) {
 }
 
 // Texel centres at + 0.5, weights in 1/256. Each pixel's two texels of a row come in one
-// 8-byte load when the second does not wrap round to the row's start.
-[[gnu::always_inline]] inline __m128i Sampler::Linear(__m128 u, __m128 v) const {
+// 8-byte load when the second does not wrap round to the row's start; four pixels within one
+// texel square (a texture stretched far over the view) share one fetch of its corners.
+[[gnu::always_inline]] inline __m128i Sampler::Linear(__m128 u, __m128 v, bool clearVanishes) const {
   const __m128i x = _mm_sub_epi32(Fixed8(_mm_mul_ps(u, width)), _mm_set1_epi32(128));
   const __m128i y = _mm_sub_epi32(Fixed8(_mm_mul_ps(v, height)), _mm_set1_epi32(128));
   const __m128i x0 = _mm_srai_epi32(x, 8), y0 = _mm_srai_epi32(y, 8);
-  alignas(16) std::int32_t lefts[4], rights[4], tops[4], bottoms[4];
-  _mm_store_si128(reinterpret_cast<__m128i*>(lefts), wrapX(x0));
-  _mm_store_si128(reinterpret_cast<__m128i*>(rights), wrapX(_mm_add_epi32(x0, _mm_set1_epi32(1))));
-  _mm_store_si128(reinterpret_cast<__m128i*>(tops), wrapY(y0));
-  _mm_store_si128(reinterpret_cast<__m128i*>(bottoms), wrapY(_mm_add_epi32(y0, _mm_set1_epi32(1))));
-  __m128i upper[4], lower[4];
-  for (int lane = 0; lane < 4; ++lane) {
-    const std::uint32_t* top = texels + tops[lane] * pitch;
-    const std::uint32_t* bottom = texels + bottoms[lane] * pitch;
-    const std::int32_t left = lefts[lane], right = rights[lane];
-    if (right == left + 1) {
-      upper[lane] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + left));
-      lower[lane] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + left));
-    } else {
-      upper[lane] = _mm_setr_epi32(static_cast<int>(top[left]), static_cast<int>(top[right]), 0, 0);
-      lower[lane] = _mm_setr_epi32(static_cast<int>(bottom[left]), static_cast<int>(bottom[right]), 0, 0);
-    }
-  }
-  // Pairs (left, right) of lanes 0 1 and 2 3, then the left texels of all four and the right ones.
-  const auto split = [](const __m128i (&pairs)[4], __m128i& lefts4, __m128i& rights4) {
-    const __m128 first = _mm_castsi128_ps(_mm_unpacklo_epi64(pairs[0], pairs[1]));
-    const __m128 second = _mm_castsi128_ps(_mm_unpacklo_epi64(pairs[2], pairs[3]));
-    lefts4 = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
-    rights4 = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
-  };
+  const __m128i leftColumns = wrapX(x0), topRows = wrapY(y0);
+  const __m128i rightColumns = wrapX(_mm_add_epi32(x0, _mm_set1_epi32(1)));
+  const __m128i bottomRows = wrapY(_mm_add_epi32(y0, _mm_set1_epi32(1)));
   __m128i topLeft, topRight, bottomLeft, bottomRight;
-  split(upper, topLeft, topRight);
-  split(lower, bottomLeft, bottomRight);
+  const __m128i sameSquare = _mm_and_si128(_mm_cmpeq_epi32(leftColumns, _mm_shuffle_epi32(leftColumns, 0)),
+                                           _mm_cmpeq_epi32(topRows, _mm_shuffle_epi32(topRows, 0)));
+  if (_mm_movemask_epi8(sameSquare) == 0xFFFF) {
+    // The right column and lower row follow from the left column and top row.
+    const std::uint32_t* top = texels + _mm_cvtsi128_si32(topRows) * pitch;
+    const std::uint32_t* bottom = texels + _mm_cvtsi128_si32(bottomRows) * pitch;
+    const std::int32_t left = _mm_cvtsi128_si32(leftColumns), right = _mm_cvtsi128_si32(rightColumns);
+    topLeft = _mm_set1_epi32(static_cast<int>(top[left]));
+    topRight = _mm_set1_epi32(static_cast<int>(top[right]));
+    bottomLeft = _mm_set1_epi32(static_cast<int>(bottom[left]));
+    bottomRight = _mm_set1_epi32(static_cast<int>(bottom[right]));
+  } else {
+    alignas(16) std::int32_t lefts[4], rights[4], tops[4], bottoms[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lefts), leftColumns);
+    _mm_store_si128(reinterpret_cast<__m128i*>(rights), rightColumns);
+    _mm_store_si128(reinterpret_cast<__m128i*>(tops), topRows);
+    _mm_store_si128(reinterpret_cast<__m128i*>(bottoms), bottomRows);
+    __m128i upper[4], lower[4];
+    for (int lane = 0; lane < 4; ++lane) {
+      const std::uint32_t* top = texels + tops[lane] * pitch;
+      const std::uint32_t* bottom = texels + bottoms[lane] * pitch;
+      const std::int32_t left = lefts[lane], right = rights[lane];
+      if (right == left + 1) {
+        upper[lane] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + left));
+        lower[lane] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + left));
+      } else {
+        upper[lane] = _mm_setr_epi32(static_cast<int>(top[left]), static_cast<int>(top[right]), 0, 0);
+        lower[lane] = _mm_setr_epi32(static_cast<int>(bottom[left]), static_cast<int>(bottom[right]), 0, 0);
+      }
+    }
+    // Pairs (left, right) of lanes 0 1 and 2 3, then the left texels of all four and the right ones.
+    const auto split = [](const __m128i (&pairs)[4], __m128i& lefts4, __m128i& rights4) {
+      const __m128 first = _mm_castsi128_ps(_mm_unpacklo_epi64(pairs[0], pairs[1]));
+      const __m128 second = _mm_castsi128_ps(_mm_unpacklo_epi64(pairs[2], pairs[3]));
+      lefts4 = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
+      rights4 = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
+    };
+    split(upper, topLeft, topRight);
+    split(lower, bottomLeft, bottomRight);
+  }
+  // Weighing texels of alpha 0 gives alpha 0: (0 × (256 - w) + 0 × w + 128) / 256.
+  const __m128i anyAlpha =
+      _mm_srli_epi32(_mm_or_si128(_mm_or_si128(topLeft, topRight), _mm_or_si128(bottomLeft, bottomRight)), 24);
+  if (clearVanishes && _mm_movemask_epi8(_mm_cmpeq_epi32(anyAlpha, _mm_setzero_si128())) == 0xFFFF) {
+    return _mm_setzero_si128();
+  }
   const __m128i byte = _mm_set1_epi32(255);
   const __m128i wx = _mm_and_si128(x, byte), wy = _mm_and_si128(y, byte);
   return Lerp(Lerp(topLeft, topRight, wx), Lerp(bottomLeft, bottomRight, wx), wy);
@@ -310,8 +334,25 @@ void ShadeSpan(const SoftShading& shading, const SoftTriangle& t, std::int32_t y
         const __m128 xs = _mm_set1_ps(static_cast<float>(t.left + static_cast<std::int32_t>(i)));
         memo.columns[i] = _mm_cvtsi128_si32(sampler.PointColumns(_mm_mul_ps(u.At(xs), rowReciprocal)));
       }
+      memo.ascending = std::is_sorted(memo.columns.begin(), memo.columns.end() - 4);
     }
     pictureRow = sampler.PointRows(_mm_mul_ps(v.At(steps), rowReciprocal));
+    // Pixels whose texels have alpha 0 leave a blended target as it was (see the clear
+    // groups below): only those between the row's first and last visible texel are drawn.
+    if (shading.blend && texels.alphaRuns) {
+      const SoftAlphaRun run = texels.alphaRuns[_mm_cvtsi128_si32(pictureRow)];
+      if (run.begin >= run.end) return;
+      if (memo.ascending) {
+        const std::int32_t* columns = memo.columns.data();
+        const auto firstAtLeast = [&](std::int32_t column) {
+          return t.left + static_cast<std::int32_t>(
+                              std::lower_bound(columns + (begin - t.left), columns + (end - t.left), column) - columns);
+        };
+        const std::int32_t visibleEnd = firstAtLeast(run.end);
+        begin = firstAtLeast(run.begin);
+        end = visibleEnd;
+      }
+    }
   }
 
   for (std::int32_t x = begin; x < end; x += 4) {
@@ -335,10 +376,11 @@ void ShadeSpan(const SoftShading& shading, const SoftTriangle& t, std::int32_t y
       if (minified == 0xF) {
         source = sampler.Point(us, vs);
       } else if (minified == 0) {
-        source = sampler.Linear(us, vs);
+        source = sampler.Linear(us, vs, shading.blend);
       } else {
         const __m128i pick = _mm_castps_si128(filter.Minified(_mm_cvtepi32_ps(_mm_and_si128(columns, evenMask))));
-        source = _mm_or_si128(_mm_and_si128(pick, sampler.Point(us, vs)), _mm_andnot_si128(pick, sampler.Linear(us, vs)));
+        source = _mm_or_si128(_mm_and_si128(pick, sampler.Point(us, vs)),
+                              _mm_andnot_si128(pick, sampler.Linear(us, vs, false)));
       }
     }
     if (!white) source = Modulate(source, ColoursAt(t, centreY, xs, qs));

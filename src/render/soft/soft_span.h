@@ -23,6 +23,7 @@ bool MagnifiedThroughout(const SoftTriangle& triangle, std::int32_t textureWidth
 struct SoftColumnMemo {
   const SoftTriangle* triangle = nullptr;
   std::vector<std::int32_t> columns;  // from the triangle's left bound
+  bool ascending = false;             // columns never fall from left to right (no wrap)
 };
 
 // Pixels [begin, end) of row y, target the row's first pixel (B, G, R, X); the fourth byte

@@ -44,6 +44,11 @@ HRESULT SoftTexture::Create(std::uint64_t owner, std::uint32_t width, std::uint3
         created->levels_[level].Allocate(std::max(width >> level, 1u), std::max(height >> level, 1u), format);
     if (Failed(hr)) return hr;
   }
+  try {
+    created->alphaRuns_.assign(height, SoftAlphaRun{0, static_cast<std::int32_t>(width)});
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
   if (format != PixelFormat::A8R8G8B8) {
     try {
       // Zero texels widen to zero in both formats.
@@ -74,8 +79,28 @@ HRESULT SoftTexture::UnlockRect(std::uint32_t level) {
   Rect area;
   bool readOnly = false;
   const HRESULT hr = levels_[level].Unlock(&area, &readOnly);
-  if (Succeeded(hr) && level == 0 && !readOnly && !widened_.empty()) Widen(area);
+  if (Succeeded(hr) && level == 0 && !readOnly) {
+    if (!widened_.empty()) Widen(area);
+    FindAlphaRuns(area.top, area.bottom);
+  }
   return hr;
+}
+
+void SoftTexture::FindAlphaRuns(std::int32_t top, std::int32_t bottom) {
+  const SoftTexels texels = Texels();
+  for (std::int32_t y = top; y < bottom; ++y) {
+    const std::uint32_t* row = texels.texels + static_cast<std::ptrdiff_t>(y) * texels.pitchTexels;
+    const auto clear = [](std::uint32_t texel) { return (texel >> 24) == 0; };
+    const std::uint32_t* first = std::find_if_not(row, row + texels.width, clear);
+    const std::uint32_t* last = first;
+    for (const std::uint32_t* at = row + texels.width; at > first; --at) {
+      if (!clear(at[-1])) {
+        last = at;
+        break;
+      }
+    }
+    alphaRuns_[static_cast<std::size_t>(y)] = {static_cast<std::int32_t>(first - row), static_cast<std::int32_t>(last - row)};
+  }
 }
 
 void SoftTexture::Widen(const Rect& area) {
@@ -96,8 +121,8 @@ void SoftTexture::Widen(const Rect& area) {
 SoftTexels SoftTexture::Texels() {
   SoftPixels& top = levels_[0];
   const auto width = static_cast<std::int32_t>(top.Desc().width), height = static_cast<std::int32_t>(top.Desc().height);
-  if (!widened_.empty()) return {widened_.data(), width, height, width};
-  return {reinterpret_cast<const std::uint32_t*>(top.PixelAt(0, 0)), width, height, top.Pitch() / 4};
+  if (!widened_.empty()) return {widened_.data(), width, height, width, alphaRuns_.data()};
+  return {reinterpret_cast<const std::uint32_t*>(top.PixelAt(0, 0)), width, height, top.Pitch() / 4, alphaRuns_.data()};
 }
 
 }  // namespace halvarn

@@ -9,10 +9,17 @@
 
 namespace halvarn {
 
+// The texel columns [begin, end) of one row outside which every texel's alpha is 0 (empty
+// when begin >= end): draws that blend can leave the rest of the target as it is unread.
+struct SoftAlphaRun {
+  std::int32_t begin = 0, end = 0;
+};
+
 // Level 0 as the sampler reads it: 4 bytes a texel, B, G, R, A, rows pitchTexels apart.
 struct SoftTexels {
   const std::uint32_t* texels = nullptr;
   std::int32_t width = 0, height = 0, pitchTexels = 0;
+  const SoftAlphaRun* alphaRuns = nullptr;  // one a row; null: every texel may have alpha
 };
 
 class SoftTexture final : public Texture, public std::enable_shared_from_this<SoftTexture> {
@@ -37,10 +44,12 @@ class SoftTexture final : public Texture, public std::enable_shared_from_this<So
 
  private:
   void Widen(const Rect& area);
+  void FindAlphaRuns(std::int32_t top, std::int32_t bottom);
 
   std::uint64_t owner_;
   std::vector<SoftPixels> levels_;
   std::vector<std::uint32_t> widened_;  // level 0 as B, G, R, A for the 16-bit formats
+  std::vector<SoftAlphaRun> alphaRuns_;  // of level 0's rows; whole rows until written
 };
 
 }  // namespace halvarn
