@@ -20,17 +20,11 @@ float FloatAt(const std::uint8_t* bytes) {
 }  // namespace
 
 HRESULT SoftDevice::CheckDrawState(PrimitiveType type, std::uint32_t primitiveCount, std::uint64_t& vertices) const {
-  if (!inScene_ || primitiveCount == 0 || !stream_ || stream_->Store().IsLocked() || SoftVertexSize(fvf_) == 0 ||
-      stride_ < SoftVertexSize(fvf_)) {
-    return E_INVALIDCALL;
-  }
-  vertices = type == PrimitiveType::TriangleList ? 3ull * primitiveCount : primitiveCount + 2ull;
-  return S_OK;
+  return CheckDraw(type, primitiveCount, stream_ != nullptr, stream_ && stream_->Store().IsLocked(), vertices);
 }
 
 std::uint32_t SoftDevice::VerticesInStream() const {
-  const std::uint32_t length = stream_->Store().Length(), size = SoftVertexSize(fvf_);
-  return length < size ? 0 : (length - size) / stride_ + 1;
+  return VerticesIn(stream_->Store().Length());
 }
 
 SoftClipVertex SoftDevice::ClipVertex(std::uint64_t index) const {
