@@ -18,8 +18,8 @@ SoftDevice::SoftDevice(SoftRenderWindow* window, unsigned threads)
 HRESULT SoftDevice::Create(SoftRenderWindow* window, Size backBufferSize, const SoftGraphicsOptions& options,
                            std::shared_ptr<Device>& device) {
   if (backBufferSize.width <= 0 || backBufferSize.height <= 0 ||
-      backBufferSize.width > static_cast<std::int32_t>(kSoftMaxSide) ||
-      backBufferSize.height > static_cast<std::int32_t>(kSoftMaxSide)) {
+      backBufferSize.width > static_cast<std::int32_t>(kMaxPixelSide) ||
+      backBufferSize.height > static_cast<std::int32_t>(kMaxPixelSide)) {
     return E_INVALIDCALL;
   }
   auto created = std::make_shared<SoftDevice>(window, options.threads);
@@ -39,7 +39,7 @@ HRESULT SoftDevice::EndScene() { return EndSceneState(); }
 HRESULT SoftDevice::Present() {
   if (inScene_) return E_INVALIDCALL;
   if (!window_) return S_OK;
-  SoftPixels& pixels = backBuffer_->Pixels();
+  PixelStore& pixels = backBuffer_->Pixels();
   const FramePixels frame{pixels.PixelAt(0, 0), pixels.Pitch(),
                           {static_cast<std::int32_t>(pixels.Desc().width), static_cast<std::int32_t>(pixels.Desc().height)}};
   return window_->ShowFrame(frame) ? S_OK : E_FAIL;

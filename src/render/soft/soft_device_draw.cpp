@@ -78,7 +78,7 @@ void SoftDevice::Rasterize() {
   if (texture_) shading.texels = texture_->Texels();
   shading.linearMagnification = linearMagnification_;
   shading.blend = blend_;
-  SoftPixels& pixels = backBuffer_->Pixels();
+  PixelStore& pixels = backBuffer_->Pixels();
   const auto height = static_cast<std::int32_t>(pixels.Desc().height);
   std::int32_t top = height, bottom = 0;
   for (SoftTriangle& t : triangles_) {

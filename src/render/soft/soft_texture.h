@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "render/graphics.h"
-#include "render/soft/soft_pixels.h"
+#include "render/pixel_store.h"
 
 namespace halvarn {
 
@@ -39,7 +39,7 @@ class SoftTexture final : public Texture, public std::enable_shared_from_this<So
   void Widen(const Rect& area);
 
   std::uint64_t owner_;
-  std::vector<SoftPixels> levels_;
+  std::vector<PixelStore> levels_;
   std::vector<std::uint32_t> widened_;  // level 0 as B, G, R, A for the 16-bit formats
 };
 
