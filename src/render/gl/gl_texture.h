@@ -5,6 +5,7 @@
 
 #include "render/gl/gl_context.h"
 #include "render/pixel_store.h"
+#include "render/texture_levels.h"
 #include "render/graphics.h"
 
 namespace halvarn {

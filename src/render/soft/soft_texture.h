@@ -6,6 +6,7 @@
 
 #include "render/graphics.h"
 #include "render/pixel_store.h"
+#include "render/texture_levels.h"
 
 namespace halvarn {
 
