@@ -9,6 +9,9 @@
 # and the work directory; call it from the test's EXIT trap.
 # as_user COMMAND...: runs COMMAND as that user in the session, with a clean environment (the
 # sanitized build's options included).
+# headless_sway_test LOG TOOL...: a test's set-up: skips it (exit 77) when a TOOL is missing,
+# stops sway on exit, and on a failure names the line and shows the end of sway's log and of
+# $work/LOG (a glob is allowed).
 # sky_shown OUTPUT: a capture of the output (grim) is the sky: bright enough (not sway's empty
 # black background) and bluer than red (sky and cloud in daylight).
 
@@ -27,6 +30,16 @@ as_user() {
   [[ $(id -u) -eq 0 ]] && run=(runuser -u "$user" --)
   "${run[@]}" env -i HOME="$work/home" PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$runtime" \
     WAYLAND_DISPLAY="${display:-}" SWAYSOCK="${swaysock:-}" LIBGL_ALWAYS_SOFTWARE=1 "${sanitizer[@]}" "$@"
+}
+
+headless_sway_test() {
+  local log=$1 tool
+  shift
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+  done
+  trap 'set +e; headless_sway_stop' EXIT
+  trap 'echo "FAILED at line $LINENO: $BASH_COMMAND"; tail -n 20 "$work/sway.log" "$work"/'"$log"' 2>/dev/null' ERR
 }
 
 headless_sway_start() {

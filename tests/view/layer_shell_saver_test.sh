@@ -7,14 +7,8 @@
 set -euo pipefail
 halvarn=$(realpath "$1")
 
-for tool in sway swaymsg wtype grim convert runuser; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-
-trap 'set +e; headless_sway_stop' EXIT
-trap 'echo "FAILED at line $LINENO: $BASH_COMMAND"; tail -n 20 "$work/sway.log" "$work/saver.log" 2>/dev/null' ERR
-
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/headless_sway.sh"
+headless_sway_test 'saver.log' sway swaymsg wtype grim convert runuser
 headless_sway_start saver "output HEADLESS-1 resolution 640x480" "output HEADLESS-2 resolution 800x600"
 as_user swaymsg create_output >/dev/null
 

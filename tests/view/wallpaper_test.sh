@@ -8,14 +8,8 @@
 set -euo pipefail
 halvarn=$(realpath "$1")
 
-for tool in sway swaymsg grim convert compare runuser; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-
-trap 'set +e; headless_sway_stop' EXIT
-trap 'echo "FAILED at line $LINENO: $BASH_COMMAND"; tail -n 20 "$work/sway.log" "$work"/wallpaper*.log 2>/dev/null' ERR
-
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/headless_sway.sh"
+headless_sway_test 'wallpaper*.log' sway swaymsg grim convert compare runuser
 # HEADLESS-2 is made below; its line waits for it. Scale 2: its layer surface is 512x128 and
 # the buffers 1024x256.
 headless_sway_start wallpaper "output HEADLESS-1 resolution 640x480" "output HEADLESS-2 resolution 1024x256 scale 2"

@@ -7,7 +7,7 @@
 #include "render/gl/gl_colour_target.h"
 #include "render/gl/gl_context.h"
 #include "render/gl/gl_image_copy.h"
-#include "render/gl/pixel_store.h"
+#include "render/pixel_store.h"
 #include "render/graphics.h"
 
 namespace halvarn {

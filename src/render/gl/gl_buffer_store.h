@@ -4,13 +4,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "render/buffer_store.h"
 #include "render/gl/gl_context.h"
 #include "render/graphics.h"
 
 namespace halvarn {
-
-// Refused above this: the scene's largest buffer holds 65536 vertices of 28 bytes.
-inline constexpr std::uint32_t kMaxBufferLength = 256u << 20;
 
 class GlBufferStore {
  public:
@@ -30,15 +28,13 @@ class GlBufferStore {
   bool Bind(GLenum target);
 
   const GlContext* Context() const { return gl_.get(); }
-  bool IsLocked() const { return locked_; }
-  std::uint32_t Length() const { return length_; }
-  const std::uint8_t* Bytes() const { return bytes_.get(); }
+  bool IsLocked() const { return memory_.IsLocked(); }
+  std::uint32_t Length() const { return memory_.Length(); }
+  const std::uint8_t* Bytes() const { return memory_.Bytes(); }
 
  private:
   std::shared_ptr<GlContext> gl_;
-  std::unique_ptr<std::uint8_t[]> bytes_;
-  std::uint32_t length_ = 0;
-  bool locked_ = false;
+  BufferStore memory_;
   bool changed_ = true;
   GLuint name_ = 0;
 };

@@ -7,11 +7,7 @@
 namespace halvarn {
 
 GlDevice::GlDevice(std::shared_ptr<GlContext> gl, QWindow* window)
-    : gl_(std::move(gl)), window_(window), onScreen_(window != nullptr) {
-  for (Matrix& transform : transforms_) {
-    for (int i = 0; i < 4; ++i) transform.m[i][i] = 1.0f;
-  }
-}
+    : gl_(std::move(gl)), window_(window), onScreen_(window != nullptr) {}
 
 HRESULT GlDevice::Create(QWindow* window, Size backBufferSize, const GlGraphicsOptions& options,
                          std::shared_ptr<Device>& device) {
@@ -40,17 +36,9 @@ HRESULT GlDevice::TestCooperativeLevel() {
   return gl_->IsValid() && (!onScreen_ || window_) ? S_OK : E_DEVICELOST;
 }
 
-HRESULT GlDevice::BeginScene() {
-  if (inScene_) return E_INVALIDCALL;
-  inScene_ = true;
-  return S_OK;
-}
+HRESULT GlDevice::BeginScene() { return BeginSceneState(); }
 
-HRESULT GlDevice::EndScene() {
-  if (!inScene_) return E_INVALIDCALL;
-  inScene_ = false;
-  return S_OK;
-}
+HRESULT GlDevice::EndScene() { return EndSceneState(); }
 
 HRESULT GlDevice::Present() {
   if (inScene_) return E_INVALIDCALL;
@@ -119,73 +107,45 @@ HRESULT GlDevice::CreateIndexBuffer(std::uint32_t length, std::uint32_t, Pool, s
   return GlIndexBuffer::Create(gl_, length, buffer);
 }
 
-// Only the states the scene uses are supported: no culling, no lighting, no depth buffer,
-// and blending, when on, of source alpha over the rest.
 HRESULT GlDevice::SetRenderState(RenderState state, std::uint32_t value) {
-  switch (state) {
-    case RenderState::CullMode: return value == kCullNone ? S_OK : E_INVALIDCALL;
-    case RenderState::Lighting: return value == 0 ? S_OK : E_INVALIDCALL;
-    case RenderState::ZEnable: return value == kZBufferOff ? S_OK : E_INVALIDCALL;
-    case RenderState::SrcBlend: return value == kBlendSrcAlpha ? S_OK : E_INVALIDCALL;
-    case RenderState::DestBlend: return value == kBlendInvSrcAlpha ? S_OK : E_INVALIDCALL;
-    case RenderState::AlphaBlendEnable: blend_ = value != 0; return S_OK;
-  }
-  return E_INVALIDCALL;
+  return SetRenderStateValue(state, value);
 }
 
-// Stage 0 always multiplies texture by vertex colour; only the magnification filter varies.
 HRESULT GlDevice::SetTextureStageState(std::uint32_t stage, TextureStageState type, std::uint32_t value) {
-  if (stage != 0) return E_INVALIDCALL;
-  switch (type) {
-    case TextureStageState::ColorOp:
-    case TextureStageState::AlphaOp: return value == kTopModulate ? S_OK : E_INVALIDCALL;
-    case TextureStageState::ColorArg1:
-    case TextureStageState::AlphaArg1: return value == kArgTexture ? S_OK : E_INVALIDCALL;
-    case TextureStageState::MagFilter:
-      if (value != kFilterPoint && value != kFilterLinear) return E_INVALIDCALL;
-      linearMagnification_ = value == kFilterLinear;
-      return S_OK;
-  }
-  return E_INVALIDCALL;
+  return SetTextureStageValue(stage, type, value);
 }
 
 HRESULT GlDevice::SetTransform(TransformType type, const Matrix& matrix) {
-  const auto index = static_cast<std::size_t>(type);
-  if (index >= transforms_.size()) return E_INVALIDCALL;
-  transforms_[index] = matrix;
-  return S_OK;
+  return SetTransformMatrix(type, matrix);
 }
 
 // The device holds on to what is set, as a reference, until something else is set.
 HRESULT GlDevice::SetTexture(std::uint32_t stage, Texture* texture) {
   auto* glTexture = dynamic_cast<GlTexture*>(texture);
-  if (stage != 0 || (texture && (!glTexture || glTexture->Context() != gl_.get()))) return E_INVALIDCALL;
+  const HRESULT hr = CheckTextureArguments(stage, texture != nullptr, glTexture && glTexture->Context() == gl_.get());
+  if (Failed(hr)) return hr;
   texture_ = glTexture ? glTexture->shared_from_this() : nullptr;
   return S_OK;
 }
 
 HRESULT GlDevice::SetStreamSource(std::uint32_t stream, VertexBuffer* buffer, std::uint32_t stride) {
   auto* glBuffer = dynamic_cast<GlVertexBuffer*>(buffer);
-  if (stream != 0 || (buffer && (!glBuffer || glBuffer->Store().Context() != gl_.get() || stride == 0))) {
-    return E_INVALIDCALL;
-  }
+  const bool own = glBuffer && glBuffer->Store().Context() == gl_.get();
+  const HRESULT hr = SetStreamArguments(stream, buffer != nullptr, own, stride);
+  if (Failed(hr)) return hr;
   stream_ = glBuffer ? glBuffer->shared_from_this() : nullptr;
-  stride_ = stride;
   return S_OK;
 }
 
 HRESULT GlDevice::SetIndices(IndexBuffer* buffer, std::uint32_t baseVertexIndex) {
   auto* glBuffer = dynamic_cast<GlIndexBuffer*>(buffer);
-  if (buffer && (!glBuffer || glBuffer->Store().Context() != gl_.get())) return E_INVALIDCALL;
+  const bool own = glBuffer && glBuffer->Store().Context() == gl_.get();
+  const HRESULT hr = SetIndexArguments(buffer != nullptr, own, baseVertexIndex);
+  if (Failed(hr)) return hr;
   indices_ = glBuffer ? glBuffer->shared_from_this() : nullptr;
-  baseVertexIndex_ = baseVertexIndex;
   return S_OK;
 }
 
-HRESULT GlDevice::SetVertexShader(std::uint32_t fvf) {
-  if (VertexSize(fvf) == 0) return E_INVALIDCALL;
-  fvf_ = fvf;
-  return S_OK;
-}
+HRESULT GlDevice::SetVertexShader(std::uint32_t fvf) { return SetVertexLayout(fvf); }
 
 }  // namespace halvarn

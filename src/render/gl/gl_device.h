@@ -14,11 +14,12 @@
 #include "render/gl/gl_graphics_system.h"
 #include "render/gl/gl_programs.h"
 #include "render/gl/gl_texture.h"
+#include "render/fixed_function_state.h"
 #include "render/graphics.h"
 
 namespace halvarn {
 
-class GlDevice final : public Device {
+class GlDevice final : public Device, private FixedFunctionState {
  public:
   // window null makes an off-screen device whose Present shows nothing.
   static HRESULT Create(QWindow* window, Size backBufferSize, const GlGraphicsOptions& options,
@@ -80,16 +81,9 @@ class GlDevice final : public Device {
   GlPrograms programs_;
   GLuint vertexArray_ = 0;
 
-  bool inScene_ = false;
-  bool blend_ = false;
-  bool linearMagnification_ = false;
-  std::array<Matrix, 3> transforms_{};
   std::shared_ptr<GlTexture> texture_;
   std::shared_ptr<GlVertexBuffer> stream_;
-  std::uint32_t stride_ = 0;
   std::shared_ptr<GlIndexBuffer> indices_;
-  std::uint32_t baseVertexIndex_ = 0;
-  std::uint32_t fvf_ = 0;
 };
 
 }  // namespace halvarn

@@ -7,19 +7,6 @@ namespace halvarn {
 
 namespace {
 
-// Row-vector product: a point goes through a first, then b.
-Matrix Multiply(const Matrix& a, const Matrix& b) {
-  Matrix product;
-  for (int row = 0; row < 4; ++row) {
-    for (int column = 0; column < 4; ++column) {
-      float sum = 0.0f;
-      for (int k = 0; k < 4; ++k) sum += a.m[row][k] * b.m[k][column];
-      product.m[row][column] = sum;
-    }
-  }
-  return product;
-}
-
 GLenum GlMode(PrimitiveType type) { return type == PrimitiveType::TriangleList ? GL_TRIANGLES : GL_TRIANGLE_STRIP; }
 
 const void* ByteOffset(std::uint64_t offset) { return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(offset)); }
@@ -27,17 +14,11 @@ const void* ByteOffset(std::uint64_t offset) { return reinterpret_cast<const voi
 }  // namespace
 
 HRESULT GlDevice::CheckDrawState(PrimitiveType type, std::uint32_t primitiveCount, std::uint64_t& vertices) const {
-  if (!inScene_ || primitiveCount == 0 || !stream_ || stream_->Store().IsLocked() || VertexSize(fvf_) == 0 ||
-      stride_ < VertexSize(fvf_)) {
-    return E_INVALIDCALL;
-  }
-  vertices = type == PrimitiveType::TriangleList ? 3ull * primitiveCount : primitiveCount + 2ull;
-  return S_OK;
+  return CheckDraw(type, primitiveCount, stream_ != nullptr, stream_ && stream_->Store().IsLocked(), vertices);
 }
 
 std::uint32_t GlDevice::VerticesInStream() const {
-  const std::uint32_t length = stream_->Store().Length(), size = VertexSize(fvf_);
-  return length < size ? 0 : (length - size) / stride_ + 1;
+  return VerticesIn(stream_->Store().Length());
 }
 
 HRESULT GlDevice::DrawPrimitive(PrimitiveType type, std::uint32_t startVertex, std::uint32_t primitiveCount) {
@@ -74,7 +55,7 @@ HRESULT GlDevice::DrawIndexedPrimitive(PrimitiveType type, std::uint32_t, std::u
 }
 
 Matrix GlDevice::WorldViewProjection() const {
-  return Multiply(Multiply(transforms_[0], transforms_[1]), transforms_[2]);
+  return worldViewProjection_;
 }
 
 bool GlDevice::PrepareDraw(std::uint32_t baseVertex) {

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "render/device_request.h"
 #include "render/gl/gl_device.h"
 #include "render/gl/gl_render_window.h"
 
@@ -27,24 +28,18 @@ HRESULT PrimaryScreenDisplayMode(DisplayMode& mode) {
   return S_OK;
 }
 
-// Only what the scene asks for: windowed, the display's format, no depth buffer.
 HRESULT GlGraphicsSystem::CreateDevice(std::uint32_t adapter, RenderWindow* focusWindow,
                                        const PresentParameters& parameters, std::shared_ptr<Device>& device) {
-  if (adapter != 0) return E_INVALIDCALL;
-  if (!parameters.windowed || parameters.enableAutoDepthStencil ||
-      (parameters.backBufferFormat != PixelFormat::X8R8G8B8 && parameters.backBufferFormat != PixelFormat::Unknown)) {
-    return E_NOTAVAILABLE;
-  }
+  const HRESULT checked = CheckDeviceRequest(adapter, parameters);
+  if (Failed(checked)) return checked;
   QWindow* window = nullptr;
   if (auto* glWindow = dynamic_cast<GlRenderWindow*>(focusWindow)) {
     window = glWindow->GlWindow();
     if (!window || window->surfaceType() != QSurface::OpenGLSurface) return E_INVALIDCALL;
   }
-  Size size{static_cast<std::int32_t>(parameters.backBufferWidth), static_cast<std::int32_t>(parameters.backBufferHeight)};
-  if (parameters.backBufferWidth == 0 || parameters.backBufferHeight == 0) {
-    if (!focusWindow) return E_INVALIDCALL;
-    size = focusWindow->ClientSize();
-  }
+  Size size;
+  const HRESULT sized = RequestedBackBufferSize(focusWindow, parameters, size);
+  if (Failed(sized)) return sized;
   return GlDevice::Create(window, size, options_, device);
 }
 

@@ -5,14 +5,6 @@
 
 namespace halvarn {
 
-std::uint32_t VertexSize(std::uint32_t fvf) {
-  switch (fvf) {
-    case kGridVertexFvf: return 20;
-    case kGlareVertexFvf: return 28;
-    default: return 0;
-  }
-}
-
 namespace {
 // The shader files open with a block comment: Qt places its own lines after a #version
 // that follows one, but not after a line comment.

@@ -5,9 +5,6 @@
 
 namespace halvarn {
 
-// The byte size of one vertex of a supported layout, 0 for any other.
-std::uint32_t VertexSize(std::uint32_t fvf);
-
 class GlPrograms {
  public:
   // Compiles and links both from the embedded shader files; the context must be current.

@@ -2,16 +2,12 @@
 #include "render/gl/gl_texture.h"
 
 #include <algorithm>
-#include <bit>
 
 #include "render/gl/gl_texel_layout.h"
 
 namespace halvarn {
 
 namespace {
-std::uint32_t FullChainLength(std::uint32_t width, std::uint32_t height) {
-  return static_cast<std::uint32_t>(std::bit_width(std::max(width, height)));
-}
 }  // namespace
 
 HRESULT GlTexture::Create(std::shared_ptr<GlContext> gl, std::uint32_t width, std::uint32_t height,
@@ -24,16 +20,10 @@ HRESULT GlTexture::Create(std::shared_ptr<GlContext> gl, std::uint32_t width, st
       height > static_cast<std::uint32_t>(gl->MaxTextureSize())) {
     return E_INVALIDCALL;
   }
-  const std::uint32_t chain = FullChainLength(width, height);
-  if (levels > chain) return E_INVALIDCALL;
-  if (levels == 0) levels = chain;
 
   auto created = std::make_shared<GlTexture>(gl);
-  created->levels_.resize(levels);
-  for (std::uint32_t level = 0; level < levels; ++level) {
-    const HRESULT hr = created->levels_[level].Allocate(std::max(width >> level, 1u), std::max(height >> level, 1u), format);
-    if (Failed(hr)) return hr;
-  }
+  const HRESULT allocated = AllocateTextureLevels(width, height, levels, format, created->levels_);
+  if (Failed(allocated)) return allocated;
 
   if (!gl->MakeCurrent()) return E_DEVICELOST;
   QOpenGLExtraFunctions& f = gl->Gl();
@@ -60,11 +50,7 @@ GlTexture::~GlTexture() {
 
 std::uint32_t GlTexture::GetLevelCount() { return static_cast<std::uint32_t>(levels_.size()); }
 
-HRESULT GlTexture::GetLevelDesc(std::uint32_t level, SurfaceDesc& desc) {
-  if (level >= levels_.size()) return E_INVALIDCALL;
-  desc = levels_[level].Desc();
-  return S_OK;
-}
+HRESULT GlTexture::GetLevelDesc(std::uint32_t level, SurfaceDesc& desc) { return TextureLevelDesc(levels_, level, desc); }
 
 HRESULT GlTexture::LockRect(std::uint32_t level, LockedRect& locked, const Rect* rect, std::uint32_t flags) {
   if (level >= levels_.size()) return E_INVALIDCALL;

@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "render/gl/gl_context.h"
-#include "render/gl/pixel_store.h"
+#include "render/pixel_store.h"
+#include "render/texture_levels.h"
 #include "render/graphics.h"
 
 namespace halvarn {

@@ -1,6 +1,6 @@
 // An image surface: a lockable picture in processor memory, copied to and from the back buffer.
 #pragma once
-#include "render/gl/pixel_store.h"
+#include "render/pixel_store.h"
 #include "render/graphics.h"
 
 namespace halvarn {

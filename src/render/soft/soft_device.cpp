@@ -10,33 +10,16 @@ std::uint64_t NextDeviceId() {
   static std::atomic<std::uint64_t> last{0};
   return ++last;
 }
-
-Matrix Identity() {
-  Matrix identity;
-  for (int i = 0; i < 4; ++i) identity.m[i][i] = 1.0f;
-  return identity;
-}
 }  // namespace
 
-std::uint32_t SoftVertexSize(std::uint32_t fvf) {
-  switch (fvf) {
-    case kGridVertexFvf: return 20;
-    case kGlareVertexFvf: return 28;
-    default: return 0;
-  }
-}
-
 SoftDevice::SoftDevice(SoftRenderWindow* window, unsigned threads)
-    : id_(NextDeviceId()), window_(window), pool_(threads) {
-  transforms_.fill(Identity());
-  worldViewProjection_ = Identity();
-}
+    : id_(NextDeviceId()), window_(window), pool_(threads) {}
 
 HRESULT SoftDevice::Create(SoftRenderWindow* window, Size backBufferSize, const SoftGraphicsOptions& options,
                            std::shared_ptr<Device>& device) {
   if (backBufferSize.width <= 0 || backBufferSize.height <= 0 ||
-      backBufferSize.width > static_cast<std::int32_t>(kSoftMaxSide) ||
-      backBufferSize.height > static_cast<std::int32_t>(kSoftMaxSide)) {
+      backBufferSize.width > static_cast<std::int32_t>(kMaxPixelSide) ||
+      backBufferSize.height > static_cast<std::int32_t>(kMaxPixelSide)) {
     return E_INVALIDCALL;
   }
   auto created = std::make_shared<SoftDevice>(window, options.threads);
@@ -49,22 +32,14 @@ HRESULT SoftDevice::Create(SoftRenderWindow* window, Size backBufferSize, const 
 
 HRESULT SoftDevice::TestCooperativeLevel() { return S_OK; }
 
-HRESULT SoftDevice::BeginScene() {
-  if (inScene_) return E_INVALIDCALL;
-  inScene_ = true;
-  return S_OK;
-}
+HRESULT SoftDevice::BeginScene() { return BeginSceneState(); }
 
-HRESULT SoftDevice::EndScene() {
-  if (!inScene_) return E_INVALIDCALL;
-  inScene_ = false;
-  return S_OK;
-}
+HRESULT SoftDevice::EndScene() { return EndSceneState(); }
 
 HRESULT SoftDevice::Present() {
   if (inScene_) return E_INVALIDCALL;
   if (!window_) return S_OK;
-  SoftPixels& pixels = backBuffer_->Pixels();
+  PixelStore& pixels = backBuffer_->Pixels();
   const FramePixels frame{pixels.PixelAt(0, 0), pixels.Pitch(),
                           {static_cast<std::int32_t>(pixels.Desc().width), static_cast<std::int32_t>(pixels.Desc().height)}};
   return window_->ShowFrame(frame) ? S_OK : E_FAIL;
@@ -101,84 +76,43 @@ HRESULT SoftDevice::CreateIndexBuffer(std::uint32_t length, std::uint32_t, Pool,
   return SoftIndexBuffer::Create(id_, length, buffer);
 }
 
-// Only the states the scene uses are supported: no culling, no lighting, no depth buffer,
-// and blending, when on, of source alpha over the rest.
 HRESULT SoftDevice::SetRenderState(RenderState state, std::uint32_t value) {
-  switch (state) {
-    case RenderState::CullMode: return value == kCullNone ? S_OK : E_INVALIDCALL;
-    case RenderState::Lighting: return value == 0 ? S_OK : E_INVALIDCALL;
-    case RenderState::ZEnable: return value == kZBufferOff ? S_OK : E_INVALIDCALL;
-    case RenderState::SrcBlend: return value == kBlendSrcAlpha ? S_OK : E_INVALIDCALL;
-    case RenderState::DestBlend: return value == kBlendInvSrcAlpha ? S_OK : E_INVALIDCALL;
-    case RenderState::AlphaBlendEnable: blend_ = value != 0; return S_OK;
-  }
-  return E_INVALIDCALL;
+  return SetRenderStateValue(state, value);
 }
 
-// Stage 0 always multiplies texture by vertex colour; only the magnification filter varies.
 HRESULT SoftDevice::SetTextureStageState(std::uint32_t stage, TextureStageState type, std::uint32_t value) {
-  if (stage != 0) return E_INVALIDCALL;
-  switch (type) {
-    case TextureStageState::ColorOp:
-    case TextureStageState::AlphaOp: return value == kTopModulate ? S_OK : E_INVALIDCALL;
-    case TextureStageState::ColorArg1:
-    case TextureStageState::AlphaArg1: return value == kArgTexture ? S_OK : E_INVALIDCALL;
-    case TextureStageState::MagFilter:
-      if (value != kFilterPoint && value != kFilterLinear) return E_INVALIDCALL;
-      linearMagnification_ = value == kFilterLinear;
-      return S_OK;
-  }
-  return E_INVALIDCALL;
+  return SetTextureStageValue(stage, type, value);
 }
 
 HRESULT SoftDevice::SetTransform(TransformType type, const Matrix& matrix) {
-  const auto index = static_cast<std::size_t>(type);
-  if (index >= transforms_.size()) return E_INVALIDCALL;
-  transforms_[index] = matrix;
-  // Row-vector product world × view × projection, as a point goes through them.
-  const auto multiply = [](const Matrix& a, const Matrix& b) {
-    Matrix product;
-    for (int row = 0; row < 4; ++row) {
-      for (int column = 0; column < 4; ++column) {
-        float sum = 0.0f;
-        for (int k = 0; k < 4; ++k) sum += a.m[row][k] * b.m[k][column];
-        product.m[row][column] = sum;
-      }
-    }
-    return product;
-  };
-  worldViewProjection_ = multiply(multiply(transforms_[0], transforms_[1]), transforms_[2]);
-  return S_OK;
+  return SetTransformMatrix(type, matrix);
 }
 
 // The device holds on to what is set, as a reference, until something else is set.
 HRESULT SoftDevice::SetTexture(std::uint32_t stage, Texture* texture) {
   auto* soft = dynamic_cast<SoftTexture*>(texture);
-  if (stage != 0 || (texture && (!soft || soft->Owner() != id_))) return E_INVALIDCALL;
+  const HRESULT hr = CheckTextureArguments(stage, texture != nullptr, soft && soft->Owner() == id_);
+  if (Failed(hr)) return hr;
   texture_ = soft ? soft->shared_from_this() : nullptr;
   return S_OK;
 }
 
 HRESULT SoftDevice::SetStreamSource(std::uint32_t stream, VertexBuffer* buffer, std::uint32_t stride) {
   auto* soft = dynamic_cast<SoftVertexBuffer*>(buffer);
-  if (stream != 0 || (buffer && (!soft || soft->Owner() != id_ || stride == 0))) return E_INVALIDCALL;
+  const HRESULT hr = SetStreamArguments(stream, buffer != nullptr, soft && soft->Owner() == id_, stride);
+  if (Failed(hr)) return hr;
   stream_ = soft ? soft->shared_from_this() : nullptr;
-  stride_ = stride;
   return S_OK;
 }
 
 HRESULT SoftDevice::SetIndices(IndexBuffer* buffer, std::uint32_t baseVertexIndex) {
   auto* soft = dynamic_cast<SoftIndexBuffer*>(buffer);
-  if (buffer && (!soft || soft->Owner() != id_)) return E_INVALIDCALL;
+  const HRESULT hr = SetIndexArguments(buffer != nullptr, soft && soft->Owner() == id_, baseVertexIndex);
+  if (Failed(hr)) return hr;
   indices_ = soft ? soft->shared_from_this() : nullptr;
-  baseVertexIndex_ = baseVertexIndex;
   return S_OK;
 }
 
-HRESULT SoftDevice::SetVertexShader(std::uint32_t fvf) {
-  if (SoftVertexSize(fvf) == 0) return E_INVALIDCALL;
-  fvf_ = fvf;
-  return S_OK;
-}
+HRESULT SoftDevice::SetVertexShader(std::uint32_t fvf) { return SetVertexLayout(fvf); }
 
 }  // namespace halvarn

@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "render/fixed_function_state.h"
 #include "render/graphics.h"
 #include "render/soft/band_pool.h"
 #include "render/soft/soft_buffer.h"
@@ -17,10 +18,7 @@
 
 namespace halvarn {
 
-// Bytes a vertex of that layout takes; 0 for a layout the device does not draw.
-std::uint32_t SoftVertexSize(std::uint32_t fvf);
-
-class SoftDevice final : public Device {
+class SoftDevice final : public Device, private FixedFunctionState {
  public:
   // window null makes an off-screen device whose Present shows nothing.
   static HRESULT Create(SoftRenderWindow* window, Size backBufferSize, const SoftGraphicsOptions& options,
@@ -74,17 +72,9 @@ class SoftDevice final : public Device {
   std::set<PixelFormat> refusedTextureFormats_;
   BandPool pool_;
 
-  bool inScene_ = false;
-  bool blend_ = false;
-  bool linearMagnification_ = false;
-  std::array<Matrix, 3> transforms_{};
-  Matrix worldViewProjection_{};
   std::shared_ptr<SoftTexture> texture_;
   std::shared_ptr<SoftVertexBuffer> stream_;
-  std::uint32_t stride_ = 0;
   std::shared_ptr<SoftIndexBuffer> indices_;
-  std::uint32_t baseVertexIndex_ = 0;
-  std::uint32_t fvf_ = 0;
   std::vector<SoftTriangle> triangles_;  // kept between draws for its capacity
 };
 

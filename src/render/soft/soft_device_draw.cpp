@@ -20,17 +20,11 @@ float FloatAt(const std::uint8_t* bytes) {
 }  // namespace
 
 HRESULT SoftDevice::CheckDrawState(PrimitiveType type, std::uint32_t primitiveCount, std::uint64_t& vertices) const {
-  if (!inScene_ || primitiveCount == 0 || !stream_ || stream_->Store().IsLocked() || SoftVertexSize(fvf_) == 0 ||
-      stride_ < SoftVertexSize(fvf_)) {
-    return E_INVALIDCALL;
-  }
-  vertices = type == PrimitiveType::TriangleList ? 3ull * primitiveCount : primitiveCount + 2ull;
-  return S_OK;
+  return CheckDraw(type, primitiveCount, stream_ != nullptr, stream_ && stream_->Store().IsLocked(), vertices);
 }
 
 std::uint32_t SoftDevice::VerticesInStream() const {
-  const std::uint32_t length = stream_->Store().Length(), size = SoftVertexSize(fvf_);
-  return length < size ? 0 : (length - size) / stride_ + 1;
+  return VerticesIn(stream_->Store().Length());
 }
 
 SoftClipVertex SoftDevice::ClipVertex(std::uint64_t index) const {
@@ -84,7 +78,7 @@ void SoftDevice::Rasterize() {
   if (texture_) shading.texels = texture_->Texels();
   shading.linearMagnification = linearMagnification_;
   shading.blend = blend_;
-  SoftPixels& pixels = backBuffer_->Pixels();
+  PixelStore& pixels = backBuffer_->Pixels();
   const auto height = static_cast<std::int32_t>(pixels.Desc().height);
   std::int32_t top = height, bottom = 0;
   for (SoftTriangle& t : triangles_) {

@@ -76,7 +76,7 @@ HRESULT SoftCopyRects(std::uint64_t device, Surface* source, const Rect* sourceR
   for (const Copy& copy : copies) {
     const std::int64_t right = std::int64_t{copy.to.x} + copy.from.right - copy.from.left;
     const std::int64_t bottom = std::int64_t{copy.to.y} + copy.from.bottom - copy.from.top;
-    if (!SoftRectInside(copy.from, fromDesc.width, fromDesc.height) || copy.to.x < 0 || copy.to.y < 0 ||
+    if (!RectInside(copy.from, fromDesc.width, fromDesc.height) || copy.to.x < 0 || copy.to.y < 0 ||
         right > toDesc.width || bottom > toDesc.height) {
       return E_INVALIDCALL;
     }

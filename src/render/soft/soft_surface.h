@@ -3,13 +3,13 @@
 #include <memory>
 
 #include "render/graphics.h"
-#include "render/soft/soft_pixels.h"
+#include "render/pixel_store.h"
 
 namespace halvarn {
 
 class SoftSurface final : public Surface {
  public:
-  // An image surface: fails as SoftPixels::Allocate does.
+  // An image surface: fails as PixelStore::Allocate does.
   static HRESULT CreateImage(std::uint32_t width, std::uint32_t height, PixelFormat format,
                              std::shared_ptr<Surface>& surface);
   // The back buffer of the device numbered owner: X8R8G8B8, not lockable (as on the OpenGL
@@ -20,12 +20,12 @@ class SoftSurface final : public Surface {
   HRESULT LockRect(LockedRect& locked, const Rect* rect, std::uint32_t flags) override;
   HRESULT UnlockRect() override;
 
-  SoftPixels& Pixels() { return pixels_; }
+  PixelStore& Pixels() { return pixels_; }
   // The device a back buffer belongs to; 0 for an image surface.
   std::uint64_t BackBufferOwner() const { return backBufferOwner_; }
 
  private:
-  SoftPixels pixels_;
+  PixelStore pixels_;
   std::uint64_t backBufferOwner_ = 0;
 };
 

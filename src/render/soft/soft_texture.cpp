@@ -2,16 +2,12 @@
 #include "render/soft/soft_texture.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <new>
 
 namespace halvarn {
 
 namespace {
-std::uint32_t FullChainLength(std::uint32_t width, std::uint32_t height) {
-  return static_cast<std::uint32_t>(std::bit_width(std::max(width, height)));
-}
 
 // Luminance repeated in red, green and blue, as the OpenGL device's swizzle shows it.
 std::uint32_t WidenA8L8(std::uint16_t texel) {
@@ -32,18 +28,11 @@ HRESULT SoftTexture::Create(std::uint64_t owner, std::uint32_t width, std::uint3
   if (format != PixelFormat::A8R8G8B8 && format != PixelFormat::A8L8 && format != PixelFormat::A4R4G4B4) {
     return E_NOTAVAILABLE;
   }
-  if (width == 0 || height == 0 || width > kSoftMaxSide || height > kSoftMaxSide) return E_INVALIDCALL;
-  const std::uint32_t chain = FullChainLength(width, height);
-  if (levels > chain) return E_INVALIDCALL;
-  if (levels == 0) levels = chain;
+  if (width == 0 || height == 0 || width > kMaxPixelSide || height > kMaxPixelSide) return E_INVALIDCALL;
 
   auto created = std::make_shared<SoftTexture>(owner);
-  created->levels_.resize(levels);
-  for (std::uint32_t level = 0; level < levels; ++level) {
-    const HRESULT hr =
-        created->levels_[level].Allocate(std::max(width >> level, 1u), std::max(height >> level, 1u), format);
-    if (Failed(hr)) return hr;
-  }
+  const HRESULT allocated = AllocateTextureLevels(width, height, levels, format, created->levels_);
+  if (Failed(allocated)) return allocated;
   try {
     created->alphaRuns_.assign(height, SoftAlphaRun{0, static_cast<std::int32_t>(width)});
   } catch (const std::bad_alloc&) {
@@ -63,11 +52,7 @@ HRESULT SoftTexture::Create(std::uint64_t owner, std::uint32_t width, std::uint3
 
 std::uint32_t SoftTexture::GetLevelCount() { return static_cast<std::uint32_t>(levels_.size()); }
 
-HRESULT SoftTexture::GetLevelDesc(std::uint32_t level, SurfaceDesc& desc) {
-  if (level >= levels_.size()) return E_INVALIDCALL;
-  desc = levels_[level].Desc();
-  return S_OK;
-}
+HRESULT SoftTexture::GetLevelDesc(std::uint32_t level, SurfaceDesc& desc) { return TextureLevelDesc(levels_, level, desc); }
 
 HRESULT SoftTexture::LockRect(std::uint32_t level, LockedRect& locked, const Rect* rect, std::uint32_t flags) {
   if (level >= levels_.size()) return E_INVALIDCALL;
@@ -104,7 +89,7 @@ void SoftTexture::FindAlphaRuns(std::int32_t top, std::int32_t bottom) {
 }
 
 void SoftTexture::Widen(const Rect& area) {
-  SoftPixels& top = levels_[0];
+  PixelStore& top = levels_[0];
   const bool luminance = top.Desc().format == PixelFormat::A8L8;
   const auto width = static_cast<std::size_t>(top.Desc().width);
   for (std::int32_t y = area.top; y < area.bottom; ++y) {
@@ -119,7 +104,7 @@ void SoftTexture::Widen(const Rect& area) {
 }
 
 SoftTexels SoftTexture::Texels() {
-  SoftPixels& top = levels_[0];
+  PixelStore& top = levels_[0];
   const auto width = static_cast<std::int32_t>(top.Desc().width), height = static_cast<std::int32_t>(top.Desc().height);
   if (!widened_.empty()) return {widened_.data(), width, height, width, alphaRuns_.data()};
   return {reinterpret_cast<const std::uint32_t*>(top.PixelAt(0, 0)), width, height, top.Pitch() / 4, alphaRuns_.data()};

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "render/graphics.h"
-#include "render/soft/soft_pixels.h"
+#include "render/pixel_store.h"
+#include "render/texture_levels.h"
 
 namespace halvarn {
 
@@ -47,7 +48,7 @@ class SoftTexture final : public Texture, public std::enable_shared_from_this<So
   void FindAlphaRuns(std::int32_t top, std::int32_t bottom);
 
   std::uint64_t owner_;
-  std::vector<SoftPixels> levels_;
+  std::vector<PixelStore> levels_;
   std::vector<std::uint32_t> widened_;  // level 0 as B, G, R, A for the 16-bit formats
   std::vector<SoftAlphaRun> alphaRuns_;  // of level 0's rows; whole rows until written
 };

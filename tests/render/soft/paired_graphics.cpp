@@ -134,6 +134,16 @@ std::pair<Interface*, Interface*> Split(Interface* object) {
   return {paired->first.get(), paired->second.get()};
 }
 
+// Makes a resource on both devices with create(device, made); the pair's result is the first
+// device's, or E_FAIL when only the second fails.
+template <class Resource, class Create>
+HRESULT CreateOnBoth(Device& firstDevice, Device& secondDevice, Create create, std::shared_ptr<Resource>& first,
+                     std::shared_ptr<Resource>& second) {
+  const HRESULT hr = create(firstDevice, first);
+  if (Failed(hr) || Failed(create(secondDevice, second))) return Failed(hr) ? hr : E_FAIL;
+  return S_OK;
+}
+
 }  // namespace
 
 HRESULT PairedDevice::TestCooperativeLevel() {
@@ -155,8 +165,10 @@ HRESULT PairedDevice::Present() {
 
 HRESULT PairedDevice::GetRenderTarget(std::shared_ptr<Surface>& target) {
   std::shared_ptr<Surface> first, second;
-  const HRESULT hr = first_->GetRenderTarget(first);
-  if (Failed(hr) || Failed(second_->GetRenderTarget(second))) return Failed(hr) ? hr : E_FAIL;
+  const HRESULT hr = CreateOnBoth(
+      *first_, *second_, [&](Device& device, std::shared_ptr<Surface>& made) { return device.GetRenderTarget(made); },
+      first, second);
+  if (Failed(hr)) return hr;
   target = std::make_shared<PairedSurface>(first, second);
   return S_OK;
 }
@@ -164,8 +176,11 @@ HRESULT PairedDevice::GetRenderTarget(std::shared_ptr<Surface>& target) {
 HRESULT PairedDevice::CreateImageSurface(std::uint32_t width, std::uint32_t height, PixelFormat format,
                                          std::shared_ptr<Surface>& surface) {
   std::shared_ptr<Surface> first, second;
-  const HRESULT hr = first_->CreateImageSurface(width, height, format, first);
-  if (Failed(hr) || Failed(second_->CreateImageSurface(width, height, format, second))) return Failed(hr) ? hr : E_FAIL;
+  const auto create = [&](Device& device, std::shared_ptr<Surface>& made) {
+    return device.CreateImageSurface(width, height, format, made);
+  };
+  const HRESULT hr = CreateOnBoth(*first_, *second_, create, first, second);
+  if (Failed(hr)) return hr;
   surface = std::make_shared<PairedSurface>(first, second);
   return S_OK;
 }
@@ -181,10 +196,11 @@ HRESULT PairedDevice::CopyRects(Surface* source, const Rect* sourceRects, std::u
 HRESULT PairedDevice::CreateTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels, std::uint32_t usage,
                                     PixelFormat format, Pool pool, std::shared_ptr<Texture>& texture) {
   std::shared_ptr<Texture> first, second;
-  const HRESULT hr = first_->CreateTexture(width, height, levels, usage, format, pool, first);
-  if (Failed(hr) || Failed(second_->CreateTexture(width, height, levels, usage, format, pool, second))) {
-    return Failed(hr) ? hr : E_FAIL;
-  }
+  const auto create = [&](Device& device, std::shared_ptr<Texture>& made) {
+    return device.CreateTexture(width, height, levels, usage, format, pool, made);
+  };
+  const HRESULT hr = CreateOnBoth(*first_, *second_, create, first, second);
+  if (Failed(hr)) return hr;
   texture = std::make_shared<PairedTexture>(first, second);
   return S_OK;
 }
@@ -192,8 +208,11 @@ HRESULT PairedDevice::CreateTexture(std::uint32_t width, std::uint32_t height, s
 HRESULT PairedDevice::CreateVertexBuffer(std::uint32_t length, std::uint32_t usage, std::uint32_t fvf, Pool pool,
                                          std::shared_ptr<VertexBuffer>& buffer) {
   std::shared_ptr<VertexBuffer> first, second;
-  const HRESULT hr = first_->CreateVertexBuffer(length, usage, fvf, pool, first);
-  if (Failed(hr) || Failed(second_->CreateVertexBuffer(length, usage, fvf, pool, second))) return Failed(hr) ? hr : E_FAIL;
+  const auto create = [&](Device& device, std::shared_ptr<VertexBuffer>& made) {
+    return device.CreateVertexBuffer(length, usage, fvf, pool, made);
+  };
+  const HRESULT hr = CreateOnBoth(*first_, *second_, create, first, second);
+  if (Failed(hr)) return hr;
   buffer = std::make_shared<PairedBuffer<VertexBuffer>>(first, second, length);
   return S_OK;
 }
@@ -201,8 +220,11 @@ HRESULT PairedDevice::CreateVertexBuffer(std::uint32_t length, std::uint32_t usa
 HRESULT PairedDevice::CreateIndexBuffer(std::uint32_t length, std::uint32_t usage, Pool pool,
                                         std::shared_ptr<IndexBuffer>& buffer) {
   std::shared_ptr<IndexBuffer> first, second;
-  const HRESULT hr = first_->CreateIndexBuffer(length, usage, pool, first);
-  if (Failed(hr) || Failed(second_->CreateIndexBuffer(length, usage, pool, second))) return Failed(hr) ? hr : E_FAIL;
+  const auto create = [&](Device& device, std::shared_ptr<IndexBuffer>& made) {
+    return device.CreateIndexBuffer(length, usage, pool, made);
+  };
+  const HRESULT hr = CreateOnBoth(*first_, *second_, create, first, second);
+  if (Failed(hr)) return hr;
   buffer = std::make_shared<PairedBuffer<IndexBuffer>>(first, second, length);
   return S_OK;
 }

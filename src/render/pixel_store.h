@@ -1,6 +1,8 @@
-// Processor-side pixels with the lock rules that image surfaces and texture levels share.
+// Processor pixels with the lock rules that both devices' surfaces and texture levels share.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -8,7 +10,8 @@
 
 namespace halvarn {
 
-// Larger sides are refused: no OpenGL implementation samples them and no screen has them.
+// Larger sides are refused: no OpenGL implementation samples them and no screen has them,
+// and the software device keeps the same limit.
 inline constexpr std::uint32_t kMaxPixelSide = 16384;
 
 // True when rect is non-empty and lies inside a width × height area.
@@ -17,9 +20,9 @@ bool RectInside(const Rect& rect, std::uint32_t width, std::uint32_t height);
 class PixelStore {
  public:
   // Rows are packed: the pitch is width × bytes per pixel. Fails for a zero or too large
-  // size, an unknown format, or when memory runs out. The pixels start out undefined, as a
-  // new surface's or texture's do: whoever reads them has written them first (a lock's
-  // writer, a copy or a read-back), so no screenful is zero-filled only to be overwritten.
+  // size, an unknown format, or when memory runs out. The pixels read as zero until written,
+  // from pages the system hands over zeroed rather than from a fill, so no screenful is
+  // cleared only to be overwritten.
   HRESULT Allocate(std::uint32_t width, std::uint32_t height, PixelFormat format);
 
   // rect null locks everything. One lock at a time.
@@ -35,20 +38,29 @@ class PixelStore {
   // Called by whoever writes the pixels outside a lock (copies and read-backs into them).
   void MarkChanged();
 
-  // Lets go of the pixels but keeps the description; Allocate brings them back (undefined).
+  // Lets go of the pixels but keeps the description; Allocate brings them back (zero).
   void ReleasePixels() { bytes_.reset(); }
   bool HasPixels() const { return bytes_ != nullptr; }
 
   const SurfaceDesc& Desc() const { return desc_; }
   bool IsLocked() const { return lockedRect_.has_value(); }
   std::int32_t Pitch() const { return pitch_; }
-  std::uint8_t* PixelAt(std::int32_t x, std::int32_t y);
-  const std::uint8_t* PixelAt(std::int32_t x, std::int32_t y) const;
+  // Inline: the software device addresses rows through it while it draws.
+  std::uint8_t* PixelAt(std::int32_t x, std::int32_t y) {
+    return bytes_.get() + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch_) +
+           static_cast<std::size_t>(x) * static_cast<std::size_t>(BytesPerPixel(desc_.format));
+  }
+  const std::uint8_t* PixelAt(std::int32_t x, std::int32_t y) const {
+    return const_cast<PixelStore*>(this)->PixelAt(x, y);
+  }
 
  private:
+  struct Free {
+    void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+  };
   SurfaceDesc desc_;
   std::int32_t pitch_ = 0;
-  std::unique_ptr<std::uint8_t[]> bytes_;
+  std::unique_ptr<std::uint8_t, Free> bytes_;
   std::optional<Rect> lockedRect_;
   std::uint32_t lockFlags_ = 0;
   std::uint64_t contentStamp_ = 0;  // 0 until allocated

@@ -1,12 +1,12 @@
-// Vertex and index buffer storage and its locks.
-#include "render/soft/soft_buffer.h"
+// Vertex and index buffer memory and its locks.
+#include "render/buffer_store.h"
 
 #include <new>
 
 namespace halvarn {
 
-HRESULT SoftBufferStore::Allocate(std::uint32_t length) {
-  if (length == 0 || length > kSoftMaxBufferLength) return E_INVALIDCALL;
+HRESULT BufferStore::Allocate(std::uint32_t length) {
+  if (length == 0 || length > kMaxBufferLength) return E_INVALIDCALL;
   std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[length]());
   if (!bytes) return E_OUTOFMEMORY;
   bytes_ = std::move(bytes);
@@ -14,7 +14,7 @@ HRESULT SoftBufferStore::Allocate(std::uint32_t length) {
   return S_OK;
 }
 
-HRESULT SoftBufferStore::Lock(std::uint32_t offset, std::uint32_t size, std::uint8_t** data) {
+HRESULT BufferStore::Lock(std::uint32_t offset, std::uint32_t size, std::uint8_t** data) {
   if (!data || !bytes_ || locked_) return E_INVALIDCALL;
   if (offset >= length_ || size > length_ - offset) return E_INVALIDCALL;
   locked_ = true;
@@ -22,7 +22,7 @@ HRESULT SoftBufferStore::Lock(std::uint32_t offset, std::uint32_t size, std::uin
   return S_OK;
 }
 
-HRESULT SoftBufferStore::Unlock() {
+HRESULT BufferStore::Unlock() {
   if (!locked_) return E_INVALIDCALL;
   locked_ = false;
   return S_OK;

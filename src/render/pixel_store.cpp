@@ -1,8 +1,7 @@
 // Processor-side pixels: allocation, locking and addressing.
-#include "render/gl/pixel_store.h"
+#include "render/pixel_store.h"
 
 #include <atomic>
-#include <new>
 
 namespace halvarn {
 
@@ -21,8 +20,9 @@ HRESULT PixelStore::Allocate(std::uint32_t width, std::uint32_t height, PixelFor
   if (width == 0 || height == 0 || width > kMaxPixelSide || height > kMaxPixelSide || bytesPerPixel == 0) {
     return E_INVALIDCALL;
   }
-  const std::size_t pitch = static_cast<std::size_t>(width) * bytesPerPixel;
-  std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[pitch * height]);
+  const std::size_t pitch = static_cast<std::size_t>(width) * static_cast<std::size_t>(bytesPerPixel);
+  // calloc takes large blocks straight from fresh (already zero) pages: no fill pass.
+  std::unique_ptr<std::uint8_t, Free> bytes(static_cast<std::uint8_t*>(std::calloc(pitch * height, 1)));
   if (!bytes) return E_OUTOFMEMORY;
   bytes_ = std::move(bytes);
   pitch_ = static_cast<std::int32_t>(pitch);
@@ -51,14 +51,6 @@ HRESULT PixelStore::Unlock(Rect* lockedRect, bool* readOnly) {
   if ((lockFlags_ & kLockReadOnly) == 0) MarkChanged();
   lockedRect_.reset();
   return S_OK;
-}
-
-std::uint8_t* PixelStore::PixelAt(std::int32_t x, std::int32_t y) {
-  return bytes_.get() + static_cast<std::size_t>(y) * pitch_ + static_cast<std::size_t>(x) * BytesPerPixel(desc_.format);
-}
-
-const std::uint8_t* PixelStore::PixelAt(std::int32_t x, std::int32_t y) const {
-  return const_cast<PixelStore*>(this)->PixelAt(x, y);
 }
 
 }  // namespace halvarn

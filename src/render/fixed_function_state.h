@@ -1,0 +1,48 @@
+// What a fixed-function device keeps of the state it is set, with the checks of the states and
+// draws the scene uses, shared by the OpenGL and the software device.
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "render/graphics.h"
+
+namespace halvarn {
+
+// Bytes a vertex of that layout takes; 0 for a layout the devices do not draw.
+std::uint32_t VertexSize(std::uint32_t fvf);
+
+// A device derives from this and forwards its state calls here; the textures and buffers it
+// holds are its own, so for those it passes only whether one was given and whether it made it.
+class FixedFunctionState {
+ protected:
+  FixedFunctionState();
+
+  HRESULT BeginSceneState();
+  HRESULT EndSceneState();
+  HRESULT SetRenderStateValue(RenderState state, std::uint32_t value);
+  HRESULT SetTextureStageValue(std::uint32_t stage, TextureStageState type, std::uint32_t value);
+  HRESULT SetTransformMatrix(TransformType type, const Matrix& matrix);
+  HRESULT SetVertexLayout(std::uint32_t fvf);
+  static HRESULT CheckTextureArguments(std::uint32_t stage, bool given, bool ownTexture);
+  // Keeps stride when the arguments pass.
+  HRESULT SetStreamArguments(std::uint32_t stream, bool given, bool ownBuffer, std::uint32_t stride);
+  // Keeps baseVertexIndex when the arguments pass.
+  HRESULT SetIndexArguments(bool given, bool ownBuffer, std::uint32_t baseVertexIndex);
+
+  // Checks the state both draws need; vertices is how many the primitives use.
+  HRESULT CheckDraw(PrimitiveType type, std::uint32_t primitiveCount, bool streamSet, bool streamLocked,
+                    std::uint64_t& vertices) const;
+  // Whole vertices of the current layout and stride in a stream of streamLength bytes.
+  std::uint32_t VerticesIn(std::uint32_t streamLength) const;
+
+  bool inScene_ = false;
+  bool blend_ = false;
+  bool linearMagnification_ = false;
+  std::array<Matrix, 3> transforms_{};
+  Matrix worldViewProjection_{};  // kept as world × view × projection at every SetTransform
+  std::uint32_t stride_ = 0;
+  std::uint32_t baseVertexIndex_ = 0;
+  std::uint32_t fvf_ = 0;
+};
+
+}  // namespace halvarn
