@@ -49,7 +49,7 @@ HRESULT StoreLocked(Lock lock, Unlock unlock, const SurfaceDesc& desc, Store sto
 void CopyRows(const StoredLevel& level, std::uint8_t* bits, std::int32_t pitch) {
   const std::size_t rowBytes = RowBytes(level.desc);
   for (std::uint32_t y = 0; y < level.desc.height; ++y) {
-    std::memcpy(bits + std::size_t{y} * std::size_t(pitch), level.bytes.data() + y * rowBytes, rowBytes);
+    std::memcpy(bits + std::size_t{y} * std::size_t(pitch), level.bytes.get() + y * rowBytes, rowBytes);
   }
 }
 
@@ -73,7 +73,7 @@ HRESULT StoreInSurface(Surface& surface, const SurfaceDesc& desc, Store store) {
 std::vector<StoredLevel> StoreChain(const PictureRgba8& picture, const std::vector<SurfaceDesc>& descs) {
   std::vector<StoredLevel> levels;
   for (const SurfaceDesc& desc : descs) {
-    levels.push_back({desc, std::vector<std::uint8_t>(RowBytes(desc) * desc.height)});
+    levels.push_back({desc, std::make_unique_for_overwrite<std::uint8_t[]>(RowBytes(desc) * desc.height)});
   }
   // scalers[i] makes level i + 1 from the rows of level i.
   std::vector<std::unique_ptr<RowStreamScaler>> scalers(descs.size() - 1);
@@ -81,7 +81,7 @@ std::vector<StoredLevel> StoreChain(const PictureRgba8& picture, const std::vect
     return [&levels, &scalers, level](std::uint32_t y, const float* row) {
       StoredLevel& stored = levels[level];
       const std::size_t rowBytes = RowBytes(stored.desc);
-      StoreDitheredRow(row, stored.desc.width, y, stored.desc.format, stored.bytes.data() + y * rowBytes);
+      StoreDitheredRow(row, stored.desc.width, y, stored.desc.format, stored.bytes.get() + y * rowBytes);
       if (level + 1 < levels.size()) scalers[level]->Push(row);
     };
   };
@@ -217,9 +217,9 @@ PreparedPicture PrepareSurfacePicture(const std::string& path, SurfaceDesc targe
     PictureRgba8 picture;
     const HRESULT decoded = DecodePictureFile(path, picture, {target.width, target.height});
     if (Failed(decoded)) return decoded;
-    StoredLevel& level = prepared.levels.emplace_back(StoredLevel{target, {}});
-    level.bytes.resize(RowBytes(target) * target.height);
-    StoreScaledRows(picture, target, level.bytes.data(), RowBytes(target));
+    StoredLevel& level = prepared.levels.emplace_back(
+        StoredLevel{target, std::make_unique_for_overwrite<std::uint8_t[]>(RowBytes(target) * target.height)});
+    StoreScaledRows(picture, target, level.bytes.get(), RowBytes(target));
     return S_OK;
   });
 }

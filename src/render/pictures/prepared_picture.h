@@ -1,6 +1,7 @@
 // A picture made ready away from the device: decoded, filtered and dithered into the bytes each level will hold.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,11 @@
 namespace halvarn {
 
 // One level's pixels as the loader would store them, rows of desc.width pixels with no gap.
+// The storage starts uninitialised: every byte is written once, by the filter, and a
+// full-screen level zero-filled first would cost its page faults and a memset for nothing.
 struct StoredLevel {
   SurfaceDesc desc;
-  std::vector<std::uint8_t> bytes;
+  std::unique_ptr<std::uint8_t[]> bytes;
 };
 
 // Everything of a load but the device calls, so it may run on any thread: the result is the
