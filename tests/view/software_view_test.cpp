@@ -56,7 +56,10 @@ TEST(SoftwareWindows, ShowTheSkyWithNoOpenGlDriverLoaded) {
     for (const std::string renderer : {"software", "opengl"}) {
       SCOPED_TRACE(std::string(form.name) + ", " + renderer);
       const xcb_window_t host = form.hosted ? display.CreateHost(0, 0, 320, 240) : 0;
+      // The sanitized build preloads Mesa's driver into every process of the tests (see
+      // HalvarnTest.cmake); the software saver is looked at without it.
       std::vector<std::string> environment = {"HALVARN_RENDERER=" + renderer};
+      if (renderer == "software") environment.push_back("LD_PRELOAD=");
       if (form.hosted) environment.push_back("XSCREENSAVER_WINDOW=" + Hex(host));
       SaverProcess saver(Executable("halvarn"), {form.hosted ? "--root" : "/s"}, environment,
                          SettingsFolder::OwnEmpty);
