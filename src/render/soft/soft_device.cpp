@@ -26,6 +26,7 @@ HRESULT SoftDevice::Create(SoftRenderWindow* window, Size backBufferSize, const 
   created->refusedTextureFormats_ = options.refusedTextureFormats;
   created->backBuffer_ = SoftSurface::CreateBackBuffer(backBufferSize, created->id_);
   if (!created->backBuffer_) return E_OUTOFMEMORY;
+  created->commands_ = std::make_unique<SoftCommandQueue>(created->pool_, created->backBuffer_->Pixels());
   device = std::move(created);
   return S_OK;
 }
@@ -34,10 +35,16 @@ HRESULT SoftDevice::TestCooperativeLevel() { return S_OK; }
 
 HRESULT SoftDevice::BeginScene() { return BeginSceneState(); }
 
-HRESULT SoftDevice::EndScene() { return EndSceneState(); }
+// The scene is run here even when it is never presented (a frame a failure ended), so that
+// work does not pile up from frame to frame.
+HRESULT SoftDevice::EndScene() {
+  commands_->RunAll();
+  return EndSceneState();
+}
 
 HRESULT SoftDevice::Present() {
   if (inScene_) return E_INVALIDCALL;
+  commands_->RunAll();  // copies recorded outside a scene
   if (!window_) return S_OK;
   PixelStore& pixels = backBuffer_->Pixels();
   const FramePixels frame{pixels.PixelAt(0, 0), pixels.Pitch(),
@@ -57,7 +64,23 @@ HRESULT SoftDevice::CreateImageSurface(std::uint32_t width, std::uint32_t height
 
 HRESULT SoftDevice::CopyRects(Surface* source, const Rect* sourceRects, std::uint32_t count, Surface* destination,
                               const Point* destinationPoints) {
-  return SoftCopyRects(id_, source, sourceRects, count, destination, destinationPoints);
+  SoftSurface* from = nullptr;
+  SoftSurface* to = nullptr;
+  const HRESULT hr = CheckCopyRects(id_, source, sourceRects, count, destination, destinationPoints, from, to, copies_);
+  if (Failed(hr)) return hr;
+  if (to == backBuffer_.get()) {
+    for (const SoftCopy& copy : copies_) commands_->RecordCopy(*from, copy);
+    return S_OK;
+  }
+  // A read-back needs only the bands it reads; an image a recorded copy reads keeps its
+  // pixels until that copy has run.
+  if (from == backBuffer_.get()) {
+    for (const SoftCopy& copy : copies_) commands_->RunRows(copy.from.top, copy.from.bottom);
+  }
+  to->RunPendingReads();
+  const auto allRows = static_cast<std::int32_t>(to->Pixels().Desc().height);
+  for (const SoftCopy& copy : copies_) CopyRows(from->Pixels(), to->Pixels(), copy, 0, allRows);
+  return S_OK;
 }
 
 // Usage and pool mean nothing here: every resource lives in processor memory.

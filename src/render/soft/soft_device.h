@@ -1,5 +1,7 @@
 // The software device: a back buffer in memory drawn by the processor in bands of rows,
-// presented into a SoftRenderWindow (or nowhere for an off-screen device).
+// presented into a SoftRenderWindow (or nowhere for an off-screen device). Copies into the
+// back buffer and draws are recorded and run band by band when their pixels are needed: by a
+// read-back (only the bands it covers), EndScene, Present, or a change to what they read.
 #pragma once
 #include <array>
 #include <memory>
@@ -10,6 +12,7 @@
 #include "render/graphics.h"
 #include "render/soft/band_pool.h"
 #include "render/soft/soft_buffer.h"
+#include "render/soft/soft_command_queue.h"
 #include "render/soft/soft_graphics_system.h"
 #include "render/soft/soft_rasterizer.h"
 #include "render/soft/soft_render_window.h"
@@ -61,10 +64,9 @@ class SoftDevice final : public Device, private FixedFunctionState {
   // The vertex at that index of the stream in clip coordinates.
   SoftClipVertex ClipVertex(std::uint64_t index) const;
   // Sets up the triangles of a list or strip whose n-th corner is the stream vertex
-  // vertexIndex(n), then draws them band by band.
+  // vertexIndex(n), and records their draw.
   template <class VertexIndex>
   HRESULT Draw(PrimitiveType type, std::uint64_t vertices, VertexIndex vertexIndex);
-  void Rasterize();
 
   const std::uint64_t id_;  // marks the resources this device made
   SoftRenderWindow* window_;
@@ -75,7 +77,8 @@ class SoftDevice final : public Device, private FixedFunctionState {
   std::shared_ptr<SoftTexture> texture_;
   std::shared_ptr<SoftVertexBuffer> stream_;
   std::shared_ptr<SoftIndexBuffer> indices_;
-  std::vector<SoftTriangle> triangles_;  // kept between draws for its capacity
+  std::vector<SoftCopy> copies_;  // kept between copies for its capacity
+  std::unique_ptr<SoftCommandQueue> commands_;  // last: gone before the pool it runs on
 };
 
 }  // namespace halvarn

@@ -1,4 +1,4 @@
-// The software device's draws: checks against the buffers, triangle set-up, then bands of rows.
+// The software device's draws: checks against the buffers, triangle set-up, and the draw recorded to run by bands.
 #include <algorithm>
 #include <cstring>
 
@@ -8,10 +8,6 @@
 namespace halvarn {
 
 namespace {
-// Rows drawn as one piece of work: small enough that the threads share uneven rows evenly,
-// large enough that each triangle's per-band cost stays small.
-constexpr std::int32_t kBandRows = 16;
-
 float FloatAt(const std::uint8_t* bytes) {
   float value;
   std::memcpy(&value, bytes, sizeof value);
@@ -60,48 +56,23 @@ template <class VertexIndex>
 HRESULT SoftDevice::Draw(PrimitiveType type, std::uint64_t vertices, VertexIndex vertexIndex) {
   const SurfaceDesc& desc = backBuffer_->Pixels().Desc();
   const Size target{static_cast<std::int32_t>(desc.width), static_cast<std::int32_t>(desc.height)};
-  triangles_.clear();
+  std::vector<SoftTriangle> triangles = commands_->TakeTriangleList();
   const std::uint64_t count = type == PrimitiveType::TriangleList ? vertices / 3 : vertices - 2;
   for (std::uint64_t i = 0; i < count; ++i) {
     const std::uint64_t first = type == PrimitiveType::TriangleList ? 3 * i : i;
     const SoftClipVertex corners[3] = {ClipVertex(vertexIndex(first)), ClipVertex(vertexIndex(first + 1)),
                                        ClipVertex(vertexIndex(first + 2))};
-    SetUpTriangle(corners, target, triangles_);
+    SetUpTriangle(corners, target, triangles);
   }
-  Rasterize();
-  return S_OK;
-}
-
-void SoftDevice::Rasterize() {
-  if (triangles_.empty()) return;
   SoftShading shading;
   if (texture_) shading.texels = texture_->Texels();
   shading.linearMagnification = linearMagnification_;
   shading.blend = blend_;
-  PixelStore& pixels = backBuffer_->Pixels();
-  const auto height = static_cast<std::int32_t>(pixels.Desc().height);
-  std::int32_t top = height, bottom = 0;
-  for (SoftTriangle& t : triangles_) {
-    if (shading.linearMagnification && shading.texels.texels) {
-      t.magnifiedThroughout = MagnifiedThroughout(t, shading.texels.width, shading.texels.height);
-    }
-    top = std::min(top, t.top);
-    bottom = std::max(bottom, t.bottom);
+  if (shading.linearMagnification && shading.texels.texels) {
+    for (SoftTriangle& t : triangles) t.magnifiedThroughout = MagnifiedThroughout(t, shading.texels.width, shading.texels.height);
   }
-  const std::int32_t firstBand = top / kBandRows;
-  const std::int32_t bands = (bottom + kBandRows - 1) / kBandRows - firstBand;
-  pool_.Run(bands, [&](std::int32_t band) {
-    const std::int32_t bandTop = (firstBand + band) * kBandRows;
-    const std::int32_t bandBottom = std::min(bandTop + kBandRows, height);
-    SoftColumnMemo memo;
-    for (const SoftTriangle& t : triangles_) {
-      for (std::int32_t y = std::max(bandTop, t.top); y < std::min(bandBottom, t.bottom); ++y) {
-        std::int32_t begin, end;
-        SpanOfRow(t, y, begin, end);
-        if (begin < end) ShadeSpan(shading, t, y, begin, end, reinterpret_cast<std::uint32_t*>(pixels.PixelAt(0, y)), memo);
-      }
-    }
-  });
+  commands_->RecordDraw(std::move(triangles), shading, texture_.get());
+  return S_OK;
 }
 
 HRESULT SoftDevice::DrawPrimitive(PrimitiveType type, std::uint32_t startVertex, std::uint32_t primitiveCount) {

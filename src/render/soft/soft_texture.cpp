@@ -56,6 +56,7 @@ HRESULT SoftTexture::GetLevelDesc(std::uint32_t level, SurfaceDesc& desc) { retu
 
 HRESULT SoftTexture::LockRect(std::uint32_t level, LockedRect& locked, const Rect* rect, std::uint32_t flags) {
   if (level >= levels_.size()) return E_INVALIDCALL;
+  if (level == 0 && (flags & kLockReadOnly) == 0 && !levels_[0].IsLocked()) RunPendingReads();
   return levels_[level].Lock(locked, rect, flags);
 }
 

@@ -6,6 +6,7 @@
 
 #include "render/graphics.h"
 #include "render/pixel_store.h"
+#include "render/soft/soft_pending_reads.h"
 #include "render/texture_levels.h"
 
 namespace halvarn {
@@ -23,7 +24,7 @@ struct SoftTexels {
   const SoftAlphaRun* alphaRuns = nullptr;  // one a row; null: every texel may have alpha
 };
 
-class SoftTexture final : public Texture, public std::enable_shared_from_this<SoftTexture> {
+class SoftTexture final : public Texture, public SoftPendingReads, public std::enable_shared_from_this<SoftTexture> {
  public:
   // levels 0 makes the full chain down to 1 × 1. Fails for a zero or too large size, more
   // levels than the chain has, or a format that cannot be sampled (X8R8G8B8 would sample its
@@ -33,6 +34,7 @@ class SoftTexture final : public Texture, public std::enable_shared_from_this<So
 
   std::uint32_t GetLevelCount() override;
   HRESULT GetLevelDesc(std::uint32_t level, SurfaceDesc& desc) override;
+  // A writable lock of level 0 first runs the device's recorded draws that sample it.
   HRESULT LockRect(std::uint32_t level, LockedRect& locked, const Rect* rect, std::uint32_t flags) override;
   // Unlocking a writable lock of level 0 brings the sampler's copy of that rectangle up to date
   // (formats other than A8R8G8B8 are widened to 4 bytes a texel once, here, not per sample).

@@ -1,0 +1,68 @@
+// The software device's recorded work on its back buffer: copies and draws kept in order and run
+// band by band, each band taking every command while its rows are in cache, when the pixels
+// they make are needed.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <variant>
+#include <vector>
+
+#include "render/soft/band_pool.h"
+#include "render/soft/soft_rasterizer.h"
+#include "render/soft/soft_span.h"
+#include "render/soft/soft_surface.h"
+#include "render/soft/soft_texture.h"
+
+namespace halvarn {
+
+class SoftCommandQueue {
+ public:
+  // target: the back buffer the commands write, which outlives the queue.
+  SoftCommandQueue(BandPool& pool, PixelStore& target);
+  ~SoftCommandQueue();
+  SoftCommandQueue(const SoftCommandQueue&) = delete;
+  SoftCommandQueue& operator=(const SoftCommandQueue&) = delete;
+
+  // A copy, already checked, from an image surface into the target.
+  void RecordCopy(SoftSurface& source, const SoftCopy& copy);
+  // Triangles already set up for the target, shaded with texels of texture (or none): the
+  // draw keeps them, so later changes to the vertex buffers do not reach it.
+  void RecordDraw(std::vector<SoftTriangle> triangles, const SoftShading& shading, SoftTexture* texture);
+  // An empty triangle list whose memory an earlier draw used, for the next draw to fill.
+  std::vector<SoftTriangle> TakeTriangleList();
+
+  // Runs what is recorded over the target rows [top, bottom) (whole bands around them).
+  void RunRows(std::int32_t top, std::int32_t bottom);
+  void RunAll();
+  // Forgets what is recorded without running it.
+  void Drop();
+
+ private:
+  struct Copy {
+    std::shared_ptr<SoftSurface> source;
+    SoftCopy copy;
+  };
+  struct Draw {
+    std::vector<SoftTriangle> triangles;
+    SoftShading shading;
+    std::shared_ptr<SoftTexture> texture;  // holds shading.texels alive
+  };
+  struct Command {
+    std::int32_t top, bottom;  // the target rows it may write
+    std::variant<Copy, Draw> work;
+  };
+
+  void KeepTriangleList(std::vector<SoftTriangle> list);
+  void RunBand(std::int32_t band);
+  // Once every band has run every command: lets the commands and what they read go.
+  void ForgetIfAllRun();
+
+  BandPool& pool_;
+  PixelStore& target_;
+  std::vector<Command> commands_;
+  std::vector<std::size_t> nextCommand_;  // per band: the first command it has not run
+  std::vector<std::int32_t> bandsToRun_;
+  std::vector<std::vector<SoftTriangle>> spareTriangleLists_;
+};
+
+}  // namespace halvarn

@@ -1,0 +1,29 @@
+// Resources that the software device's recorded, not yet run commands read: before their pixels
+// change they have those commands run, so that every command sees what it was given.
+#pragma once
+#include <vector>
+
+namespace halvarn {
+
+class SoftCommandQueue;
+
+class SoftPendingReads {
+ public:
+  // Called by a queue when it records a command that reads this resource, and when its
+  // commands have run or been dropped. More than one device may read an image surface.
+  void AddPendingReader(SoftCommandQueue* queue);
+  void RemovePendingReader(SoftCommandQueue* queue);
+
+  // Runs every recorded command that reads this resource (and, to keep their order, every
+  // command recorded before them on the same device). Called before the pixels change.
+  void RunPendingReads();
+
+ protected:
+  SoftPendingReads() = default;
+  ~SoftPendingReads() = default;
+
+ private:
+  std::vector<SoftCommandQueue*> readers_;  // almost always none or one
+};
+
+}  // namespace halvarn
