@@ -1,6 +1,6 @@
 // The software device's own operations: what it refuses and with which result, copies, texture
 // levels and formats as the sampler reads them, the 8-bit blend, the fill rule, clipping at the
-// eye, and presenting.
+// eye, presenting, and when recorded copies and draws run.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -42,45 +42,69 @@ class SoftDeviceTest : public ::testing::Test {
     return device;
   }
 
-  // The back buffer filled with one pixel value, through an image surface and a copy.
-  static void Fill(Device& device, std::uint32_t pixel) {
-    std::shared_ptr<Surface> target, image;
-    ASSERT_EQ(device.GetRenderTarget(target), S_OK);
+  // Every pixel of an image surface set to one value, through a writable lock.
+  static void Paint(Surface& image, std::uint32_t pixel) {
     SurfaceDesc desc;
-    target->GetDesc(desc);
-    ASSERT_EQ(device.CreateImageSurface(desc.width, desc.height, desc.format, image), S_OK);
+    image.GetDesc(desc);
     LockedRect locked;
-    ASSERT_EQ(image->LockRect(locked, nullptr, 0), S_OK);
+    ASSERT_EQ(image.LockRect(locked, nullptr, 0), S_OK);
     for (std::uint32_t y = 0; y < desc.height; ++y) {
       for (std::uint32_t x = 0; x < desc.width; ++x) std::memcpy(locked.bits + y * locked.pitch + 4 * x, &pixel, 4);
     }
-    image->UnlockRect();
-    ASSERT_EQ(device.CopyRects(image.get(), nullptr, 0, target.get(), nullptr), S_OK);
+    image.UnlockRect();
   }
 
-  static std::vector<std::uint32_t> Pixels(Device& device) {
+  // An image surface the size of the back buffer, of one pixel value.
+  static std::shared_ptr<Surface> SolidImage(Device& device, std::uint32_t pixel) {
     std::shared_ptr<Surface> target, image;
     EXPECT_EQ(device.GetRenderTarget(target), S_OK);
     SurfaceDesc desc;
     target->GetDesc(desc);
     EXPECT_EQ(device.CreateImageSurface(desc.width, desc.height, desc.format, image), S_OK);
-    EXPECT_EQ(device.CopyRects(target.get(), nullptr, 0, image.get(), nullptr), S_OK);
+    Paint(*image, pixel);
+    return image;
+  }
+
+  // The back buffer filled with one pixel value, through an image surface and a copy.
+  static void Fill(Device& device, std::uint32_t pixel) {
+    std::shared_ptr<Surface> target;
+    ASSERT_EQ(device.GetRenderTarget(target), S_OK);
+    ASSERT_EQ(device.CopyRects(SolidImage(device, pixel).get(), nullptr, 0, target.get(), nullptr), S_OK);
+  }
+
+  // The back buffer's pixels in rows [top, bottom) (all of them by default), read back.
+  static std::vector<std::uint32_t> Pixels(Device& device, std::int32_t top = 0, std::int32_t bottom = -1) {
+    std::shared_ptr<Surface> target, image;
+    EXPECT_EQ(device.GetRenderTarget(target), S_OK);
+    SurfaceDesc desc;
+    target->GetDesc(desc);
+    if (bottom < 0) bottom = static_cast<std::int32_t>(desc.height);
+    const Rect rows{0, top, static_cast<std::int32_t>(desc.width), bottom};
+    const Point origin{};
+    EXPECT_EQ(device.CreateImageSurface(desc.width, static_cast<std::uint32_t>(bottom - top), desc.format, image), S_OK);
+    EXPECT_EQ(device.CopyRects(target.get(), &rows, 1, image.get(), &origin), S_OK);
     LockedRect locked;
     EXPECT_EQ(image->LockRect(locked, nullptr, kLockReadOnly), S_OK);
-    std::vector<std::uint32_t> pixels(desc.width * desc.height);
-    for (std::uint32_t y = 0; y < desc.height; ++y) std::memcpy(&pixels[y * desc.width], locked.bits + y * locked.pitch, 4 * desc.width);
+    std::vector<std::uint32_t> pixels(desc.width * static_cast<std::uint32_t>(bottom - top));
+    for (std::int32_t y = 0; y < bottom - top; ++y) {
+      std::memcpy(&pixels[y * desc.width], locked.bits + y * locked.pitch, 4 * desc.width);
+    }
     image->UnlockRect();
     return pixels;
+  }
+
+  static void WriteTexel(Texture& texture, PixelFormat format, std::uint32_t texel) {
+    LockedRect locked;
+    ASSERT_EQ(texture.LockRect(0, locked, nullptr, 0), S_OK);
+    std::memcpy(locked.bits, &texel, static_cast<std::size_t>(BytesPerPixel(format)));
+    texture.UnlockRect(0);
   }
 
   // A texture of one texel value in that format.
   static std::shared_ptr<Texture> OneTexel(Device& device, PixelFormat format, std::uint32_t texel) {
     std::shared_ptr<Texture> texture;
     EXPECT_EQ(device.CreateTexture(1, 1, 1, 0, format, Pool::Managed, texture), S_OK);
-    LockedRect locked;
-    EXPECT_EQ(texture->LockRect(0, locked, nullptr, 0), S_OK);
-    std::memcpy(locked.bits, &texel, static_cast<std::size_t>(BytesPerPixel(format)));
-    texture->UnlockRect(0);
+    WriteTexel(*texture, format, texel);
     return texture;
   }
 
@@ -90,8 +114,10 @@ class SoftDeviceTest : public ::testing::Test {
     float u, v;
   };
 
-  // Pre-transformed triangles (a list) drawn blended with that texture and vertex colour.
-  static HRESULT DrawTriangles(Device& device, Texture* texture, const std::vector<Corner>& corners) {
+  // A vertex buffer of pre-transformed triangles (a list) set as the stream, with that
+  // texture, blending as asked.
+  static std::shared_ptr<VertexBuffer> SetTriangles(Device& device, Texture* texture, const std::vector<Corner>& corners,
+                                                    bool blend = true) {
     std::shared_ptr<VertexBuffer> buffer;
     const auto length = static_cast<std::uint32_t>(corners.size() * sizeof(Corner));
     EXPECT_EQ(device.CreateVertexBuffer(length, 0, kGlareVertexFvf, Pool::Managed, buffer), S_OK);
@@ -99,10 +125,16 @@ class SoftDeviceTest : public ::testing::Test {
     EXPECT_EQ(buffer->Lock(0, 0, &data, 0), S_OK);
     std::memcpy(data, corners.data(), length);
     buffer->Unlock();
-    device.SetRenderState(RenderState::AlphaBlendEnable, 1);
+    device.SetRenderState(RenderState::AlphaBlendEnable, blend ? 1 : 0);
     device.SetTexture(0, texture);
     device.SetStreamSource(0, buffer.get(), sizeof(Corner));
     device.SetVertexShader(kGlareVertexFvf);
+    return buffer;
+  }
+
+  // Pre-transformed triangles (a list) drawn blended with that texture and vertex colour.
+  static HRESULT DrawTriangles(Device& device, Texture* texture, const std::vector<Corner>& corners) {
+    const std::shared_ptr<VertexBuffer> buffer = SetTriangles(device, texture, corners);
     device.BeginScene();
     const HRESULT drawn =
         device.DrawPrimitive(PrimitiveType::TriangleList, 0, static_cast<std::uint32_t>(corners.size() / 3));
@@ -110,10 +142,11 @@ class SoftDeviceTest : public ::testing::Test {
     return drawn;
   }
 
-  // The two triangles of a w × h rectangle at the origin, sharing its diagonal.
-  static std::vector<Corner> Rectangle(float w, float h, std::uint32_t colour) {
-    return {{0, 0, 0, 1, colour, 0, 0}, {w, 0, 0, 1, colour, 1, 0}, {w, h, 0, 1, colour, 1, 1},
-            {0, 0, 0, 1, colour, 0, 0}, {w, h, 0, 1, colour, 1, 1}, {0, h, 0, 1, colour, 0, 1}};
+  // The two triangles of a w × h rectangle at the origin (or from row top down), sharing its diagonal.
+  static std::vector<Corner> Rectangle(float w, float h, std::uint32_t colour, float top = 0) {
+    const float bottom = top + h;
+    return {{0, top, 0, 1, colour, 0, 0}, {w, top, 0, 1, colour, 1, 0},    {w, bottom, 0, 1, colour, 1, 1},
+            {0, top, 0, 1, colour, 0, 0}, {w, bottom, 0, 1, colour, 1, 1}, {0, bottom, 0, 1, colour, 0, 1}};
   }
 };
 
@@ -365,6 +398,95 @@ TEST_F(SoftDeviceTest, PresentsIntoASoftWindowAndOffScreenShowsNothing) {
   EXPECT_EQ(system.GetAdapterDisplayMode(1, mode), E_INVALIDCALL);
   ASSERT_EQ(system.GetAdapterDisplayMode(0, mode), S_OK);
   EXPECT_EQ(mode.width, 1920u);
+}
+
+// Copies into the back buffer and draws wait until their pixels are needed, and then each runs
+// as it would have when it was called: a read-back mid-scene sees what was drawn before it
+// (running only its own band), a surface or texture changed after a command that reads it was
+// recorded is read as it was, and so is a vertex buffer rewritten after its draw.
+TEST_F(SoftDeviceTest, RecordedWorkRunsAsEachCallLeftIt) {
+  constexpr std::uint32_t kSky = 0x00111111u, kLaterSky = 0x00222222u;
+  constexpr std::uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u;
+  for (unsigned threads : {1u, 4u}) {
+    std::shared_ptr<Device> device = MakeDevice({16, 40}, {{}, threads});  // bands of rows 0, 16, 32
+    std::shared_ptr<Surface> target;
+    ASSERT_EQ(device->GetRenderTarget(target), S_OK);
+    const std::shared_ptr<Surface> sky = SolidImage(*device, kSky);
+    const std::shared_ptr<Texture> texture = OneTexel(*device, PixelFormat::A8R8G8B8, kRed);
+    ASSERT_EQ(device->BeginScene(), S_OK);
+    ASSERT_EQ(device->CopyRects(sky.get(), nullptr, 0, target.get(), nullptr), S_OK);
+    const std::shared_ptr<VertexBuffer> stream = SetTriangles(*device, texture.get(), Rectangle(16, 20, ~0u), false);
+    ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleList, 0, 2), S_OK);
+
+    EXPECT_EQ(Pixels(*device, 0, 4), std::vector<std::uint32_t>(64, kRed & 0xFFFFFFu)) << threads;
+    WriteTexel(*texture, PixelFormat::A8R8G8B8, kGreen);
+    const Rect middle{0, 20, 16, 30};
+    ASSERT_EQ(device->CopyRects(sky.get(), &middle, 1, target.get(), nullptr), S_OK);
+    Paint(*sky, kLaterSky);
+    const std::vector<Corner> lower = Rectangle(16, 10, ~0u, 30);
+    std::uint8_t* data = nullptr;
+    ASSERT_EQ(stream->Lock(0, 0, &data, 0), S_OK);
+    std::memcpy(data, lower.data(), lower.size() * sizeof(Corner));
+    stream->Unlock();
+    ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleList, 0, 2), S_OK);
+    ASSERT_EQ(device->EndScene(), S_OK);
+
+    const std::vector<std::uint32_t> pixels = Pixels(*device);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      const std::size_t row = i / 16;
+      const std::uint32_t expected = row < 20 ? kRed & 0xFFFFFFu : row < 30 ? kSky : kGreen & 0xFFFFFFu;
+      ASSERT_EQ(pixels[i], expected) << "row " << row << ", threads " << threads;
+    }
+  }
+}
+
+// A call refused mid-scene records nothing and leaves the work before it; a window that refuses
+// the frame still leaves it drawn; a surface that two devices' copies read runs both before it
+// changes; and a device that goes with work recorded lets go of what that work read.
+TEST_F(SoftDeviceTest, RefusalsAndEndingsMidSceneLeaveTheRecordedWorkWhole) {
+  constexpr std::uint32_t kSky = 0x00111111u, kLaterSky = 0x00222222u, kRed = 0xFFFF0000u;
+  ShownFrames window;
+  SoftGraphicsSystem system(kScreen);
+  std::shared_ptr<Device> device, other;
+  ASSERT_EQ(system.CreateDevice(0, &window, PresentParameters{}, device), S_OK);
+  std::shared_ptr<Surface> target, otherTarget;
+  ASSERT_EQ(device->GetRenderTarget(target), S_OK);
+  const std::shared_ptr<Surface> sky = SolidImage(*device, kSky);
+  const std::shared_ptr<Texture> texture = OneTexel(*device, PixelFormat::A8R8G8B8, kRed);
+
+  ASSERT_EQ(device->BeginScene(), S_OK);
+  ASSERT_EQ(device->CopyRects(sky.get(), nullptr, 0, target.get(), nullptr), S_OK);
+  const std::shared_ptr<VertexBuffer> stream = SetTriangles(*device, texture.get(), Rectangle(8, 6, ~0u), false);
+  std::uint8_t* data = nullptr;
+  ASSERT_EQ(stream->Lock(0, 0, &data, 0), S_OK);
+  EXPECT_EQ(device->DrawPrimitive(PrimitiveType::TriangleList, 0, 2), E_INVALIDCALL) << "stream locked";
+  stream->Unlock();
+  const Rect beyond{0, 0, 9, 6};
+  EXPECT_EQ(device->CopyRects(sky.get(), &beyond, 1, target.get(), nullptr), E_INVALIDCALL);
+  EXPECT_EQ(device->Present(), E_INVALIDCALL) << "in a scene";
+  ASSERT_EQ(device->EndScene(), S_OK);
+  window.accept = false;
+  EXPECT_EQ(device->Present(), E_FAIL);
+  EXPECT_EQ(window.firstPixel, kSky);
+  EXPECT_EQ(Pixels(*device), std::vector<std::uint32_t>(48, kSky));
+
+  // Both devices copy the sky before it changes, whichever runs first.
+  ASSERT_EQ(system.CreateDevice(0, &window, PresentParameters{}, other), S_OK);
+  ASSERT_EQ(other->GetRenderTarget(otherTarget), S_OK);
+  ASSERT_EQ(device->CopyRects(sky.get(), nullptr, 0, target.get(), nullptr), S_OK);
+  ASSERT_EQ(other->CopyRects(sky.get(), nullptr, 0, otherTarget.get(), nullptr), S_OK);
+  Paint(*sky, kLaterSky);
+  EXPECT_EQ(Pixels(*device), std::vector<std::uint32_t>(48, kSky));
+  EXPECT_EQ(Pixels(*other), std::vector<std::uint32_t>(48, kSky));
+
+  // Work left recorded when its device goes: what it read stays usable.
+  ASSERT_EQ(device->BeginScene(), S_OK);
+  ASSERT_EQ(device->CopyRects(sky.get(), nullptr, 0, target.get(), nullptr), S_OK);
+  ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleList, 0, 2), S_OK);
+  device.reset();
+  target.reset();
+  Paint(*sky, kSky);
+  WriteTexel(*texture, PixelFormat::A8R8G8B8, kRed);
 }
 
 }  // namespace
