@@ -41,4 +41,26 @@ bool FrameCanvas::Show(const FramePixels& frame) {
   return true;
 }
 
+WritableFrame FrameCanvas::Begin(Size size) {
+  const QSize pixels(size.width, size.height);
+  if (painting_ || !window_.isExposed() || window_.size() != pixels || window_.devicePixelRatio() != 1.0) return {};
+  const QRect whole(QPoint(0, 0), pixels);
+  if (store_.size() != pixels) store_.resize(pixels);
+  store_.beginPaint(whole);
+  auto* image = dynamic_cast<QImage*>(store_.paintDevice());
+  if (!image || image->format() != QImage::Format_RGB32 || image->size() != pixels) {
+    store_.endPaint();
+    return {};
+  }
+  painting_ = true;
+  return {image->bits(), static_cast<std::int32_t>(image->bytesPerLine()), size};
+}
+
+void FrameCanvas::ShowWritten() {
+  if (!painting_) return;
+  painting_ = false;
+  store_.endPaint();
+  store_.flush(QRect(QPoint(0, 0), window_.size()));
+}
+
 }  // namespace halvarn

@@ -10,7 +10,8 @@ namespace halvarn {
 
 // Qt's backing store of a QSurface::RasterSurface window: on X11 an MIT-SHM image the server
 // reads in place, on Wayland a wl_shm buffer the compositor reads, so a frame costs one copy
-// into it (a scaled one when sizes differ) and no OpenGL context is made.
+// into it (a scaled one when sizes differ), or none of its own when the device writes the
+// frame there itself (Begin), and no OpenGL context is made.
 class FrameCanvas {
  public:
   explicit FrameCanvas(QWindow& window);
@@ -22,9 +23,16 @@ class FrameCanvas {
   // frame is empty or the window's buffer cannot be had (no memory for it).
   bool Show(const FramePixels& frame);
 
+  // The backing store's image itself, opened for painting, when the window is exposed at
+  // exactly that size in the window system's layout of an opaque window (B, G, R, filler);
+  // empty otherwise. An opened image is handed to the window system by ShowWritten.
+  WritableFrame Begin(Size size);
+  void ShowWritten();
+
  private:
   QWindow& window_;
   QBackingStore store_;
+  bool painting_ = false;  // Begin opened the store
 };
 
 }  // namespace halvarn

@@ -14,10 +14,20 @@ Size WindowClientSize(const QWindow& window) {
 
 bool SoftViewTarget::ShowFrame(const FramePixels& frame) {
   const bool shown = canvas_.Show(frame);
+  ShowInMirrors(frame);
+  return shown;
+}
+
+bool SoftViewTarget::ShowWrittenFrame(const FramePixels& frame) {
+  canvas_.ShowWritten();
+  ShowInMirrors(frame);
+  return true;
+}
+
+void SoftViewTarget::ShowInMirrors(const FramePixels& frame) {
   for (const Mirror& mirror : mirrors_) {
     if (mirror.window) mirror.canvas->Show(frame);
   }
-  return shown;
 }
 
 void SoftViewTarget::AddMirror(QWindow& mirror, FrameCanvas& canvas) { mirrors_.push_back({&mirror, &canvas}); }

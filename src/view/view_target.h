@@ -25,7 +25,8 @@ class GlViewTarget final : public GlRenderWindow {
   QWindow& window_;
 };
 
-// A raster window for the software device. Every frame it shows goes to its mirrors too
+// A raster window for the software device, whose backing store the device writes frames of
+// the window's size into. Every frame it shows goes to its mirrors too
 // (the full-screen saver's windows on further screens), each scaled to its own size; a
 // mirror's trouble is not the frame's, and a mirror that is gone is passed over.
 class SoftViewTarget final : public SoftRenderWindow {
@@ -33,6 +34,8 @@ class SoftViewTarget final : public SoftRenderWindow {
   explicit SoftViewTarget(QWindow& window) : window_(window), canvas_(window) {}
   Size ClientSize() const override { return WindowClientSize(window_); }
   bool ShowFrame(const FramePixels& frame) override;
+  WritableFrame BeginFrame(Size size) override { return canvas_.Begin(size); }
+  bool ShowWrittenFrame(const FramePixels& frame) override;
   // The canvas belongs to the mirror window, and is used only while that window lives.
   void AddMirror(QWindow& mirror, FrameCanvas& canvas);
 
@@ -41,6 +44,8 @@ class SoftViewTarget final : public SoftRenderWindow {
     QPointer<QWindow> window;
     FrameCanvas* canvas;
   };
+  void ShowInMirrors(const FramePixels& frame);
+
   QWindow& window_;
   FrameCanvas canvas_;
   std::vector<Mirror> mirrors_;

@@ -2,6 +2,7 @@
 #include "render/soft/soft_command_queue.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace halvarn {
 
@@ -68,16 +69,22 @@ void SoftCommandQueue::KeepTriangleList(std::vector<SoftTriangle> list) {
   if (spareTriangleLists_.size() < kKept) spareTriangleLists_.push_back(std::move(list));
 }
 
-void SoftCommandQueue::RunRows(std::int32_t top, std::int32_t bottom) {
-  if (commands_.empty()) return;
+void SoftCommandQueue::RunRows(std::int32_t top, std::int32_t bottom) { Run(top, bottom, nullptr); }
+
+void SoftCommandQueue::RunAll(const WritableFrame* out) {
+  Run(0, static_cast<std::int32_t>(target_.Desc().height), out);
+}
+
+void SoftCommandQueue::Run(std::int32_t top, std::int32_t bottom, const WritableFrame* out) {
+  if (commands_.empty() && !out) return;
   const auto bands = static_cast<std::int32_t>(nextCommand_.size());
   const std::int32_t first = std::clamp(top / kBandRows, 0, bands);
   const std::int32_t end = std::clamp((bottom + kBandRows - 1) / kBandRows, first, bands);
   bandsToRun_.clear();
   for (std::int32_t band = first; band < end; ++band) {
     const std::size_t next = nextCommand_[static_cast<std::size_t>(band)];
-    // A band that no waiting command writes is only marked as run.
-    bool touched = false;
+    // A band that no waiting command writes is only marked as run, unless it is copied out.
+    bool touched = out != nullptr;
     for (std::size_t i = next; i < commands_.size() && !touched; ++i) {
       touched = commands_[i].top < (band + 1) * kBandRows && commands_[i].bottom > band * kBandRows;
     }
@@ -87,13 +94,12 @@ void SoftCommandQueue::RunRows(std::int32_t top, std::int32_t bottom) {
       nextCommand_[static_cast<std::size_t>(band)] = commands_.size();
     }
   }
-  pool_.Run(static_cast<std::int32_t>(bandsToRun_.size()), [this](std::int32_t i) { RunBand(bandsToRun_[static_cast<std::size_t>(i)]); });
+  pool_.Run(static_cast<std::int32_t>(bandsToRun_.size()),
+            [this, out](std::int32_t i) { RunBand(bandsToRun_[static_cast<std::size_t>(i)], out); });
   ForgetIfAllRun();
 }
 
-void SoftCommandQueue::RunAll() { RunRows(0, static_cast<std::int32_t>(target_.Desc().height)); }
-
-void SoftCommandQueue::RunBand(std::int32_t band) {
+void SoftCommandQueue::RunBand(std::int32_t band, const WritableFrame* out) {
   const std::int32_t bandTop = band * kBandRows;
   const std::int32_t bandBottom = std::min(bandTop + kBandRows, static_cast<std::int32_t>(target_.Desc().height));
   std::size_t& next = nextCommand_[static_cast<std::size_t>(band)];
@@ -115,6 +121,11 @@ void SoftCommandQueue::RunBand(std::int32_t band) {
         }
       }
     }
+  }
+  if (!out) return;
+  const auto rowBytes = static_cast<std::size_t>(target_.Desc().width) * 4;
+  for (std::int32_t y = bandTop; y < bandBottom; ++y) {
+    std::memcpy(out->bits + static_cast<std::ptrdiff_t>(y) * out->pitch, target_.PixelAt(0, y), rowBytes);
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "render/soft/band_pool.h"
 #include "render/soft/soft_rasterizer.h"
+#include "render/soft/soft_render_window.h"
 #include "render/soft/soft_span.h"
 #include "render/soft/soft_surface.h"
 #include "render/soft/soft_texture.h"
@@ -33,7 +34,8 @@ class SoftCommandQueue {
 
   // Runs what is recorded over the target rows [top, bottom) (whole bands around them).
   void RunRows(std::int32_t top, std::int32_t bottom);
-  void RunAll();
+  // Runs everything; with out (of the target's size), every band is then copied into it.
+  void RunAll(const WritableFrame* out = nullptr);
   // Forgets what is recorded without running it.
   void Drop();
 
@@ -53,7 +55,8 @@ class SoftCommandQueue {
   };
 
   void KeepTriangleList(std::vector<SoftTriangle> list);
-  void RunBand(std::int32_t band);
+  void Run(std::int32_t top, std::int32_t bottom, const WritableFrame* out);
+  void RunBand(std::int32_t band, const WritableFrame* out);
   // Once every band has run every command: lets the commands and what they read go.
   void ForgetIfAllRun();
 

@@ -33,23 +33,32 @@ HRESULT SoftDevice::Create(SoftRenderWindow* window, Size backBufferSize, const 
 
 HRESULT SoftDevice::TestCooperativeLevel() { return S_OK; }
 
-HRESULT SoftDevice::BeginScene() { return BeginSceneState(); }
-
-// The scene is run here even when it is never presented (a frame a failure ended), so that
-// work does not pile up from frame to frame.
-HRESULT SoftDevice::EndScene() {
-  commands_->RunAll();
-  return EndSceneState();
+// What a scene that was never presented (a frame a failure ended) left recorded runs here, so
+// that work does not pile up from frame to frame.
+HRESULT SoftDevice::BeginScene() {
+  if (!inScene_) commands_->RunAll();
+  return BeginSceneState();
 }
+
+// The scene runs at Present, so that its last pass can write the window's buffer.
+HRESULT SoftDevice::EndScene() { return EndSceneState(); }
 
 HRESULT SoftDevice::Present() {
   if (inScene_) return E_INVALIDCALL;
-  commands_->RunAll();  // copies recorded outside a scene
-  if (!window_) return S_OK;
+  if (!window_) {
+    commands_->RunAll();
+    return S_OK;
+  }
   PixelStore& pixels = backBuffer_->Pixels();
   const FramePixels frame{pixels.PixelAt(0, 0), pixels.Pitch(),
                           {static_cast<std::int32_t>(pixels.Desc().width), static_cast<std::int32_t>(pixels.Desc().height)}};
-  return window_->ShowFrame(frame) ? S_OK : E_FAIL;
+  const WritableFrame shown = window_->BeginFrame(frame.size);
+  if (!shown.bits) {
+    commands_->RunAll();
+    return window_->ShowFrame(frame) ? S_OK : E_FAIL;
+  }
+  commands_->RunAll(&shown);
+  return window_->ShowWrittenFrame(frame) ? S_OK : E_FAIL;
 }
 
 HRESULT SoftDevice::GetRenderTarget(std::shared_ptr<Surface>& target) {

@@ -1,7 +1,9 @@
 // The software device: a back buffer in memory drawn by the processor in bands of rows,
 // presented into a SoftRenderWindow (or nowhere for an off-screen device). Copies into the
 // back buffer and draws are recorded and run band by band when their pixels are needed: by a
-// read-back (only the bands it covers), EndScene, Present, or a change to what they read.
+// read-back (only the bands it covers), Present (which writes each band on into the window's
+// own buffer when the window offers one), the next BeginScene after a scene never presented,
+// or a change to what they read.
 #pragma once
 #include <array>
 #include <memory>

@@ -14,6 +14,13 @@ struct FramePixels {
   Size size;
 };
 
+// A buffer of the window's own that the device writes a frame into, in the FramePixels layout.
+struct WritableFrame {
+  std::uint8_t* bits = nullptr;
+  std::int32_t pitch = 0;
+  Size size;
+};
+
 // A device made on a window of this kind presents into it; on any other window (or none) the
 // software device draws off screen, as the OpenGL device does.
 class SoftRenderWindow : public RenderWindow {
@@ -21,6 +28,16 @@ class SoftRenderWindow : public RenderWindow {
   // Shows the frame scaled to the window's client size. False when the window could not
   // show it (gone, or no memory for its buffer).
   virtual bool ShowFrame(const FramePixels& frame) = 0;
+
+  // The buffer the window shows next, when it can show a frame of exactly that size unscaled:
+  // the device writes every row of the frame into it, each band while it is still in cache,
+  // and then calls ShowWrittenFrame, sparing ShowFrame's pass over the frame. Empty (bits null)
+  // when there is none to offer (another size, nothing shown, no memory): the device then
+  // calls ShowFrame.
+  virtual WritableFrame BeginFrame(Size) { return {}; }
+  // Shows the frame written into BeginFrame's buffer; frame is the same frame in the device's
+  // memory, for any further views. False as for ShowFrame.
+  virtual bool ShowWrittenFrame(const FramePixels& frame) { return ShowFrame(frame); }
 };
 
 }  // namespace halvarn
