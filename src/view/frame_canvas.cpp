@@ -48,7 +48,10 @@ WritableFrame FrameCanvas::Begin(Size size) {
   if (store_.size() != pixels) store_.resize(pixels);
   store_.beginPaint(whole);
   auto* image = dynamic_cast<QImage*>(store_.paintDevice());
-  if (!image || image->format() != QImage::Format_RGB32 || image->size() != pixels) {
+  // Opaque pixels read the same in both layouts the window systems give an opaque window.
+  const bool opaqueLayout =
+      image && (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32_Premultiplied);
+  if (!opaqueLayout || image->size() != pixels) {
     store_.endPaint();
     return {};
   }

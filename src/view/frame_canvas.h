@@ -24,8 +24,8 @@ class FrameCanvas {
   bool Show(const FramePixels& frame);
 
   // The backing store's image itself, opened for painting, when the window is exposed at
-  // exactly that size in the window system's layout of an opaque window (B, G, R, filler);
-  // empty otherwise. An opened image is handed to the window system by ShowWritten.
+  // exactly that size and the image is 4 bytes a pixel, B, G, R, A (RGB32 or premultiplied
+  // ARGB32, the same for opaque pixels); empty otherwise. An opened image is handed to the window system by ShowWritten.
   WritableFrame Begin(Size size);
   void ShowWritten();
 

@@ -2,7 +2,6 @@
 #include "render/soft/soft_command_queue.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace halvarn {
 
@@ -123,9 +122,11 @@ void SoftCommandQueue::RunBand(std::int32_t band, const WritableFrame* out) {
     }
   }
   if (!out) return;
-  const auto rowBytes = static_cast<std::size_t>(target_.Desc().width) * 4;
+  const auto width = static_cast<std::int32_t>(target_.Desc().width);
   for (std::int32_t y = bandTop; y < bandBottom; ++y) {
-    std::memcpy(out->bits + static_cast<std::ptrdiff_t>(y) * out->pitch, target_.PixelAt(0, y), rowBytes);
+    const auto* from = reinterpret_cast<const std::uint32_t*>(target_.PixelAt(0, y));
+    auto* to = reinterpret_cast<std::uint32_t*>(out->bits + static_cast<std::ptrdiff_t>(y) * out->pitch);
+    for (std::int32_t x = 0; x < width; ++x) to[x] = from[x] | 0xFF000000u;
   }
 }
 

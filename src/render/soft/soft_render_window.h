@@ -14,7 +14,8 @@ struct FramePixels {
   Size size;
 };
 
-// A buffer of the window's own that the device writes a frame into, in the FramePixels layout.
+// A buffer of the window's own that the device writes a frame into, in the FramePixels layout
+// but with the fourth byte of every pixel 255 (opaque, as the window systems' layouts ask).
 struct WritableFrame {
   std::uint8_t* bits = nullptr;
   std::int32_t pitch = 0;
