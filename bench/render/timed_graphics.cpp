@@ -25,6 +25,19 @@ class Timer {
   std::chrono::nanoseconds cpuStart_;
 };
 
+// Adds the process's processor time over its life to one of the clock's counters.
+class ProcessTimer {
+ public:
+  explicit ProcessTimer(std::chrono::nanoseconds& total) : total_(total), start_(ProcessCpuTime()) {}
+  ~ProcessTimer() { total_ += ProcessCpuTime() - start_; }
+  ProcessTimer(const ProcessTimer&) = delete;
+  ProcessTimer& operator=(const ProcessTimer&) = delete;
+
+ private:
+  std::chrono::nanoseconds& total_;
+  std::chrono::nanoseconds start_;
+};
+
 // Holds the wrapped object and the clock.
 template <typename Interface>
 class Wrapper : public Interface {
@@ -46,6 +59,7 @@ class Wrapper : public Interface {
   std::shared_ptr<Wrapped> Wrap(std::shared_ptr<Inner> made) const {
     return made ? std::make_shared<Wrapped>(std::move(made), clock_) : nullptr;
   }
+  GraphicsClock& Clock() const { return *clock_; }
 
  private:
   std::shared_ptr<Interface> inner_;
@@ -180,10 +194,12 @@ class TimedDevice final : public Wrapper<Device> {
     return Time([&](Device& d) { return d.SetVertexShader(fvf); });
   }
   HRESULT DrawPrimitive(PrimitiveType type, std::uint32_t startVertex, std::uint32_t primitiveCount) override {
+    ProcessTimer timer(Clock().drawProcessCpu);
     return Time([&](Device& d) { return d.DrawPrimitive(type, startVertex, primitiveCount); });
   }
   HRESULT DrawIndexedPrimitive(PrimitiveType type, std::uint32_t minIndex, std::uint32_t vertexCount,
                                std::uint32_t startIndex, std::uint32_t primitiveCount) override {
+    ProcessTimer timer(Clock().indexedDrawProcessCpu);
     return Time([&](Device& d) {
       return d.DrawIndexedPrimitive(type, minIndex, vertexCount, startIndex, primitiveCount);
     });
@@ -219,6 +235,12 @@ class TimedGraphicsSystem final : public GraphicsSystem {
 std::chrono::nanoseconds ThreadCpuTime() {
   timespec now{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+std::chrono::nanoseconds ProcessCpuTime() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
   return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 

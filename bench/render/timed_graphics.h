@@ -11,10 +11,17 @@ namespace halvarn {
 struct GraphicsClock {
   std::chrono::nanoseconds spent{0};     // wall time inside the calls
   std::chrono::nanoseconds threadCpu{0};  // the calling thread's processor time inside them
+  // The whole process's processor time inside the draws (every drawing thread of the software
+  // device): indexed ones (the cloud grid) and the others (the glare).
+  std::chrono::nanoseconds indexedDrawProcessCpu{0};
+  std::chrono::nanoseconds drawProcessCpu{0};
 };
 
 // The calling thread's processor time so far: time it waited or was not scheduled is left out.
 std::chrono::nanoseconds ThreadCpuTime();
+
+// The whole process's processor time so far, every thread together.
+std::chrono::nanoseconds ProcessCpuTime();
 
 // Everything the wrapped system makes is wrapped in turn, so each call on a device, surface,
 // texture or buffer is timed.
