@@ -130,7 +130,8 @@ BENCHMARK(Frames)->ArgsProduct({{128, 256, 512, 1024}, {1, 0}})->Iterations(344)
 // third argument's number of threads (0: every core), default settings, frames paced as the
 // view paces them: the median frame's wall time and the whole process's processor time per
 // frame (drawing threads and the field's thread included), against the 30 ms period; of that,
-// the processor time inside the cloud grid's draw and inside the glare's.
+// the processor time inside the cloud grid's draw and inside the glare's: the drawing threads'
+// with one thread, the whole process's (the field's thread too) with several.
 void SoftDeviceFrames(benchmark::State& state) {
   MemorySettingsStore settings;
   RunningSaver saver(settings);
@@ -161,11 +162,14 @@ void SoftDeviceFrames(benchmark::State& state) {
     nextTick = std::max(nextTick + period, std::chrono::steady_clock::now());
     const auto start = std::chrono::steady_clock::now();
     const auto cpuStart = ProcessCpuTime();
-    const auto gridBefore = clock->indexedDrawProcessCpu, glareBefore = clock->drawProcessCpu;
+    const GraphicsClock::DrawCpu gridBefore = clock->indexedDraws, glareBefore = clock->draws;
     if (!RenderFrame(saver)) state.SkipWithError("a frame failed");
     processor.push_back(Milliseconds(ProcessCpuTime() - cpuStart).count());
-    grid.push_back(Milliseconds(clock->indexedDrawProcessCpu - gridBefore).count());
-    glare.push_back(Milliseconds(clock->drawProcessCpu - glareBefore).count());
+    const auto spent = [threads](const GraphicsClock::DrawCpu& after, const GraphicsClock::DrawCpu& before) {
+      return Milliseconds(threads == 1 ? after.thread - before.thread : after.process - before.process).count();
+    };
+    grid.push_back(spent(clock->indexedDraws, gridBefore));
+    glare.push_back(spent(clock->draws, glareBefore));
     wall.push_back(Milliseconds(std::chrono::steady_clock::now() - start).count());
   }
   ReleaseScene(saver.scene);

@@ -25,17 +25,21 @@ class Timer {
   std::chrono::nanoseconds cpuStart_;
 };
 
-// Adds the process's processor time over its life to one of the clock's counters.
-class ProcessTimer {
+// Adds the calling thread's and the process's processor time over its life to a draw's counters.
+class DrawTimer {
  public:
-  explicit ProcessTimer(std::chrono::nanoseconds& total) : total_(total), start_(ProcessCpuTime()) {}
-  ~ProcessTimer() { total_ += ProcessCpuTime() - start_; }
-  ProcessTimer(const ProcessTimer&) = delete;
-  ProcessTimer& operator=(const ProcessTimer&) = delete;
+  explicit DrawTimer(GraphicsClock::DrawCpu& total)
+      : total_(total), threadStart_(ThreadCpuTime()), processStart_(ProcessCpuTime()) {}
+  ~DrawTimer() {
+    total_.thread += ThreadCpuTime() - threadStart_;
+    total_.process += ProcessCpuTime() - processStart_;
+  }
+  DrawTimer(const DrawTimer&) = delete;
+  DrawTimer& operator=(const DrawTimer&) = delete;
 
  private:
-  std::chrono::nanoseconds& total_;
-  std::chrono::nanoseconds start_;
+  GraphicsClock::DrawCpu& total_;
+  std::chrono::nanoseconds threadStart_, processStart_;
 };
 
 // Holds the wrapped object and the clock.
@@ -194,12 +198,12 @@ class TimedDevice final : public Wrapper<Device> {
     return Time([&](Device& d) { return d.SetVertexShader(fvf); });
   }
   HRESULT DrawPrimitive(PrimitiveType type, std::uint32_t startVertex, std::uint32_t primitiveCount) override {
-    ProcessTimer timer(Clock().drawProcessCpu);
+    DrawTimer timer(Clock().draws);
     return Time([&](Device& d) { return d.DrawPrimitive(type, startVertex, primitiveCount); });
   }
   HRESULT DrawIndexedPrimitive(PrimitiveType type, std::uint32_t minIndex, std::uint32_t vertexCount,
                                std::uint32_t startIndex, std::uint32_t primitiveCount) override {
-    ProcessTimer timer(Clock().indexedDrawProcessCpu);
+    DrawTimer timer(Clock().indexedDraws);
     return Time([&](Device& d) {
       return d.DrawIndexedPrimitive(type, minIndex, vertexCount, startIndex, primitiveCount);
     });

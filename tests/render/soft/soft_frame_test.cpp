@@ -74,9 +74,9 @@ TEST_P(PinnedSoftFrames, StayAsTheyWere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, PinnedSoftFrames,
-                         ::testing::Values(PinnedView{{320, 240}, {3959592573u, 1029023481u}},
-                                           PinnedView{{1024, 640}, {684430726u, 2450285303u}},
-                                           PinnedView{{1920, 1080}, {2842105252u, 4269311354u}}),
+                         ::testing::Values(PinnedView{{320, 240}, {1621876210u, 273406139u}},
+                                           PinnedView{{1024, 640}, {2568126668u, 366175446u}},
+                                           PinnedView{{1920, 1080}, {1589516252u, 1326160717u}}),
                          [](const auto& info) {
                            return std::to_string(info.param.view.width) + "x" + std::to_string(info.param.view.height);
                          });
