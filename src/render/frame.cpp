@@ -157,7 +157,7 @@ bool RenderOnView(RunningSaver& saver, SceneResources& scene, FrameSteps steps) 
 bool RenderFrame(RunningSaver& saver) { return RenderOnView(saver, saver.scene, FrameSteps::Drive); }
 
 bool DrawFurtherView(RunningSaver& saver, SceneResources& view) {
-  return saver.scene.cloudTexture && RenderOnView(saver, view, FrameSteps::DrawOnly);
+  return saver.scene.cloudTexture && view.device && RenderOnView(saver, view, FrameSteps::DrawOnly);
 }
 
 bool PresentLastFrame(SceneResources& scene) {

@@ -3,7 +3,7 @@
 # one Xvfb screen, which Qt takes as two QScreens), with either renderer: each screen has a
 # window covering it that draws the scene at its own size, both move, and the cloud state is
 # one. The primary screen is tiny (64x48): a copy of its frame scaled up onto the large screen
-# would hold less than half of the fine detail the large screen's own view has.
+# would hold less fine detail than the large screen's own view has (measured about half as much).
 # Usage: two_screens_test.sh HALVARN   (run under an X display of its own; exit 77: a tool is
 # missing, the test is skipped)
 set -euo pipefail
