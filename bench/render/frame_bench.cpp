@@ -1,7 +1,8 @@
 // Whole-frame cost, frames started every 30 ms as the view's timer starts them: on the off-screen
 // OpenGL device at 1920x1080, the median and the worst frame, each split into the processor's
 // part and the graphics layer's part, and the worst processor part against the median one; on
-// the software device at 1920x1080 and 3840x2160, the median frame and its processor time.
+// the software device at 1920x1080 and 3840x2160, the median frame and its processor time, and
+// at 1920x1080 with a further view of the same size beside the primary (two screens or outputs).
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -19,6 +20,7 @@
 #include "render/frame.h"
 #include "render/gl/gl_graphics_system.h"
 #include "render/running_saver.h"
+#include "render/scene_resources.h"
 #include "render/soft/soft_graphics_system.h"
 #include "settings/memory_settings_store.h"
 #include "timed_graphics.h"
@@ -127,9 +129,11 @@ void Frames(benchmark::State& state) {
 BENCHMARK(Frames)->ArgsProduct({{128, 256, 512, 1024}, {1, 0}})->Iterations(344)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The software device off screen at the view size of the first two arguments, drawing on the
-// third argument's number of threads (0: every core), default settings, frames paced as the
-// view paces them: the median frame's wall time and the whole process's processor time per
-// frame (drawing threads and the field's thread included), against the 30 ms period; of that,
+// third argument's number of threads (0: every core), with the fourth argument's number of
+// further views of the same size (each drawing after the primary's frame, as on further
+// screens), default settings, frames paced as the view paces them: the median frame's wall
+// time and the whole process's processor time per frame (every view's drawing, the drawing
+// threads and the field's thread included), against the 30 ms period; of that,
 // the processor time inside the cloud grid's draw and inside the glare's: the drawing threads'
 // with one thread, the whole process's (the field's thread too) with several.
 void SoftDeviceFrames(benchmark::State& state) {
@@ -153,6 +157,13 @@ void SoftDeviceFrames(benchmark::State& state) {
     return;
   }
   for (int i = 0; i < 5; ++i) RenderFrame(saver);
+  std::vector<SceneResources> furtherViews(static_cast<std::size_t>(state.range(3)));
+  for (SceneResources& further : furtherViews) {
+    if (!SetUpFurtherView(window, saver, further)) {
+      state.SkipWithError("a further view could not be set up");
+      return;
+    }
+  }
 
   std::vector<double> wall, processor, grid, glare;
   const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(Milliseconds(kBudgetMs));
@@ -164,6 +175,9 @@ void SoftDeviceFrames(benchmark::State& state) {
     const auto cpuStart = ProcessCpuTime();
     const GraphicsClock::DrawCpu gridBefore = clock->indexedDraws, glareBefore = clock->draws;
     if (!RenderFrame(saver)) state.SkipWithError("a frame failed");
+    for (SceneResources& further : furtherViews) {
+      if (!DrawFurtherView(saver, further)) state.SkipWithError("a further view's frame failed");
+    }
     processor.push_back(Milliseconds(ProcessCpuTime() - cpuStart).count());
     const auto spent = [threads](const GraphicsClock::DrawCpu& after, const GraphicsClock::DrawCpu& before) {
       return Milliseconds(threads == 1 ? after.thread - before.thread : after.process - before.process).count();
@@ -172,6 +186,7 @@ void SoftDeviceFrames(benchmark::State& state) {
     glare.push_back(spent(clock->draws, glareBefore));
     wall.push_back(Milliseconds(std::chrono::steady_clock::now() - start).count());
   }
+  for (SceneResources& further : furtherViews) ReleaseScene(further);
   ReleaseScene(saver.scene);
   SetGraphicsSystemFactory(nullptr);
   if (wall.empty()) return;
@@ -182,9 +197,9 @@ void SoftDeviceFrames(benchmark::State& state) {
   state.counters["cpu_budget_pct"] = 100.0 * Median(processor) / kBudgetMs;
 }
 BENCHMARK(SoftDeviceFrames)
-    ->ArgsProduct({{1920}, {1080}, {1, 0}})
-    ->Args({3840, 2160, 1})
-    ->Args({3840, 2160, 0})
+    ->ArgsProduct({{1920}, {1080}, {1, 0}, {0, 1}})
+    ->Args({3840, 2160, 1, 0})
+    ->Args({3840, 2160, 0, 0})
     ->Iterations(172)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

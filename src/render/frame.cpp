@@ -1,5 +1,7 @@
-// One frame: sky, wind, cloud texture, cloud grid, sun cover, glare, present, and the check of each step.
+// One frame: sky, wind, cloud texture, cloud grid, sun cover, glare, present, and the check of each step; on a further view the same state drawn again.
 #include "render/frame.h"
+
+#include <cstring>
 
 #include "base/user_messages.h"
 #include "cloud/cloud_field.h"
@@ -28,6 +30,40 @@ bool UpdateCloudTexture(Texture& cloudTexture, CCloudField& cloudField, FrameCha
   chain.Set(unlocked);
   return true;
 }
+
+// The primary view's shaded cloud texels into a further view's cloud texture, made in the same
+// size and format; a read-only lock of the source, so nothing of the primary's is sent again.
+bool CopyCloudTexels(Texture& primary, Texture& further, FrameChain& chain) {
+  SurfaceDesc desc;
+  SurfaceDesc furtherDesc;
+  if (Failed(primary.GetLevelDesc(0, desc)) || Failed(further.GetLevelDesc(0, furtherDesc))) return false;
+  // A primary set up again since (another texture size in the settings) is no source for it.
+  if (desc.width != furtherDesc.width || desc.height != furtherDesc.height || desc.format != furtherDesc.format) {
+    return false;
+  }
+  LockedRect source;
+  if (Failed(primary.LockRect(0, source, nullptr, kLockReadOnly))) return false;
+  LockedRect target;
+  const HRESULT locked = further.LockRect(0, target, nullptr, 0);
+  if (Succeeded(locked)) {
+    const std::size_t rowBytes = static_cast<std::size_t>(desc.width) * BytesPerPixel(desc.format);
+    for (std::uint32_t y = 0; y < desc.height; ++y) {
+      std::memcpy(target.bits + static_cast<std::ptrdiff_t>(y) * target.pitch,
+                  source.bits + static_cast<std::ptrdiff_t>(y) * source.pitch, rowBytes);
+    }
+  }
+  primary.UnlockRect(0);
+  if (Failed(locked)) return false;
+  const HRESULT unlocked = further.UnlockRect(0);
+  if (Failed(unlocked)) return false;
+  chain.Set(unlocked);
+  return true;
+}
+
+enum class FrameSteps {
+  Drive,     // the primary view: the frame's steps advance the wind, the clouds and the sun cover
+  DrawOnly,  // a further view: the state the primary's last frame left, advancing nothing
+};
 }  // namespace
 
 bool CheckRender(HRESULT result) {
@@ -62,10 +98,13 @@ class OpenSceneCloser {
 };
 }  // namespace
 
-bool RenderFrame(RunningSaver& saver) {
-  SceneResources& scene = saver.scene;
+namespace {
+// The frame on scene, the primary's (saver.scene) when steps drive. Only the primary's frame
+// tells the user of a failure.
+bool RenderOnView(RunningSaver& saver, SceneResources& scene, FrameSteps steps) {
+  const bool drives = steps == FrameSteps::Drive;
   Device& device = *scene.device;
-  FrameChain chain;
+  FrameChain chain(/*reportsFailures=*/drives);
   OpenSceneCloser sceneBracket(device);
 
   chain.Set(device.TestCooperativeLevel());
@@ -73,8 +112,13 @@ bool RenderFrame(RunningSaver& saver) {
   if (!chain.Check()) return false;
 
   if (!CopySkyToBackBuffer(device, *scene.skyImage)) return false;
-  StepWind(saver);
-  if (!UpdateCloudTexture(*scene.cloudTexture, *saver.cloudField, chain)) return false;
+  if (drives) {
+    StepWind(saver);
+    if (!UpdateCloudTexture(*scene.cloudTexture, *saver.cloudField, chain)) return false;
+  } else {
+    PlaceGrid(saver.params, saver.wind, *scene.gridVertices);
+    if (!CopyCloudTexels(*saver.scene.cloudTexture, *scene.cloudTexture, chain)) return false;
+  }
 
   // The cloud grid, its texture shown unchanged and blended over the sky.
   SetupCamera(device);
@@ -93,10 +137,13 @@ bool RenderFrame(RunningSaver& saver) {
   });
   device.SetTextureStageState(0, TextureStageState::MagFilter, kFilterPoint);
 
-  // The glare over the whole view, as opaque as the sun is clear.
-  const std::optional<std::int32_t> glareAlpha = MeasureSunCover(chain, scene, saver.sunCover);
-  if (!glareAlpha) return false;
-  SetGlareAlpha(chain, *scene.glareQuad, *glareAlpha);
+  // The glare over the whole view, as opaque as the sun is clear over the primary view.
+  if (drives) {
+    const std::optional<std::int32_t> measured = MeasureSunCover(chain, scene, saver.sunCover);
+    if (!measured) return false;
+    saver.glareAlpha = *measured;
+  }
+  SetGlareAlpha(chain, *scene.glareQuad, saver.glareAlpha);
   chain.Guarded([&] { return device.SetTexture(0, scene.glareTexture.get()); });
   chain.Guarded([&] { return device.SetStreamSource(0, scene.glareQuad.get(), sizeof(GlareVertex)); });
   chain.Guarded([&] { return device.SetVertexShader(kGlareVertexFvf); });
@@ -104,6 +151,13 @@ bool RenderFrame(RunningSaver& saver) {
   chain.Guarded([&] { return sceneBracket.EndScene(); });
   chain.Guarded([&] { return device.Present(); });
   return chain.Check();
+}
+}  // namespace
+
+bool RenderFrame(RunningSaver& saver) { return RenderOnView(saver, saver.scene, FrameSteps::Drive); }
+
+bool DrawFurtherView(RunningSaver& saver, SceneResources& view) {
+  return saver.scene.cloudTexture && view.device && RenderOnView(saver, view, FrameSteps::DrawOnly);
 }
 
 bool PresentLastFrame(SceneResources& scene) {

@@ -12,6 +12,12 @@ struct SceneResources;
 // True when the frame was presented; false when it ended early or a failure was still current.
 bool RenderFrame(RunningSaver& saver);
 
+// Draws and presents a further view (SetUpFurtherView) of the saver after its primary view's
+// frame: the same wind, cloud texels and glare opacity at the view's own size, advancing
+// nothing and drawing nothing from the random sequence. True when presented; false, with no
+// message, when the primary or the view has no scene or a step failed.
+bool DrawFurtherView(RunningSaver& saver, SceneResources& view);
+
 // Presents the back buffer again as the last frame left it (the OpenGL device keeps it between
 // frames), without drawing or advancing anything and without a message; for a view uncovered
 // while it may not draw. False when there is no device or presenting failed.

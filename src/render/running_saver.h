@@ -18,8 +18,9 @@ namespace halvarn {
 // halvarn-render) makes one and passes it to the view, which passes it to the scene set-up and
 // every frame; nothing of it is reachable any other way. A new one is a fresh start: default
 // parameters, the random sequence at its start, no light values, no scene, a still wind and
-// no sun cover maximum. Tests and benchmarks start over the same way. One view at a time sets
-// its scene up and draws it.
+// no sun cover maximum. Tests and benchmarks start over the same way. One view, the primary,
+// sets the scene up and drives every frame's steps; views on further screens or outputs
+// keep resources of their own (SetUpFurtherView) and draw the state it left (DrawFurtherView).
 struct RunningSaver {
   // settings: the store the saver reads and the dialog writes; the run mode keeps it alive
   // for as long as the saver.
@@ -40,6 +41,8 @@ struct RunningSaver {
   std::unique_ptr<CCloudField> cloudField;
   WindState wind;
   SunCoverState sunCover;
+  // The glare's opacity 0..255 as the primary view last measured it, which further views draw.
+  std::int32_t glareAlpha = 255;
 };
 
 }  // namespace halvarn

@@ -70,16 +70,16 @@ HRESULT CreateGrid(Device& device, const SaverParams& params, SceneResources& sc
   return S_OK;
 }
 
-// Covers the view, glare picture upright, fully opaque white until the first measurement.
-HRESULT CreateGlareQuad(Device& device, const SaverParams& params, SceneResources& scene) {
+// Covers a view of the size, glare picture upright, fully opaque white until the first measurement.
+HRESULT CreateGlareQuad(Device& device, Size view, SceneResources& scene) {
   std::uint8_t* data = nullptr;
   if (Failed(device.CreateVertexBuffer(4 * sizeof(GlareVertex), kUsageWriteOnly, kGlareVertexFvf, Pool::Managed,
                                        scene.glareQuad)) ||
       Failed(scene.glareQuad->Lock(0, 0, &data, 0))) {
     return E_FAIL;
   }
-  const auto width = static_cast<float>(params.viewWidth);
-  const auto height = static_cast<float>(params.viewHeight);
+  const auto width = static_cast<float>(view.width);
+  const auto height = static_cast<float>(view.height);
   const GlareVertex quad[4] = {
       {0, height, 0, 1, 0xFFFFFFFFu, 0, 1},
       {0, 0, 0, 1, 0xFFFFFFFFu, 0, 0},
@@ -92,34 +92,68 @@ HRESULT CreateGlareQuad(Device& device, const SaverParams& params, SceneResource
   return S_OK;
 }
 
-// The glare at the view's size, from the picture prepared ahead for it when there is one.
-HRESULT LoadGlare(Device& device, RunningSaver& saver, const std::string& path, PixelFormat format) {
-  const SurfaceDesc target{format, static_cast<std::uint32_t>(saver.params.viewWidth),
-                           static_cast<std::uint32_t>(saver.params.viewHeight)};
+// The glare at a view's size into scene, from the picture prepared ahead for it when there is
+// one. An over-long data path counts as a missing file.
+HRESULT LoadGlare(Device& device, RunningSaver& saver, Size view, PixelFormat format, SceneResources& scene) {
+  std::string path;
+  if (!MakeDataPath(path, saver.params.dataDir, "flare.png")) return E_FAIL;
+  const SurfaceDesc target{format, static_cast<std::uint32_t>(view.width), static_cast<std::uint32_t>(view.height)};
   if (std::optional<PreparedPicture> prepared = saver.pictures.Take(path, target)) {
-    return LoadPictureTexture(device, *prepared, saver.scene.glareTexture);
+    return LoadPictureTexture(device, *prepared, scene.glareTexture);
   }
-  return LoadPictureTexture(device, path, target.width, target.height, format, saver.scene.glareTexture);
+  return LoadPictureTexture(device, path, target.width, target.height, format, scene.glareTexture);
 }
 
-// An over-long data path counts as a missing file.
 HRESULT LoadGlareTexture(Device& device, RunningSaver& saver, PixelFormat format) {
-  std::string path;
-  if (!MakeDataPath(path, saver.params.dataDir, "flare.png") || Failed(LoadGlare(device, saver, path, format))) {
+  if (Failed(LoadGlare(device, saver, {saver.params.viewWidth, saver.params.viewHeight}, format, saver.scene))) {
     ShowUserMessage("Can't load \"flare.png\" \nTry to reinstall screensaver.");
     return E_FAIL;
   }
   return S_OK;
 }
 
-HRESULT LoadSky(RunningSaver& saver) {
-  SceneResources& scene = saver.scene;
+// The sky at the size of scene's render target into scene; false when it cannot be had.
+bool LoadSkyInto(SceneResources& scene, RunningSaver& saver) {
   std::string path;
   if (MakeDataPath(path, saver.params.dataDir, "sky.jpg")) scene.skyImage = LoadSkyImage(scene, saver.pictures, path);
-  if (!scene.skyImage) {
+  return scene.skyImage != nullptr;
+}
+
+HRESULT LoadSky(RunningSaver& saver) {
+  if (!LoadSkyInto(saver.scene, saver)) {
     ShowUserMessage("Can't load \"sky.jpg\" \nPlease try to reinstall screensaver.");
     return E_FAIL;
   }
+  return S_OK;
+}
+
+// The graphics system and the display mode it reports; false when there is neither.
+bool OpenGraphicsSystem(SceneResources& scene, DisplayMode& mode) {
+  scene.d3d = CreateGraphicsSystem();
+  return scene.d3d && Succeeded(scene.d3d->GetAdapterDisplayMode(0, mode));
+}
+
+// The device on the window, with the render states every draw of every frame keeps; the
+// device's own refusal is passed on.
+HRESULT CreateDeviceOn(RenderWindow& window, const DisplayMode& mode, SceneResources& scene) {
+  // Windowed also for the full-screen saver, whose window simply covers the screen; the back
+  // buffer takes the window's client size and the display's format, with no depth buffer.
+  PresentParameters parameters;
+  parameters.windowed = true;
+  parameters.swapEffect = SwapEffect::Discard;
+  parameters.backBufferFormat = mode.format;
+  parameters.enableAutoDepthStencil = false;
+  const HRESULT created = scene.d3d->CreateDevice(0, &window, parameters, scene.device);
+  if (Failed(created)) return created;
+
+  // No other render state is ever set.
+  Device& device = *scene.device;
+  device.SetRenderState(RenderState::CullMode, kCullNone);
+  device.SetRenderState(RenderState::Lighting, 0);
+  device.SetRenderState(RenderState::AlphaBlendEnable, 1);
+  device.SetRenderState(RenderState::SrcBlend, kBlendSrcAlpha);
+  device.SetRenderState(RenderState::DestBlend, kBlendInvSrcAlpha);
+  device.SetRenderState(RenderState::ZEnable, kZBufferOff);
   return S_OK;
 }
 }  // namespace
@@ -137,32 +171,13 @@ bool InitScene(RenderWindow& window, RunningSaver& saver) {
 }
 
 HRESULT CreateSceneDevice(RenderWindow& window, SceneResources& scene) {
-  scene.d3d = CreateGraphicsSystem();
-  if (!scene.d3d) return E_FAIL;
   DisplayMode mode;
-  if (Failed(scene.d3d->GetAdapterDisplayMode(0, mode))) return E_FAIL;
-
-  // Windowed also for the full-screen saver, whose window simply covers the screen; the back
-  // buffer takes the window's client size and the display's format, with no depth buffer.
-  PresentParameters parameters;
-  parameters.windowed = true;
-  parameters.swapEffect = SwapEffect::Discard;
-  parameters.backBufferFormat = mode.format;
-  parameters.enableAutoDepthStencil = false;
-  if (Failed(scene.d3d->CreateDevice(0, &window, parameters, scene.device))) {
+  if (!OpenGraphicsSystem(scene, mode)) return E_FAIL;
+  if (Failed(CreateDeviceOn(window, mode, scene))) {
     ShowUserMessage(res::LoadString(res::kNoAccelerator));
     EndProcess(0);
     return E_FAIL;
   }
-
-  // These hold for every draw of every frame; no other render state is ever set.
-  Device& device = *scene.device;
-  device.SetRenderState(RenderState::CullMode, kCullNone);
-  device.SetRenderState(RenderState::Lighting, 0);
-  device.SetRenderState(RenderState::AlphaBlendEnable, 1);
-  device.SetRenderState(RenderState::SrcBlend, kBlendSrcAlpha);
-  device.SetRenderState(RenderState::DestBlend, kBlendInvSrcAlpha);
-  device.SetRenderState(RenderState::ZEnable, kZBufferOff);
   return S_OK;
 }
 
@@ -178,10 +193,24 @@ HRESULT CreateSceneResources(RunningSaver& saver) {
   }
   if (Failed(LoadGlareTexture(device, saver, format)) || Failed(LoadSky(saver)) ||
       Failed(CreateGrid(device, saver.params, saver.scene)) ||
-      Failed(CreateGlareQuad(device, saver.params, saver.scene))) {
+      Failed(CreateGlareQuad(device, {saver.params.viewWidth, saver.params.viewHeight}, saver.scene))) {
     return E_FAIL;
   }
   return S_OK;
+}
+
+bool SetUpFurtherView(RenderWindow& window, RunningSaver& saver, SceneResources& view) {
+  ReleaseScene(view);
+  SurfaceDesc cloud;
+  if (!saver.scene.cloudTexture || Failed(saver.scene.cloudTexture->GetLevelDesc(0, cloud))) return false;
+  DisplayMode mode;
+  if (!OpenGraphicsSystem(view, mode) || Failed(CreateDeviceOn(window, mode, view))) return false;
+  Device& device = *view.device;
+  const Size size = window.ClientSize();
+  return Succeeded(device.CreateTexture(cloud.width, cloud.height, 0, 0, cloud.format, Pool::Managed,
+                                        view.cloudTexture)) &&
+         Succeeded(LoadGlare(device, saver, size, cloud.format, view)) && LoadSkyInto(view, saver) &&
+         Succeeded(CreateGrid(device, saver.params, view)) && Succeeded(CreateGlareQuad(device, size, view));
 }
 
 std::shared_ptr<Surface> LoadSkyImage(SceneResources& scene, ScenePictures& pictures, const std::string& path) {

@@ -27,7 +27,8 @@ struct GlareVertex {
 };
 static_assert(sizeof(GlareVertex) == 28);
 
-// The scene objects of a running saver (RunningSaver::scene); every reference starts out null.
+// The scene objects of one view: the primary view's (RunningSaver::scene), or a further
+// view's, kept by that view (SetUpFurtherView); every reference starts out null.
 struct SceneResources {
   std::unique_ptr<GraphicsSystem> d3d;
   std::shared_ptr<Device> device;
@@ -45,6 +46,14 @@ struct SceneResources {
 // saver.settings into saver.params) and every object, the cloud field included. False leaves
 // the caller to try again later; each attempt starts from nothing.
 bool InitScene(RenderWindow& window, RunningSaver& saver);
+
+// Sets a further view of the saver up on window (another screen's or output's), once the
+// primary view's scene is: a device, sky, glare, grid and glare quad of its own at the window's
+// size, and a cloud texture in the primary's size and format that takes the primary's texels
+// every frame (see DrawFurtherView). No cloud field and no draw from the random sequence;
+// nothing is shown to the user: false leaves view released or partly made, to be set up again
+// or dropped.
+bool SetUpFurtherView(RenderWindow& window, RunningSaver& saver, SceneResources& view);
 
 // S_OK or E_FAIL. A refused device shows message 103 and ends the process.
 HRESULT CreateSceneDevice(RenderWindow& window, SceneResources& scene);

@@ -66,7 +66,10 @@ HRESULT StepWind(RunningSaver& saver) {
   Wrap(wind.offsetX);
   Wrap(wind.offsetZ);
 
-  VertexBuffer& grid = *saver.scene.gridVertices;
+  return PlaceGrid(params, wind, *saver.scene.gridVertices);
+}
+
+HRESULT PlaceGrid(const SaverParams& params, const WindState& wind, VertexBuffer& grid) {
   std::uint8_t* data = nullptr;
   if (Failed(grid.Lock(0, 0, &data, 0))) return E_FAIL;
   WriteGridPositions(reinterpret_cast<GridVertex*>(data), params.gridHalfWidth, params.gridHalfDepth, wind.offsetX,

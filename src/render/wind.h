@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "render/graphics.h"
+#include "settings/saver_params.h"
 
 namespace halvarn {
 
@@ -33,5 +34,9 @@ WindTargets PickWindTargets(std::int32_t windMode, std::int32_t moveSpeed, const
 // random sequence when it was 1000), eases, drifts and wraps, then rewrites the positions of
 // its grid. E_FAIL when the grid cannot be locked; the wind has moved on all the same.
 HRESULT StepWind(RunningSaver& saver);
+
+// Writes the grid positions the wind's offsets give into grid, advancing nothing: StepWind's
+// last step, and how a further view's grid follows the primary's. E_FAIL when grid cannot be locked.
+HRESULT PlaceGrid(const SaverParams& params, const WindState& wind, VertexBuffer& grid);
 
 }  // namespace halvarn

@@ -8,10 +8,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 
-#include "render/gl/gl_device.h"
-#include "render/running_saver.h"
-#include "view/screen_mirror.h"
-#include "view/view_target.h"
+#include "view/screen_view.h"
 
 namespace halvarn {
 
@@ -38,26 +35,22 @@ void CSaverFullWnd::CreateFullScreen() {
   requestActivate();
   for (QScreen* screen : QGuiApplication::screens()) {
     if (screen == primary) continue;
-    mirrors_.push_back(std::make_unique<ScreenMirror>(screen, *this));
-    connect(mirrors_.back().get(), &QWindow::activeChanged, this, &CSaverFullWnd::CloseUnlessFocusStaysWithUs);
+    screenViews_.push_back(std::make_unique<ScreenView>(screen, *this));
+    connect(screenViews_.back().get(), &QWindow::activeChanged, this, &CSaverFullWnd::CloseUnlessFocusStaysWithUs);
   }
 }
 
-void CSaverFullWnd::exposeEvent(QExposeEvent* event) {
-  CSaverWnd::exposeEvent(event);
-  ShowFramesInMirrors();
-}
-
-void CSaverFullWnd::ShowFramesInMirrors() {
-  if (mirrorsShown_ || mirrors_.empty()) return;
-  if (auto* software = dynamic_cast<SoftViewTarget*>(&RenderTarget())) {
-    for (const auto& mirror : mirrors_) software->AddMirror(*mirror, *mirror->Canvas());
-  } else {
-    auto* device = dynamic_cast<GlDevice*>(saver_.scene.device.get());
-    if (!device) return;
-    for (const auto& mirror : mirrors_) device->AddMirror(mirror.get());
+void CSaverFullWnd::DrawFurtherViews() {
+  // One set-up a frame at most (a sky and a glare decoded and scaled, tenths of a second at
+  // 1920x1080): the primary's first frame comes first, and the frames after it stay close.
+  bool setUpDone = false;
+  for (const auto& view : screenViews_) {
+    if (!setUpDone && view->NeedsSetUp()) {
+      view->SetUp(saver_);
+      setUpDone = true;
+    }
+    view->DrawFrame(saver_);
   }
-  mirrorsShown_ = true;
 }
 
 void CSaverFullWnd::closeEvent(QCloseEvent* event) { event->ignore(); }
@@ -92,8 +85,8 @@ void CSaverFullWnd::CloseUnlessFocusStaysWithUs() {
   // mapped) is no sign of life.
   const QWindow* focus = QGuiApplication::focusWindow();
   if (focus == this) return;
-  for (const auto& mirror : mirrors_) {
-    if (focus == mirror.get()) return;
+  for (const auto& view : screenViews_) {
+    if (focus == view.get()) return;
   }
   Close();
 }

@@ -8,14 +8,15 @@
 
 namespace halvarn {
 
-class ScreenMirror;
+class ScreenView;
 
 // Covers the primary screen above every other window, with no frame and no pointer, and
-// every further screen with a mirror of itself. It closes itself when the mouse moves away
+// every further screen with a window of its own (ScreenView) that draws the scene at that
+// screen's size after each of this window's frames. It closes itself when the mouse moves away
 // from where it was first seen, on a press of the left, middle or right button or of any
 // key (over any of its screens), and when the focus leaves its windows or the application
 // loses activation. Requests to close it from outside (the window manager) are refused.
-// Closing destroys it with its mirrors, and its destruction ends the event loop and so the
+// Closing destroys it with its further windows, and its destruction ends the event loop and so the
 // process.
 class CSaverFullWnd : public CSaverWnd {
   Q_OBJECT
@@ -27,7 +28,7 @@ class CSaverFullWnd : public CSaverWnd {
   void CreateFullScreen();
 
  protected:
-  void exposeEvent(QExposeEvent* event) override;
+  void DrawFurtherViews() override;
   void closeEvent(QCloseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -38,11 +39,8 @@ class CSaverFullWnd : public CSaverWnd {
   // events meet a window that is already on its way out.
   void Close();
   void CloseUnlessFocusStaysWithUs();
-  // Once the scene is set up here, its frames go to the other screens too.
-  void ShowFramesInMirrors();
 
-  std::vector<std::unique_ptr<ScreenMirror>> mirrors_;
-  bool mirrorsShown_ = false;
+  std::vector<std::unique_ptr<ScreenView>> screenViews_;
   // The first mouse position seen over the window, in its own coordinates, (-1, -1) until
   // then; kept from then on. Unrounded: on a scaled screen a move of one device pixel is a
   // fraction of a logical one.

@@ -111,6 +111,7 @@ bool CSaverWnd::MayDraw(DrawOccasion occasion) const {
 void CSaverWnd::DrawFrame() {
   SceneBusy busy(*this);
   lastFramePresented_ = RenderFrame(saver_);
+  if (lastFramePresented_) DrawFurtherViews();
 }
 
 }  // namespace halvarn

@@ -53,6 +53,9 @@ class CSaverWnd : public QWindow {
  protected:
   void exposeEvent(QExposeEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
+  // After each frame this view drew and presented, with the scene still marked busy: where the
+  // full-screen saver draws its further screens.
+  virtual void DrawFurtherViews() {}
 
   RunningSaver& saver_;
 

@@ -1,4 +1,4 @@
-// Which device the process's views are made for: the kind of window each view and mirror is.
+// Which device the process's views are made for: the kind of window each view is.
 #pragma once
 #include "render/renderer_choice.h"
 

@@ -1,4 +1,4 @@
-// The two kinds of view window and the software kind's mirrors.
+// The two kinds of view window.
 #include "view/view_target.h"
 
 #include <QSurfaceFormat>
@@ -11,26 +11,6 @@ Size WindowClientSize(const QWindow& window) {
   const QSize pixels = window.size() * window.devicePixelRatio();
   return {pixels.width(), pixels.height()};
 }
-
-bool SoftViewTarget::ShowFrame(const FramePixels& frame) {
-  const bool shown = canvas_.Show(frame);
-  ShowInMirrors(frame);
-  return shown;
-}
-
-bool SoftViewTarget::ShowWrittenFrame(const FramePixels& frame) {
-  canvas_.ShowWritten();
-  ShowInMirrors(frame);
-  return true;
-}
-
-void SoftViewTarget::ShowInMirrors(const FramePixels& frame) {
-  for (const Mirror& mirror : mirrors_) {
-    if (mirror.window) mirror.canvas->Show(frame);
-  }
-}
-
-void SoftViewTarget::AddMirror(QWindow& mirror, FrameCanvas& canvas) { mirrors_.push_back({&mirror, &canvas}); }
 
 namespace {
 
@@ -50,11 +30,6 @@ std::unique_ptr<RenderWindow> MakeViewTarget(QWindow& window) {
   PrepareSurface(window);
   if (ViewsShowSoftwareFrames()) return std::make_unique<SoftViewTarget>(window);
   return std::make_unique<GlViewTarget>(window);
-}
-
-std::unique_ptr<FrameCanvas> PrepareMirrorWindow(QWindow& window) {
-  PrepareSurface(window);
-  return ViewsShowSoftwareFrames() ? std::make_unique<FrameCanvas>(window) : nullptr;
 }
 
 }  // namespace halvarn

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # halvarn --wallpaper under a headless sway with two outputs of different sizes and scales:
 # no window in sway's tree, every output shows the sky (not the empty black background) and
-# it moves, the second output shows the first one's picture scaled to cover it with the
-# aspect kept (not stretched), an output that comes later gets the sky too, --output keeps it
-# to one output, and SIGTERM, SIGINT and SIGHUP end it by that signal.
+# it moves, each output draws the one scene at its own size (not a copy of the other's
+# picture cropped to cover it), an output that comes later gets the sky too, outputs that go
+# (the first one among them) leave it drawing on the others and on those that come or come
+# back, --output keeps it to one output, and SIGTERM, SIGINT and
+# SIGHUP end it by that signal.
 # Usage: wallpaper_test.sh HALVARN   (exit 77: a tool is missing, the test is skipped)
 set -euo pipefail
 halvarn=$(realpath "$1")
@@ -59,23 +61,24 @@ kill -TERM "$wallpaper_pid"
 ended_with all 143
 
 start_wallpaper still --movement-rate 0 --cloudiness-rate 0
-# Each output at its own size; the second one's picture is the first one's scaled to cover
-# it, centred, with the aspect kept: close to that, and far closer than to the first one
-# stretched to fit. Without wind and cloud change the sky stands still between the captures.
+# Each output draws the scene at its own size, the sky scaled to that output alone, as a
+# view of its size does: the second one's picture is the first one's brought to its size
+# whole, not cut to cover it (what a copy of the first one's frame would show), and far
+# closer to that. Without wind and cloud change the sky stands still between the captures.
 rmse() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed 's/.*(\(.*\))/\1/' || true; }
-unstretched() {
+own_sizes() {
   capture HEADLESS-1 first && capture HEADLESS-2 second || return 1
   [[ $(identify -format '%wx%h' "$runtime/first.png") == 640x480 ]] || return 1
   [[ $(identify -format '%wx%h' "$runtime/second.png") == 1024x256 ]] || return 1
+  convert "$runtime/first.png" -resize '1024x256!' "$runtime/whole.png"
   convert "$runtime/first.png" -resize '1024x256^' -gravity center -extent 1024x256 "$runtime/covered.png"
-  convert "$runtime/first.png" -resize '1024x256!' "$runtime/stretched.png"
-  local covered stretched
+  local whole covered
+  whole=$(rmse "$runtime/second.png" "$runtime/whole.png")
   covered=$(rmse "$runtime/second.png" "$runtime/covered.png")
-  stretched=$(rmse "$runtime/second.png" "$runtime/stretched.png")
-  echo "second output against the first covered: $covered, stretched: $stretched"
-  awk -v c="$covered" -v s="$stretched" 'BEGIN { exit !(c < 0.06 && c < s / 2) }'
+  echo "second output against the first at its size whole: $whole, cut to cover: $covered"
+  awk -v w="$whole" -v c="$covered" 'BEGIN { exit !(w < 0.06 && w < c / 2) }'
 }
-wait_for 20 unstretched
+wait_for 20 own_sizes
 
 # SIGINT ends it by that signal, although the shell that started it in the background
 # ignores SIGINT.
@@ -94,4 +97,26 @@ start_wallpaper absent --output NOSUCH-1
 wait_for 10 grep -q 'no output named "NOSUCH-1"' "$work/wallpaper-absent.log"
 kill -TERM "$wallpaper_pid"
 ended_with absent 143
-echo "the wallpaper covers every output, unstretched, follows new outputs and ends by the stop signals"
+
+# Outputs that go while it runs (sway's disable withdraws the output's layer surfaces and
+# then the output itself; sway 1.7 has no unplug): first the one whose view drove the frames,
+# then another, while a new one comes. The rest go on drawing, the returning and the new
+# outputs get the sky, and it ends only by the signal.
+start_wallpaper going
+wait_for 30 sky_shown HEADLESS-1
+wait_for 30 sky_shown HEADLESS-3
+as_user swaymsg output HEADLESS-1 disable >/dev/null
+wait_for 10 moves HEADLESS-2
+wait_for 10 moves HEADLESS-3
+as_user swaymsg output HEADLESS-3 disable >/dev/null
+as_user swaymsg create_output >/dev/null
+wait_for 10 moves HEADLESS-2
+wait_for 30 sky_shown HEADLESS-4
+as_user swaymsg output HEADLESS-1 enable >/dev/null
+as_user swaymsg output HEADLESS-3 enable >/dev/null
+wait_for 30 sky_shown HEADLESS-1
+wait_for 30 sky_shown HEADLESS-3
+for output in HEADLESS-1 HEADLESS-2 HEADLESS-3 HEADLESS-4; do wait_for 10 moves "$output"; done
+kill -TERM "$wallpaper_pid"
+ended_with going 143
+echo "the wallpaper draws every output at its own size, follows outputs that come and go and ends by the stop signals"

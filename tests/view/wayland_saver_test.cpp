@@ -182,8 +182,8 @@ class SaverOnTwoOutputs : public WaylandSaver, public ::testing::WithParamInterf
 
 TEST_P(SaverOnTwoOutputs, CoversAndDrawsEachAndEndsAllOnAMoveOverAnyOfThem) {
   ASSERT_NO_FATAL_FAILURE(Start(2, GetParam()));
-  // The primary output's window draws the scene, the other one mirrors it; the pointer
-  // rests over the mirror.
+  // The primary output's window drives the frames, the other one draws them at its own size;
+  // the pointer rests over the other one.
   EXPECT_TRUE(OutputKeepsChanging(1));
   ExpectFirstMotionKeptAndNextOneClosing(1);
 }

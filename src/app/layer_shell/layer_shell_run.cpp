@@ -13,9 +13,7 @@
 #include "app/xscreensaver/fps_overlay.h"
 #include "base/user_messages.h"
 #include "cloud/shared_random.h"
-#include "render/frame.h"
 #include "render/running_saver.h"
-#include "render/scene_resources.h"
 #include "render/soft/soft_graphics_system.h"
 #include "settings/overriding_settings_store.h"
 #include "settings/qsettings_store.h"
@@ -29,11 +27,9 @@ namespace halvarn {
 
 namespace {
 
-bool SameSize(Size a, Size b) { return a.width == b.width && a.height == b.height; }
-
 void InstallSoftDevice(LayerShellViews& views, bool showFps) {
   SetGraphicsSystemFactory([&views, showFps]() -> std::unique_ptr<GraphicsSystem> {
-    const Size size = views.ClientSize();
+    const Size size = views.PrimarySize();
     auto system = std::make_unique<SoftGraphicsSystem>(
         DisplayMode{static_cast<std::uint32_t>(size.width), static_cast<std::uint32_t>(size.height), 0,
                     PixelFormat::X8R8G8B8});
@@ -43,10 +39,9 @@ void InstallSoftDevice(LayerShellViews& views, bool showFps) {
 
 // One frame a period on the views until ended() says so (0), or 1 when the connection breaks
 // or the scene cannot be set up (the reason said).
-int DrawScene(LayerShellClient& client, LayerShellViews& views, RunningSaver& saver, std::chrono::microseconds period,
+int DrawScene(LayerShellClient& client, LayerShellViews& views, std::chrono::microseconds period,
               const std::function<bool()>& ended) {
   std::string whyNot;
-  Size sceneSize;  // the size the scene was set up at; empty while there is none
   auto nextFrame = std::chrono::steady_clock::now();
   while (!ended()) {
     if (!client.DispatchUntil(nextFrame, whyNot)) {
@@ -57,20 +52,8 @@ int DrawScene(LayerShellClient& client, LayerShellViews& views, RunningSaver& sa
     nextFrame += period;
     // A late frame starts the next period from now instead of a burst of frames to catch up.
     nextFrame = std::max(nextFrame, std::chrono::steady_clock::now());
-    views.DropClosed();
-    const Size primary = views.ClientSize();
-    if (!SameSize(primary, sceneSize)) {
-      // A new primary size (the first output configured, or the primary gone or resized):
-      // the scene is set up again at that size; the cloud field carries on.
-      if (sceneSize.width > 0) ReleaseScene(saver.scene);
-      sceneSize = {};
-      if (primary.width > 0 && !InitScene(views, saver)) return 1;  // the set-up has said why
-      sceneSize = primary;
-    }
-    // No output to draw on (none configured yet, or all gone): wait for one.
-    if (sceneSize.width > 0) RenderFrame(saver);
+    if (!views.DrawFrame()) return 1;  // the set-up has said why
   }
-  ReleaseScene(saver.scene);
   return 0;
 }
 
@@ -101,22 +84,22 @@ int RunWallpaper(const HostOptions& options) {
 
   const LayerRole wallpaper{ZWLR_LAYER_SHELL_V1_LAYER_BACKGROUND, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE,
                             "halvarn-wallpaper", /*takesPointer=*/false};
-  LayerShellViews views(*client, wallpaper, options.output);
+  LayerShellViews views(*client, wallpaper, options.output, saver);
   if (options.output && !views.HasSurfaces()) {
     ShowUserMessage("no output named \"" + *options.output + "\" yet: the wallpaper waits for it");
   }
   InstallSoftDevice(views, options.showFps);
-  return DrawScene(*client, views, saver, std::chrono::microseconds(options.delayUs), [] { return false; });
+  return DrawScene(*client, views, std::chrono::microseconds(options.delayUs), [] { return false; });
 }
 
 int RunSaverOnLayerShell(std::unique_ptr<LayerShellClient> client, RunningSaver& saver) {
   SetUserMessages(nullptr);
   const LayerRole overlay{ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE,
                           "halvarn-saver", /*takesPointer=*/true};
-  LayerShellViews views(*client, overlay, std::nullopt);
+  LayerShellViews views(*client, overlay, std::nullopt, saver);
   SeatInput input(*client);
   InstallSoftDevice(views, /*showFps=*/false);
-  return DrawScene(*client, views, saver, std::chrono::milliseconds(kDefaultFramePeriodMs),
+  return DrawScene(*client, views, std::chrono::milliseconds(kDefaultFramePeriodMs),
                    [&input] { return input.SawLife(); });
 }
 

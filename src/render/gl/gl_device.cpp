@@ -44,15 +44,8 @@ HRESULT GlDevice::Present() {
   if (inScene_) return E_INVALIDCALL;
   if (Failed(TestCooperativeLevel())) return E_DEVICELOST;
   if (!onScreen_) return S_OK;
-  const HRESULT presented = PresentInto(window_);
-  // A mirror's trouble is not the scene's: its screen only misses the frame.
-  for (const QPointer<QWindow>& mirror : mirrors_) {
-    if (mirror) PresentInto(mirror);
-  }
-  return presented;
+  return PresentInto(window_);
 }
-
-void GlDevice::AddMirror(QWindow* window) { mirrors_.emplace_back(window); }
 
 HRESULT GlDevice::PresentInto(QWindow* window) {
   // A hidden or covered window has nothing to show, which is not a failure.

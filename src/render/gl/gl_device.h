@@ -6,7 +6,6 @@
 #include <array>
 #include <memory>
 #include <set>
-#include <vector>
 
 #include "render/gl/gl_back_buffer.h"
 #include "render/gl/gl_buffer_store.h"
@@ -30,10 +29,6 @@ class GlDevice final : public Device, private FixedFunctionState {
   HRESULT BeginScene() override;
   HRESULT EndScene() override;
   HRESULT Present() override;
-  // A further window that shows every presented frame, scaled to its size: the full-screen
-  // saver's window on another screen. Presenting into it never fails the frame, and a
-  // window that is gone is passed over.
-  void AddMirror(QWindow* window);
 
   HRESULT GetRenderTarget(std::shared_ptr<Surface>& target) override;
   HRESULT CreateImageSurface(std::uint32_t width, std::uint32_t height, PixelFormat format,
@@ -74,7 +69,6 @@ class GlDevice final : public Device, private FixedFunctionState {
 
   std::shared_ptr<GlContext> gl_;
   QPointer<QWindow> window_;
-  std::vector<QPointer<QWindow>> mirrors_;
   bool onScreen_ = false;
   std::shared_ptr<GlBackBuffer> backBuffer_;
   std::set<PixelFormat> refusedTextureFormats_;

@@ -1,46 +1,62 @@
-// The layer-shell views of one run: a surface on every output (or on the one named), and the window the scene draws into.
+// The layer-shell views of one run: a surface on every output (or on the one named), each drawing the scene at its own size.
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "render/soft/soft_render_window.h"
+#include "render/scene_resources.h"
 #include "view/layer_shell/layer_shell_client.h"
 #include "view/layer_shell/output_surface.h"
 
 namespace halvarn {
 
-// The scene draws one frame, at the size of the primary surface (the first one the compositor
-// has configured, in the order the outputs came); every surface shows that frame, the others
-// scaled to cover their own size with the aspect kept (CoverWithFrame). Outputs that come
-// later get a surface of their own; a surface whose output goes is dropped, and when that was
-// the primary the next one takes its place (ClientSize changes, and the scene is set up anew
-// at the new size by its owner).
-class LayerShellViews final : public SoftRenderWindow {
+struct RunningSaver;
+
+// Every output gets a surface as it comes, and each surface its own device and scene objects at
+// its own pixel size. The primary surface (the first one the compositor configured, kept for as
+// long as its output lasts) holds the saver's scene (RunningSaver::scene) and drives each
+// frame's steps; every other surface then draws the same state (DrawFurtherView). A surface
+// whose output goes is dropped with its objects; when that was the primary, the next
+// configured surface takes its place with the objects it already has (the cloud field goes
+// on), or with a scene set up anew when it has none at its size yet.
+class LayerShellViews final {
  public:
-  // outputName: only the output of that name (wl_output.name), whenever it is there.
-  LayerShellViews(LayerShellClient& client, const LayerRole& role, std::optional<std::string> outputName);
-  ~LayerShellViews() override;
+  // outputName: only the output of that name (wl_output.name), whenever it is there. saver
+  // outlives the views.
+  LayerShellViews(LayerShellClient& client, const LayerRole& role, std::optional<std::string> outputName,
+                  RunningSaver& saver);
+  // Releases every surface's objects, the saver's scene included.
+  ~LayerShellViews();
   LayerShellViews(const LayerShellViews&) = delete;
   LayerShellViews& operator=(const LayerShellViews&) = delete;
 
-  // The primary surface's pixel size; empty while no surface is configured.
-  Size ClientSize() const override;
-  // Shows frame on every configured surface; false when any of them could not.
-  bool ShowFrame(const FramePixels& frame) override;
+  // One frame on every configured surface: the primary's scene set up first when it has none
+  // at its size, then its frame, then the others', each set up at its size as it comes or
+  // changes size (one such set-up a frame, none in a frame whose primary was just set up, so
+  // that the first frame does not wait for them). Nothing while no surface is configured.
+  // False only when the primary's scene cannot be set up (the set-up has said why).
+  bool DrawFrame();
 
-  // Surfaces the compositor closed are dropped (their outputs are going).
-  void DropClosed();
-  bool HasSurfaces() const { return !surfaces_.empty(); }
+  // The primary surface's pixel size; empty while no surface is configured.
+  Size PrimarySize() const;
+  bool HasSurfaces() const { return !views_.empty(); }
 
  private:
-  const OutputSurface* Primary() const;
+  struct OutputView;
+  // Drops the views that match, releasing the saver's scene first when the primary is among them.
+  void Drop(const std::function<bool(const OutputView&)>& match);
+  OutputView* FirstConfigured() const;
+  bool PreparePrimary();
+  void DrawFurtherViews(bool maySetUp);
 
   LayerShellClient& client_;
   LayerRole role_;
   std::optional<std::string> outputName_;
-  std::vector<std::unique_ptr<OutputSurface>> surfaces_;
+  RunningSaver& saver_;
+  std::vector<std::unique_ptr<OutputView>> views_;
+  OutputView* primary_ = nullptr;  // whose objects are saver_.scene; null while it has none
 };
 
 }  // namespace halvarn
