@@ -27,6 +27,14 @@ bool SameDesc(const SurfaceDesc& a, const SurfaceDesc& b) {
 
 std::size_t RowBytes(const SurfaceDesc& desc) { return std::size_t{desc.width} * BytesPerPixel(desc.format); }
 
+// Storage for one level of desc's size; throws std::bad_alloc, as the rest of a preparation
+// does, when memory runs out.
+StoredLevel MakeStoredLevel(const SurfaceDesc& desc) {
+  PixelBlock bytes = AllocatePixelBlock(RowBytes(desc) * desc.height);
+  if (!bytes) throw std::bad_alloc();
+  return {desc, std::move(bytes)};
+}
+
 // One lock, the store, one unlock; a pitch too short for a row, or memory running out
 // while storing, still unlocks. store(bits, pitch) writes the pixels.
 template <typename Lock, typename Unlock, typename Store>
@@ -73,7 +81,7 @@ HRESULT StoreInSurface(Surface& surface, const SurfaceDesc& desc, Store store) {
 std::vector<StoredLevel> StoreChain(const PictureRgba8& picture, const std::vector<SurfaceDesc>& descs) {
   std::vector<StoredLevel> levels;
   for (const SurfaceDesc& desc : descs) {
-    levels.push_back({desc, std::make_unique_for_overwrite<std::uint8_t[]>(RowBytes(desc) * desc.height)});
+    levels.push_back(MakeStoredLevel(desc));
   }
   // scalers[i] makes level i + 1 from the rows of level i.
   std::vector<std::unique_ptr<RowStreamScaler>> scalers(descs.size() - 1);
@@ -217,8 +225,7 @@ PreparedPicture PrepareSurfacePicture(const std::string& path, SurfaceDesc targe
     PictureRgba8 picture;
     const HRESULT decoded = DecodePictureFile(path, picture, {target.width, target.height});
     if (Failed(decoded)) return decoded;
-    StoredLevel& level = prepared.levels.emplace_back(
-        StoredLevel{target, std::make_unique_for_overwrite<std::uint8_t[]>(RowBytes(target) * target.height)});
+    StoredLevel& level = prepared.levels.emplace_back(MakeStoredLevel(target));
     StoreScaledRows(picture, target, level.bytes.get(), RowBytes(target));
     return S_OK;
   });
