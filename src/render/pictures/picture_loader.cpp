@@ -61,9 +61,29 @@ void CopyRows(const StoredLevel& level, std::uint8_t* bits, std::int32_t pitch) 
   }
 }
 
+// Whether the picture is already at desc's size, in a four-byte format, with no pixel that is
+// not opaque (a JPEG sky on a screen of its own size): it then filters to itself.
+bool StoresAsItIs(const PictureRgba8& picture, const SurfaceDesc& desc) {
+  if (picture.width != desc.width || picture.height != desc.height ||
+      (desc.format != PixelFormat::X8R8G8B8 && desc.format != PixelFormat::A8R8G8B8)) {
+    return false;
+  }
+  for (std::size_t alpha = 3; alpha < picture.pixels.size(); alpha += 4) {
+    if (picture.pixels[alpha] != 0xFF) return false;
+  }
+  return true;
+}
+
 // The picture filtered to desc's size and dithered into its format, row by row, rows pitch
 // bytes apart at bits.
 void StoreScaledRows(const PictureRgba8& picture, const SurfaceDesc& desc, std::uint8_t* bits, std::size_t pitch) {
+  if (StoresAsItIs(picture, desc)) {
+    const std::size_t rowBytes = std::size_t{picture.width} * 4;
+    for (std::uint32_t y = 0; y < desc.height; ++y) {
+      StoreOpaqueRow(picture.pixels.data() + y * rowBytes, desc.width, bits + y * pitch);
+    }
+    return;
+  }
   ScalePictureRows(picture, desc.width, desc.height, [&](std::uint32_t y, const float* row) {
     StoreDitheredRow(row, desc.width, y, desc.format, bits + y * pitch);
   });
