@@ -36,12 +36,13 @@ if [[ $mode == host ]]; then
   args=(--root --window-id "$host_window")
 fi
 
+symbols=$(nm "$saver")
 tracing=/sys/kernel/tracing
 group=halvarn_start_$$
 # The file offset of symbol (the saver is position independent: address minus its segment's).
 offset_of() {
   local address type offset start _ size
-  address=$(nm "$saver" | awk -v s="$1" '$3 == s { print $1; exit }')
+  address=$(awk -v s="$1" '$3 == s && !found { print $1; found = 1 }' <<<"$symbols")
   [[ -n $address ]] || return 1
   while read -r type offset start _ _ size _; do
     [[ $type == LOAD ]] || continue
@@ -55,7 +56,7 @@ offset_of() {
 # probe NAME SYMBOL-PATTERN: entry and return probes on the first defined function that matches.
 probe() {
   local symbol offset
-  symbol=$(nm "$saver" | awk -v p="$2" '$2 ~ /^[TtW]$/ && $3 ~ p && $3 !~ /cold/ { print $3; exit }')
+  symbol=$(awk -v p="$2" '$2 ~ /^[TtW]$/ && $3 ~ p && $3 !~ /cold/ && !found { print $3; found = 1 }' <<<"$symbols")
   offset=$(offset_of "$symbol") || { echo "no function $2 in $saver" >&2; return; }
   echo "p:$group/$1 $saver:$offset" >>"$tracing/uprobe_events"
   echo "r:$group/${1}_end $saver:$offset" >>"$tracing/uprobe_events"
@@ -82,22 +83,24 @@ for run in $(seq "$runs"); do
     env HALVARN_RENDERER="$renderer" "$counter" --first "$saver" "${args[@]}" 2>/dev/null | tail -1)
   echo "run $run: first frame $first"
   # One line a step: "run step start end", milliseconds since exec, the first call of each.
-  perf script -i "$scratch/perf.data" -F time,event 2>/dev/null | awk -v run="$run" -v first="$first" '
-    /sched_process_exec/ && !exec { exec = $1 + 0 }
-    exec && $2 ~ /^halvarn_start_/ {
-      name = $2; sub(/^[^:]*:/, "", name); sub(/:$/, "", name)
+  perf script -i "$scratch/perf.data" -F comm,time,event 2>/dev/null | awk -v run="$run" -v first="$first" '
+    $3 ~ /sched_process_exec/ && $1 == "halvarn" && !exec { exec = $2 + 0 }
+    exec && $3 ~ /^halvarn_start_/ {
+      name = $3; sub(/^[^:]*:/, "", name); sub(/:$/, "", name)
       end = sub(/_end$/, "", name)
       if (!(name in seen)) { seen[name] = 1; order[++n] = name }
-      at = ($1 - exec) * 1000
+      at = ($2 - exec) * 1000
       if (end) { if (!(name in stop)) stop[name] = at } else if (!(name in start)) start[name] = at
     }
-    END { for (i = 1; i <= n; ++i) printf "%d %s %.1f %.1f\n", run, order[i], start[order[i]], stop[order[i]]
+    # A step still running when the frame is seen (main) has no end.
+    END { for (i = 1; i <= n; ++i) printf "%d %s %.1f %s\n", run, order[i], start[order[i]],
+            order[i] in stop ? sprintf("%.1f", stop[order[i]]) : "-"
           split(first, f, " "); printf "%d first_frame_seen 0 %s\n", run, f[1] }' >>"$scratch/steps"
 done
 echo "$(basename "$saver") ${args[*]} on the $renderer device, $size, medians of $runs runs, ms since exec (start - end):"
 awk '$1 == 1 { print $2 }' "$scratch/steps" | while read -r step; do
   starts=$(awk -v s="$step" '$2 == s { print $3 }' "$scratch/steps" | median)
-  ends=$(awk -v s="$step" '$2 == s { print $4 }' "$scratch/steps" | median)
-  printf '  %-17s %8s - %8s\n' "$step" "$starts" "$ends"
+  ends=$(awk -v s="$step" '$2 == s && $4 != "-" { print $4 }' "$scratch/steps" | median)
+  printf '  %-17s %8s - %8s\n' "$step" "$starts" "${ends:--}"
 done
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
