@@ -21,8 +21,7 @@ HRESULT PixelStore::Allocate(std::uint32_t width, std::uint32_t height, PixelFor
     return E_INVALIDCALL;
   }
   const std::size_t pitch = static_cast<std::size_t>(width) * static_cast<std::size_t>(bytesPerPixel);
-  // calloc takes large blocks straight from fresh (already zero) pages: no fill pass.
-  std::unique_ptr<std::uint8_t, Free> bytes(static_cast<std::uint8_t*>(std::calloc(pitch * height, 1)));
+  PixelBlock bytes = AllocatePixelBlock(pitch * height);
   if (!bytes) return E_OUTOFMEMORY;
   bytes_ = std::move(bytes);
   pitch_ = static_cast<std::int32_t>(pitch);

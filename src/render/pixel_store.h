@@ -2,11 +2,10 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <optional>
 
 #include "render/graphics.h"
+#include "render/pixel_block.h"
 
 namespace halvarn {
 
@@ -22,7 +21,7 @@ class PixelStore {
   // Rows are packed: the pitch is width × bytes per pixel. Fails for a zero or too large
   // size, an unknown format, or when memory runs out. The pixels read as zero until written,
   // from pages the system hands over zeroed rather than from a fill, so no screenful is
-  // cleared only to be overwritten.
+  // cleared only to be overwritten; a screenful faults in by huge pages (AllocatePixelBlock).
   HRESULT Allocate(std::uint32_t width, std::uint32_t height, PixelFormat format);
 
   // rect null locks everything. One lock at a time.
@@ -55,12 +54,9 @@ class PixelStore {
   }
 
  private:
-  struct Free {
-    void operator()(std::uint8_t* bytes) const { std::free(bytes); }
-  };
   SurfaceDesc desc_;
   std::int32_t pitch_ = 0;
-  std::unique_ptr<std::uint8_t, Free> bytes_;
+  PixelBlock bytes_;
   std::optional<Rect> lockedRect_;
   std::uint32_t lockFlags_ = 0;
   std::uint64_t contentStamp_ = 0;  // 0 until allocated

@@ -1,7 +1,6 @@
-// Preparing the glare and the sky on a worker thread, and handing them to the scene set-up that asks for them.
+// Preparing the glare and the sky on threads of their own, and handing them to the scene set-up that asks for them.
 #include "render/scene_pictures.h"
 
-#include <exception>
 #include <future>
 #include <system_error>
 #include <tuple>
@@ -17,46 +16,23 @@ namespace {
 constexpr PixelFormat kGlareFormat = PixelFormat::A8R8G8B8;
 constexpr PixelFormat kSkyFormat = PixelFormat::X8R8G8B8;
 
-struct Job {
-  std::string path;
-  SurfaceDesc target;
-  PreparedPicture (*prepare)(const std::string&, SurfaceDesc);
-  std::promise<PreparedPicture> picture;
-};
-
-void Run(std::vector<Job>& jobs) {
-  for (Job& job : jobs) {
-    try {
-      job.picture.set_value(job.prepare(job.path, job.target));
-    } catch (...) {
-      job.picture.set_exception(std::current_exception());
-    }
-  }
-}
-
 }  // namespace
 
 void ScenePictures::Prepare(Size view, const std::string& dataDir) {
   if (view.width <= 0 || view.height <= 0 || !preparations_.empty()) return;
   const auto width = static_cast<std::uint32_t>(view.width);
   const auto height = static_cast<std::uint32_t>(view.height);
-  std::vector<Job> jobs;
-  std::vector<Preparation> started;
-  // The glare first: the set-up takes it first.
   for (const auto& [file, target, prepare] :
        {std::tuple{"flare.png", SurfaceDesc{kGlareFormat, width, height}, &PrepareTexturePicture},
         std::tuple{"sky.jpg", SurfaceDesc{kSkyFormat, width, height}, &PrepareSurfacePicture}}) {
     std::string path;
     if (!MakeDataPath(path, dataDir, file)) continue;
-    jobs.push_back({path, target, prepare, {}});
-    started.push_back({path, target, jobs.back().picture.get_future()});
+    try {
+      preparations_.push_back({path, target, std::async(std::launch::async, prepare, path, target)});
+    } catch (const std::system_error&) {
+      return;  // no thread to be had: the set-up loads the rest itself
+    }
   }
-  try {
-    preparing_ = std::async(std::launch::async, [jobs = std::move(jobs)]() mutable { Run(jobs); });
-  } catch (const std::system_error&) {
-    return;  // no thread to be had: the set-up loads the pictures itself
-  }
-  preparations_ = std::move(started);
 }
 
 std::optional<PreparedPicture> ScenePictures::Take(const std::string& path, SurfaceDesc target) {
@@ -72,9 +48,8 @@ std::optional<PreparedPicture> ScenePictures::Take(const std::string& path, Surf
 }
 
 void ScenePictures::Drop() {
-  preparations_.clear();
   // A future of std::async waits for its thread as it goes.
-  preparing_ = {};
+  preparations_.clear();
 }
 
 }  // namespace halvarn

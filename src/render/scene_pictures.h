@@ -19,14 +19,14 @@ class ScenePictures {
   ScenePictures(const ScenePictures&) = delete;
   ScenePictures& operator=(const ScenePictures&) = delete;
 
-  // Starts preparing "flare.png" (the glare texture) and then "sky.jpg" (the sky image) of
-  // dataDir for a view of width x height pixels on a thread of their own, in the formats an
-  // OpenGL device gives them: the first cloud texture format and the X8R8G8B8 back buffer.
-  // One thread, in the order the set-up takes them: on two processors a thread each would
-  // take time from the user-interface thread, which makes the window and the device
-  // meanwhile. Nothing happens for an empty view, when no thread can be had, or while an
-  // earlier preparation is still unclaimed; a picture whose data path is too long is left to
-  // the set-up.
+  // Starts preparing "flare.png" (the glare texture) and "sky.jpg" (the sky image) of
+  // dataDir for a view of width x height pixels, each on a thread of its own, in the formats
+  // an OpenGL device gives them: the first cloud texture format and the X8R8G8B8 back buffer.
+  // The user-interface thread mostly waits on the window system meanwhile, so the two share
+  // the processors with it: the set-up then waits for the longer of the two, not their sum.
+  // Nothing happens for an empty view or while an earlier preparation is still unclaimed;
+  // a picture whose data path is too long, or for which no thread can be had, is left to the
+  // set-up.
   void Prepare(Size view, const std::string& dataDir);
 
   // The picture prepared for exactly this path, size and format, once its thread is done
@@ -44,8 +44,6 @@ class ScenePictures {
     std::future<PreparedPicture> picture;
   };
   std::vector<Preparation> preparations_;
-  // The thread that makes them, one after the other, in the order the set-up takes them.
-  std::future<void> preparing_;
 };
 
 }  // namespace halvarn

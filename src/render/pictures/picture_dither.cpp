@@ -105,4 +105,13 @@ void StoreDitheredRow(const float* row, std::uint32_t width, std::uint32_t y, Pi
   }
 }
 
+void StoreOpaqueRow(const std::uint8_t* rgba, std::uint32_t width, std::uint8_t* out) {
+  for (std::uint32_t x = 0; x < width; ++x, rgba += 4, out += 4) {
+    out[0] = rgba[2];
+    out[1] = rgba[1];
+    out[2] = rgba[0];
+    out[3] = 0xFF;
+  }
+}
+
 }  // namespace halvarn

@@ -23,4 +23,9 @@ bool RowFits(PixelFormat format, std::uint32_t width, std::int32_t pitch);
 // pattern's row) at out. The format must be known.
 void StoreDitheredRow(const float* row, std::uint32_t width, std::uint32_t y, PixelFormat format, std::uint8_t* out);
 
+// Stores one row of width opaque R, G, B, A bytes in X8R8G8B8 or A8R8G8B8 at out: the bytes
+// StoreDitheredRow stores for the same row filtered at its own size (weight 1, alpha 255,
+// every value already on a level), reordered without a pass through floats.
+void StoreOpaqueRow(const std::uint8_t* rgba, std::uint32_t width, std::uint8_t* out);
+
 }  // namespace halvarn

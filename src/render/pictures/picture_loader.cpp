@@ -27,6 +27,14 @@ bool SameDesc(const SurfaceDesc& a, const SurfaceDesc& b) {
 
 std::size_t RowBytes(const SurfaceDesc& desc) { return std::size_t{desc.width} * BytesPerPixel(desc.format); }
 
+// Storage for one level of desc's size; throws std::bad_alloc, as the rest of a preparation
+// does, when memory runs out.
+StoredLevel MakeStoredLevel(const SurfaceDesc& desc) {
+  PixelBlock bytes = AllocatePixelBlock(RowBytes(desc) * desc.height);
+  if (!bytes) throw std::bad_alloc();
+  return {desc, std::move(bytes)};
+}
+
 // One lock, the store, one unlock; a pitch too short for a row, or memory running out
 // while storing, still unlocks. store(bits, pitch) writes the pixels.
 template <typename Lock, typename Unlock, typename Store>
@@ -53,9 +61,29 @@ void CopyRows(const StoredLevel& level, std::uint8_t* bits, std::int32_t pitch) 
   }
 }
 
+// Whether the picture is already at desc's size, in a four-byte format, with no pixel that is
+// not opaque (a JPEG sky on a screen of its own size): it then filters to itself.
+bool StoresAsItIs(const PictureRgba8& picture, const SurfaceDesc& desc) {
+  if (picture.width != desc.width || picture.height != desc.height ||
+      (desc.format != PixelFormat::X8R8G8B8 && desc.format != PixelFormat::A8R8G8B8)) {
+    return false;
+  }
+  for (std::size_t alpha = 3; alpha < picture.pixels.size(); alpha += 4) {
+    if (picture.pixels[alpha] != 0xFF) return false;
+  }
+  return true;
+}
+
 // The picture filtered to desc's size and dithered into its format, row by row, rows pitch
 // bytes apart at bits.
 void StoreScaledRows(const PictureRgba8& picture, const SurfaceDesc& desc, std::uint8_t* bits, std::size_t pitch) {
+  if (StoresAsItIs(picture, desc)) {
+    const std::size_t rowBytes = std::size_t{picture.width} * 4;
+    for (std::uint32_t y = 0; y < desc.height; ++y) {
+      StoreOpaqueRow(picture.pixels.data() + y * rowBytes, desc.width, bits + y * pitch);
+    }
+    return;
+  }
   ScalePictureRows(picture, desc.width, desc.height, [&](std::uint32_t y, const float* row) {
     StoreDitheredRow(row, desc.width, y, desc.format, bits + y * pitch);
   });
@@ -73,7 +101,7 @@ HRESULT StoreInSurface(Surface& surface, const SurfaceDesc& desc, Store store) {
 std::vector<StoredLevel> StoreChain(const PictureRgba8& picture, const std::vector<SurfaceDesc>& descs) {
   std::vector<StoredLevel> levels;
   for (const SurfaceDesc& desc : descs) {
-    levels.push_back({desc, std::make_unique_for_overwrite<std::uint8_t[]>(RowBytes(desc) * desc.height)});
+    levels.push_back(MakeStoredLevel(desc));
   }
   // scalers[i] makes level i + 1 from the rows of level i.
   std::vector<std::unique_ptr<RowStreamScaler>> scalers(descs.size() - 1);
@@ -217,8 +245,7 @@ PreparedPicture PrepareSurfacePicture(const std::string& path, SurfaceDesc targe
     PictureRgba8 picture;
     const HRESULT decoded = DecodePictureFile(path, picture, {target.width, target.height});
     if (Failed(decoded)) return decoded;
-    StoredLevel& level = prepared.levels.emplace_back(
-        StoredLevel{target, std::make_unique_for_overwrite<std::uint8_t[]>(RowBytes(target) * target.height)});
+    StoredLevel& level = prepared.levels.emplace_back(MakeStoredLevel(target));
     StoreScaledRows(picture, target, level.bytes.get(), RowBytes(target));
     return S_OK;
   });

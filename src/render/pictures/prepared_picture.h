@@ -6,16 +6,17 @@
 #include <vector>
 
 #include "render/graphics.h"
+#include "render/pixel_block.h"
 #include "render/pictures/picture_image.h"
 
 namespace halvarn {
 
 // One level's pixels as the loader would store them, rows of desc.width pixels with no gap.
-// The storage starts uninitialised: every byte is written once, by the filter, and a
-// full-screen level zero-filled first would cost its page faults and a memset for nothing.
+// The storage is a pixel block: never filled before the filter writes every byte, and a
+// full-screen level faults in by huge pages.
 struct StoredLevel {
   SurfaceDesc desc;
-  std::unique_ptr<std::uint8_t[]> bytes;
+  PixelBlock bytes;
 };
 
 // Everything of a load but the device calls, so it may run on any thread: the result is the

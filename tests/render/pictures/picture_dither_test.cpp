@@ -59,6 +59,32 @@ TEST(StoreDitheredTest, ValuesBetweenLevelsAverageOutOverTheDitherTile) {
   }
 }
 
+TEST(StoreDitheredTest, OpaqueRowsStoreTheBytesTheirFilterAtOwnSizeWouldStore) {
+  // Every byte value in each colour channel, over every row and column of the dither tile.
+  constexpr std::uint32_t kWidth = 256, kHeight = 8;
+  PictureRgba8 picture{kWidth, kHeight, Bytes(std::size_t{kWidth} * kHeight * 4)};
+  for (std::uint32_t y = 0; y < kHeight; ++y) {
+    for (std::uint32_t x = 0; x < kWidth; ++x) {
+      std::uint8_t* p = picture.pixels.data() + (std::size_t{y} * kWidth + x) * 4;
+      p[0] = std::uint8_t(x);
+      p[1] = std::uint8_t(255 - x);
+      p[2] = std::uint8_t(x * 7 + y * 31);
+      p[3] = 0xFF;
+    }
+  }
+  for (const PixelFormat format : {PixelFormat::X8R8G8B8, PixelFormat::A8R8G8B8}) {
+    SCOPED_TRACE(int(format));
+    const std::int32_t pitch = kWidth * 4;
+    Bytes filtered(std::size_t(pitch) * kHeight);
+    ASSERT_TRUE(StoreDithered(ScalePicture(picture, kWidth, kHeight), format, filtered.data(), pitch));
+    Bytes reordered(filtered.size());
+    for (std::uint32_t y = 0; y < kHeight; ++y) {
+      StoreOpaqueRow(picture.pixels.data() + std::size_t{y} * pitch, kWidth, reordered.data() + std::size_t{y} * pitch);
+    }
+    EXPECT_EQ(reordered, filtered);
+  }
+}
+
 TEST(StoreDitheredTest, BytesPastEachRowAreLeftAlone) {
   constexpr std::int32_t kPitch = 3 * 4 + 5;
   Bytes bytes(kPitch * 2, 0xA5);

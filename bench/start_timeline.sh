@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Where the time goes from exec to the first frame: probes (uprobes, so root and perf) on the
+# saver's own start-up steps, timed from the kernel's exec of the saver, on one Xvfb screen,
+# with the start to first frame that bench/first_frame.sh measures beside them.
+#
+#   bench/start_timeline.sh [--size WxH] [--runs N] [--host-mode] [--renderer software|opengl] [--halvarn PATH]
+#
+# Each step is printed as the medians over the runs of its start and end in milliseconds
+# since exec (first call only), in the order of the first run: main (after the dynamic
+# loader), Qt's start, the pictures' preparations (each on its own thread), the scene set-up
+# (the window is mapped and exposed when it starts) with its device, glare texture and sky
+# image, and the first frame with its present. The machine's load is on the last line.
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/share/private_display.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/share/host_window.sh"
+
+size=1920x1080 runs=5 savers=() mode=/s renderer=software
+while (($#)); do
+  case "$1" in
+    --size) size=$2; shift 2 ;;
+    --runs) runs=$2; shift 2 ;;
+    --host-mode) mode=host; shift ;;
+    --renderer) renderer=$2; shift 2 ;;
+    --halvarn) savers+=("$2"); shift 2 ;;
+    *) echo "usage: $0 [--size WxH] [--runs N] [--host-mode] [--renderer software|opengl] [--halvarn PATH]" >&2; exit 2 ;;
+  esac
+done
+[[ $EUID -eq 0 ]] || { echo "$0: uprobes need root" >&2; exit 2; }
+command -v perf >/dev/null || { echo "$0: needs perf (linux-perf)" >&2; exit 2; }
+
+bench_prepare "$size"
+saver=$(readlink -f "${savers[0]}")
+args=(/s)
+if [[ $mode == host ]]; then
+  host_window_create "$size"
+  args=(--root --window-id "$host_window")
+fi
+
+symbols=$(nm "$saver")
+tracing=/sys/kernel/tracing
+group=halvarn_start_$$
+# The file offset of symbol (the saver is position independent: address minus its segment's).
+offset_of() {
+  local address type offset start _ size
+  address=$(awk -v s="$1" '$3 == s && !found { print $1; found = 1 }' <<<"$symbols")
+  [[ -n $address ]] || return 1
+  while read -r type offset start _ _ size _; do
+    [[ $type == LOAD ]] || continue
+    if ((16#$address >= start && 16#$address < start + size)); then
+      printf '0x%x\n' $((16#$address - start + offset))
+      return 0
+    fi
+  done < <(readelf -lW "$saver")
+  return 1
+}
+# probe NAME SYMBOL-PATTERN: entry and return probes on the first defined function that matches.
+probe() {
+  local symbol offset
+  symbol=$(awk -v p="$2" '$2 ~ /^[TtW]$/ && $3 ~ p && $3 !~ /cold/ && !found { print $3; found = 1 }' <<<"$symbols")
+  offset=$(offset_of "$symbol") || { echo "no function $2 in $saver" >&2; return; }
+  echo "p:$group/$1 $saver:$offset" >>"$tracing/uprobe_events"
+  echo "r:$group/${1}_end $saver:$offset" >>"$tracing/uprobe_events"
+}
+remove_probes() {
+  grep "^[pr]:$group/" "$tracing/uprobe_events" | cut -d' ' -f1 | cut -d: -f2 |
+    while read -r event; do echo "-:$event" >>"$tracing/uprobe_events"; done
+}
+trap 'remove_probes; kill $xvfb 2>/dev/null; rm -rf "$scratch"' EXIT
+probe main '^main$'
+probe qt_start 'StartQtApplicationI12QApplication'
+probe qt_gui_start 'StartQtApplicationI15QGuiApplication'
+probe prepare_glare 'PrepareTexturePicture'
+probe prepare_sky '^_ZN7halvarn21PrepareSurfacePicture'
+probe scene_set_up '^_ZN7halvarn9InitScene'
+probe device '^_ZN7halvarn17CreateSceneDevice'
+probe glare_texture '^_ZN7halvarn18LoadPictureTextureERNS_6DeviceERKNS_15PreparedPicture'
+probe sky_image '^_ZN7halvarn12LoadSkyImage'
+probe first_frame '^_ZN7halvarn11RenderFrame'
+if [[ $renderer == software ]]; then probe present '^_ZN7halvarn10SoftDevice7PresentEv'; else probe present '^_ZN7halvarn8GlDevice7PresentEv'; fi
+
+for run in $(seq "$runs"); do
+  first=$(perf record -q -k CLOCK_MONOTONIC -e "$group:*" -e sched:sched_process_exec -a -o "$scratch/perf.data" -- \
+    env HALVARN_RENDERER="$renderer" "$counter" --first "$saver" "${args[@]}" 2>/dev/null | tail -1)
+  echo "run $run: first frame $first"
+  # One line a step: "run step start end", milliseconds since exec, the first call of each.
+  perf script -i "$scratch/perf.data" -F comm,time,event 2>/dev/null | awk -v run="$run" -v first="$first" '
+    $3 ~ /sched_process_exec/ && $1 == "halvarn" && !exec { exec = $2 + 0 }
+    exec && $3 ~ /^halvarn_start_/ {
+      name = $3; sub(/^[^:]*:/, "", name); sub(/:$/, "", name)
+      end = sub(/_end$/, "", name)
+      if (!(name in seen)) { seen[name] = 1; order[++n] = name }
+      at = ($2 - exec) * 1000
+      if (end) { if (!(name in stop)) stop[name] = at } else if (!(name in start)) start[name] = at
+    }
+    # A step still running when the frame is seen (main) has no end.
+    END { for (i = 1; i <= n; ++i) printf "%d %s %.1f %s\n", run, order[i], start[order[i]],
+            order[i] in stop ? sprintf("%.1f", stop[order[i]]) : "-"
+          split(first, f, " "); printf "%d first_frame_seen 0 %s\n", run, f[1] }' >>"$scratch/steps"
+done
+echo "$(basename "$saver") ${args[*]} on the $renderer device, $size, medians of $runs runs, ms since exec (start - end):"
+awk '$1 == 1 { print $2 }' "$scratch/steps" | while read -r step; do
+  starts=$(awk -v s="$step" '$2 == s { print $3 }' "$scratch/steps" | median)
+  ends=$(awk -v s="$step" '$2 == s && $4 != "-" { print $4 }' "$scratch/steps" | median)
+  printf '  %-17s %8s - %8s\n' "$step" "$starts" "${ends:--}"
+done
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
