@@ -16,18 +16,10 @@
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/common.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/share/private_display.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/share/host_window.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/share/processor_share.sh"
 
 size=1920x1080 rounds=3 warmup=10 seconds=40 savers=()
-while (($#)); do
-  case "$1" in
-    --size) size=$2; shift 2 ;;
-    --rounds) rounds=$2; shift 2 ;;
-    --warmup) warmup=$2; shift 2 ;;
-    --seconds) seconds=$2; shift 2 ;;
-    --halvarn) savers+=("$2"); shift 2 ;;
-    *) echo "usage: $0 [--size WxH] [--rounds N] [--warmup S] [--seconds S] [--halvarn PATH]..." >&2; exit 2 ;;
-  esac
-done
+bench_parse_options "$@"
 
 hacks=/usr/libexec/xscreensaver
 halvarn_ensure_packages xscreensaver-gl
@@ -35,7 +27,6 @@ bench_prepare "$size"
 host_window_create "$size"
 export XSCREENSAVER_WINDOW=$host_window
 
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 resident() { awk '/^VmRSS/ {printf "%d", $2 / 1024}' "/proc/$1/status"; }
 peak() { awk '/^VmHWM/ {printf "%d", $2 / 1024}' "/proc/$1/status"; }
 
@@ -46,10 +37,10 @@ measure() {
   local pid=$! before after fps cpu
   sleep "$warmup"
   if ! kill -0 "$pid" 2>/dev/null; then echo "$name: ended early: $(tail -1 "$scratch/program.log")"; return; fi
-  before=$(ticks "$pid")
+  before=$(process_ticks "$pid")
   fps=$("$counter" "$seconds")
-  after=$(ticks "$pid")
-  cpu=$(echo "($after - $before) / $(getconf CLK_TCK) / $seconds" | bc -l)
+  after=$(process_ticks "$pid")
+  cpu=$(processor_share $((after - before)) "$seconds")
   printf '%s: cpu %.3f fps %.2f rss %d hwm %d\n' "$name" "$cpu" "$fps" "$(resident "$pid")" "$(peak "$pid")" |
     tee -a "$scratch/results"
   kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
