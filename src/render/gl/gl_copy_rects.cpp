@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "render/gl/gl_back_buffer.h"
-#include "render/gl/image_surface.h"
+#include "render/image_surface.h"
 
 namespace halvarn {
 
@@ -27,7 +27,7 @@ bool Classify(const GlContext* device, Surface* surface, Endpoint& endpoint) {
   if (!surface) return false;
   endpoint.image = dynamic_cast<ImageSurface*>(surface);
   endpoint.backBuffer = dynamic_cast<GlBackBuffer*>(surface);
-  if (endpoint.image && endpoint.image->Pixels().IsLocked()) return false;
+  if (endpoint.image && (endpoint.image->Pixels().IsLocked() || endpoint.image->BackBufferOwner() != 0)) return false;
   if (endpoint.backBuffer && endpoint.backBuffer->Context() != device) return false;
   return (endpoint.image || endpoint.backBuffer) && Succeeded(surface->GetDesc(endpoint.desc));
 }

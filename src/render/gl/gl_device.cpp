@@ -2,7 +2,7 @@
 #include "render/gl/gl_device.h"
 
 #include "render/gl/gl_copy_rects.h"
-#include "render/gl/image_surface.h"
+#include "render/image_surface.h"
 
 namespace halvarn {
 

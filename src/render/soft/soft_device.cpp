@@ -24,7 +24,7 @@ HRESULT SoftDevice::Create(SoftRenderWindow* window, Size backBufferSize, const 
   }
   auto created = std::make_shared<SoftDevice>(window, options.threads);
   created->refusedTextureFormats_ = options.refusedTextureFormats;
-  created->backBuffer_ = SoftSurface::CreateBackBuffer(backBufferSize, created->id_);
+  created->backBuffer_ = ImageSurface::CreateBackBuffer(backBufferSize, created->id_);
   if (!created->backBuffer_) return E_OUTOFMEMORY;
   device = std::move(created);
   return S_OK;
@@ -52,7 +52,7 @@ HRESULT SoftDevice::GetRenderTarget(std::shared_ptr<Surface>& target) {
 
 HRESULT SoftDevice::CreateImageSurface(std::uint32_t width, std::uint32_t height, PixelFormat format,
                                        std::shared_ptr<Surface>& surface) {
-  return SoftSurface::CreateImage(width, height, format, surface);
+  return ImageSurface::Create(width, height, format, surface);
 }
 
 HRESULT SoftDevice::CopyRects(Surface* source, const Rect* sourceRects, std::uint32_t count, Surface* destination,
@@ -99,7 +99,7 @@ HRESULT SoftDevice::SetTexture(std::uint32_t stage, Texture* texture) {
 
 HRESULT SoftDevice::SetStreamSource(std::uint32_t stream, VertexBuffer* buffer, std::uint32_t stride) {
   auto* soft = dynamic_cast<SoftVertexBuffer*>(buffer);
-  const HRESULT hr = SetStreamArguments(stream, buffer != nullptr, soft && soft->Owner() == id_, stride);
+  const HRESULT hr = SetStreamArguments(stream, buffer != nullptr, soft && soft->Store().Owner() == id_, stride);
   if (Failed(hr)) return hr;
   stream_ = soft ? soft->shared_from_this() : nullptr;
   return S_OK;
@@ -107,7 +107,7 @@ HRESULT SoftDevice::SetStreamSource(std::uint32_t stream, VertexBuffer* buffer, 
 
 HRESULT SoftDevice::SetIndices(IndexBuffer* buffer, std::uint32_t baseVertexIndex) {
   auto* soft = dynamic_cast<SoftIndexBuffer*>(buffer);
-  const HRESULT hr = SetIndexArguments(buffer != nullptr, soft && soft->Owner() == id_, baseVertexIndex);
+  const HRESULT hr = SetIndexArguments(buffer != nullptr, soft && soft->Store().Owner() == id_, baseVertexIndex);
   if (Failed(hr)) return hr;
   indices_ = soft ? soft->shared_from_this() : nullptr;
   return S_OK;

@@ -8,12 +8,13 @@
 
 #include "render/fixed_function_state.h"
 #include "render/graphics.h"
+#include "render/image_surface.h"
 #include "render/soft/band_pool.h"
 #include "render/soft/soft_buffer.h"
+#include "render/soft/soft_copy_rects.h"
 #include "render/soft/soft_graphics_system.h"
 #include "render/soft/soft_rasterizer.h"
 #include "render/soft/soft_render_window.h"
-#include "render/soft/soft_surface.h"
 #include "render/soft/soft_texture.h"
 
 namespace halvarn {
@@ -68,7 +69,7 @@ class SoftDevice final : public Device, private FixedFunctionState {
 
   const std::uint64_t id_;  // marks the resources this device made
   SoftRenderWindow* window_;
-  std::shared_ptr<SoftSurface> backBuffer_;
+  std::shared_ptr<ImageSurface> backBuffer_;
   std::set<PixelFormat> refusedTextureFormats_;
   BandPool pool_;
 

@@ -1,44 +1,12 @@
-// Image surfaces, the back buffer, and the rectangle copies between them.
-#include "render/soft/soft_surface.h"
+// Rectangle copies between the software device's image surfaces and its back buffer.
+#include "render/soft/soft_copy_rects.h"
 
 #include <cstring>
 #include <vector>
 
+#include "render/image_surface.h"
+
 namespace halvarn {
-
-HRESULT SoftSurface::CreateImage(std::uint32_t width, std::uint32_t height, PixelFormat format,
-                                 std::shared_ptr<Surface>& surface) {
-  auto created = std::make_shared<SoftSurface>();
-  const HRESULT hr = created->pixels_.Allocate(width, height, format);
-  if (Failed(hr)) return hr;
-  surface = std::move(created);
-  return S_OK;
-}
-
-std::shared_ptr<SoftSurface> SoftSurface::CreateBackBuffer(Size size, std::uint64_t owner) {
-  auto created = std::make_shared<SoftSurface>();
-  if (Failed(created->pixels_.Allocate(static_cast<std::uint32_t>(size.width), static_cast<std::uint32_t>(size.height),
-                                       PixelFormat::X8R8G8B8))) {
-    return nullptr;
-  }
-  created->backBufferOwner_ = owner;
-  return created;
-}
-
-HRESULT SoftSurface::GetDesc(SurfaceDesc& desc) {
-  desc = pixels_.Desc();
-  return S_OK;
-}
-
-HRESULT SoftSurface::LockRect(LockedRect& locked, const Rect* rect, std::uint32_t flags) {
-  if (backBufferOwner_ != 0) return E_INVALIDCALL;
-  return pixels_.Lock(locked, rect, flags);
-}
-
-HRESULT SoftSurface::UnlockRect() {
-  if (backBufferOwner_ != 0) return E_INVALIDCALL;
-  return pixels_.Unlock();
-}
 
 namespace {
 struct Copy {
@@ -47,8 +15,8 @@ struct Copy {
 };
 
 // An unlocked image surface, or the back buffer of this device.
-SoftSurface* Endpoint(std::uint64_t device, Surface* surface) {
-  auto* soft = dynamic_cast<SoftSurface*>(surface);
+ImageSurface* Endpoint(std::uint64_t device, Surface* surface) {
+  auto* soft = dynamic_cast<ImageSurface*>(surface);
   if (!soft || soft->Pixels().IsLocked()) return nullptr;
   if (soft->BackBufferOwner() != 0 && soft->BackBufferOwner() != device) return nullptr;
   return soft;
@@ -57,8 +25,8 @@ SoftSurface* Endpoint(std::uint64_t device, Surface* surface) {
 
 HRESULT SoftCopyRects(std::uint64_t device, Surface* source, const Rect* sourceRects, std::uint32_t count,
                       Surface* destination, const Point* destinationPoints) {
-  SoftSurface* from = Endpoint(device, source);
-  SoftSurface* to = Endpoint(device, destination);
+  ImageSurface* from = Endpoint(device, source);
+  ImageSurface* to = Endpoint(device, destination);
   if (source == destination || !from || !to) return E_INVALIDCALL;
   const SurfaceDesc& fromDesc = from->Pixels().Desc();
   const SurfaceDesc& toDesc = to->Pixels().Desc();
