@@ -57,8 +57,7 @@ for round in $(seq "$rounds"); do
   measure glslideshow "$hacks/glslideshow" -root
 done
 
-# field KEY FIELD: the median of one figure over the rounds of one program.
-field() { grep -F "$1: " "$scratch/results" | awk -v f="$2" '{ for (i = 1; i < NF; i++) if ($i == f) print $(i + 1) }' | median; }
+field() { results_median "$scratch/results" "$@"; }
 glmatrix_cpu=$(field glmatrix cpu)
 echo "medians over $rounds rounds (processor s/s, fps, resident MiB, peak MiB; processor and resident as multiples of glmatrix's):"
 cut -d: -f1 "$scratch/results" | sort -u | while read -r key; do

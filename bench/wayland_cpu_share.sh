@@ -79,8 +79,7 @@ for round in $(seq "$rounds"); do
   done
 done
 
-# field KEY FIELD: the median of one figure over the rounds of one run kind.
-field() { grep -F "$1: " "$results" | awk -v f="$2" '{ for (i = 1; i < NF; i++) if ($i == f) print $(i + 1) }' | median; }
+field() { results_median "$results" "$@"; }
 echo "medians over $rounds rounds (processor s/s of the saver and of the display server, frames a second, the" \
   "saver's processor ms a frame; the saver's s/s and ms a frame as multiples of X11's):"
 for index in "${!savers[@]}"; do

@@ -25,6 +25,12 @@ bench_usage() {
   exit 2
 }
 
+# results_median FILE KEY FIELD: the median of one figure over the lines "KEY: FIELD value ..."
+# of FILE (median from host_window.sh).
+results_median() {
+  grep -F "$2: " "$1" | awk -v f="$3" '{ for (i = 1; i < NF; i++) if ($i == f) print $(i + 1) }' | median
+}
+
 # process_ticks PID: the processor time of the process so far, all threads, user and system,
 # in clock ticks (CLK_TCK a second).
 process_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
