@@ -29,6 +29,10 @@ namespace halvarn {
 
 namespace {
 
+// How soon a frame that waits for the compositor to release a buffer looks again: short
+// beside a frame period (30 ms by default), long enough not to spin.
+constexpr std::chrono::milliseconds kReleaseWait{4};
+
 bool SameSize(Size a, Size b) { return a.width == b.width && a.height == b.height; }
 
 void InstallSoftDevice(LayerShellViews& views, bool showFps) {
@@ -67,8 +71,17 @@ int DrawScene(LayerShellClient& client, LayerShellViews& views, RunningSaver& sa
       if (primary.width > 0 && !InitScene(views, saver)) return 1;  // the set-up has said why
       sceneSize = primary;
     }
-    // No output to draw on (none configured yet, or all gone): wait for one.
-    if (sceneSize.width > 0) RenderFrame(saver);
+    // No output to draw on (none configured yet, or all gone): wait for one. While the
+    // compositor still holds both of the primary surface's buffers (a loaded compositor late
+    // with the last commit), a frame drawn now could not be shown: it is drawn as soon as a
+    // buffer comes back, looked for every kReleaseWait.
+    if (sceneSize.width > 0) {
+      if (views.PrimaryHasFreeBuffer()) {
+        RenderFrame(saver);
+      } else {
+        nextFrame = std::chrono::steady_clock::now() + kReleaseWait;
+      }
+    }
   }
   ReleaseScene(saver.scene);
   return 0;

@@ -35,6 +35,11 @@ Size LayerShellViews::ClientSize() const {
   return primary ? primary->ClientSize() : Size{};
 }
 
+bool LayerShellViews::PrimaryHasFreeBuffer() const {
+  const OutputSurface* primary = Primary();
+  return primary && primary->HasFreeBuffer();
+}
+
 bool LayerShellViews::ShowFrame(const FramePixels& frame) {
   bool shown = true;
   for (const auto& surface : surfaces_) shown = surface->ShowFrame(frame) && shown;

@@ -30,6 +30,10 @@ class LayerShellViews final : public SoftRenderWindow {
   // Shows frame on every configured surface; false when any of them could not.
   bool ShowFrame(const FramePixels& frame) override;
 
+  // The primary surface has a buffer free for a frame (see OutputSurface::HasFreeBuffer);
+  // false while there is no primary.
+  bool PrimaryHasFreeBuffer() const;
+
   // Surfaces the compositor closed are dropped (their outputs are going).
   void DropClosed();
   bool HasSurfaces() const { return !surfaces_.empty(); }
