@@ -13,8 +13,8 @@ namespace halvarn {
 namespace {
 
 // Copies the frame into a same-sized Qt image of 32-bit pixels with the alpha byte set to 255:
-// pixman's SIMD path (x8r8g8b8 to a8r8g8b8), about a plain copy's speed, where QPainter
-// converts each pixel at several times its cost.
+// pixman's SIMD path (x8r8g8b8 to a8r8g8b8), a fraction of what QPainter's general conversion
+// and blend cost a frame.
 void CopyOpaque(const FramePixels& frame, QImage& image) {
   pixman_image_t* from =
       pixman_image_create_bits(PIXMAN_x8r8g8b8, frame.size.width, frame.size.height,
