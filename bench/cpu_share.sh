@@ -13,9 +13,6 @@
 # before a change can be measured in the same run. Rounds alternate the programs; the end gives
 # each one's medians and its processor share as a multiple of glmatrix's in the same run, and
 # the machine's load.
-source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/common.sh"
-source "$(dirname "${BASH_SOURCE[0]}")/share/private_display.sh"
-source "$(dirname "${BASH_SOURCE[0]}")/share/host_window.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/share/processor_share.sh"
 
 size=1920x1080 rounds=3 warmup=10 seconds=40 savers=()

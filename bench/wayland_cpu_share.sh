@@ -13,9 +13,6 @@
 #
 # Rounds alternate the three; the end gives the medians and each Wayland path's saver share as
 # a multiple of the X11 one in the same run, and the machine's load.
-source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/common.sh"
-source "$(dirname "${BASH_SOURCE[0]}")/share/private_display.sh"
-source "$(dirname "${BASH_SOURCE[0]}")/share/host_window.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/share/processor_share.sh"
 
 size=1920x1080 rounds=3 warmup=10 seconds=40 savers=()

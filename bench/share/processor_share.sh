@@ -1,4 +1,8 @@
-# Shared by the processor-share scripts: their common options and reading a process's processor time.
+# Shared by the processor-share scripts: the project's helpers, a private display, their common
+# options and reading a process's processor time.
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/private_display.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/host_window.sh"
 
 # bench_parse_options ARGUMENT...: sets `size`, `rounds`, `warmup` and `seconds` from --size WxH,
 # --rounds N, --warmup S and --seconds S over the defaults the caller gave them; every
@@ -26,7 +30,7 @@ bench_usage() {
 }
 
 # results_median FILE KEY FIELD: the median of one figure over the lines "KEY: FIELD value ..."
-# of FILE (median from host_window.sh).
+# of FILE.
 results_median() {
   grep -F "$2: " "$1" | awk -v f="$3" '{ for (i = 1; i < NF; i++) if ($i == f) print $(i + 1) }' | median
 }
