@@ -13,21 +13,10 @@
 # before a change can be measured in the same run. Rounds alternate the programs; the end gives
 # each one's medians and its processor share as a multiple of glmatrix's in the same run, and
 # the machine's load.
-source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/common.sh"
-source "$(dirname "${BASH_SOURCE[0]}")/share/private_display.sh"
-source "$(dirname "${BASH_SOURCE[0]}")/share/host_window.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/share/processor_share.sh"
 
 size=1920x1080 rounds=3 warmup=10 seconds=40 savers=()
-while (($#)); do
-  case "$1" in
-    --size) size=$2; shift 2 ;;
-    --rounds) rounds=$2; shift 2 ;;
-    --warmup) warmup=$2; shift 2 ;;
-    --seconds) seconds=$2; shift 2 ;;
-    --halvarn) savers+=("$2"); shift 2 ;;
-    *) echo "usage: $0 [--size WxH] [--rounds N] [--warmup S] [--seconds S] [--halvarn PATH]..." >&2; exit 2 ;;
-  esac
-done
+bench_parse_options "$@"
 
 hacks=/usr/libexec/xscreensaver
 halvarn_ensure_packages xscreensaver-gl
@@ -35,7 +24,6 @@ bench_prepare "$size"
 host_window_create "$size"
 export XSCREENSAVER_WINDOW=$host_window
 
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 resident() { awk '/^VmRSS/ {printf "%d", $2 / 1024}' "/proc/$1/status"; }
 peak() { awk '/^VmHWM/ {printf "%d", $2 / 1024}' "/proc/$1/status"; }
 
@@ -46,10 +34,10 @@ measure() {
   local pid=$! before after fps cpu
   sleep "$warmup"
   if ! kill -0 "$pid" 2>/dev/null; then echo "$name: ended early: $(tail -1 "$scratch/program.log")"; return; fi
-  before=$(ticks "$pid")
+  before=$(process_ticks "$pid")
   fps=$("$counter" "$seconds")
-  after=$(ticks "$pid")
-  cpu=$(echo "($after - $before) / $(getconf CLK_TCK) / $seconds" | bc -l)
+  after=$(process_ticks "$pid")
+  cpu=$(processor_share $((after - before)) "$seconds")
   printf '%s: cpu %.3f fps %.2f rss %d hwm %d\n' "$name" "$cpu" "$fps" "$(resident "$pid")" "$(peak "$pid")" |
     tee -a "$scratch/results"
   kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
@@ -66,8 +54,7 @@ for round in $(seq "$rounds"); do
   measure glslideshow "$hacks/glslideshow" -root
 done
 
-# field KEY FIELD: the median of one figure over the rounds of one program.
-field() { grep -F "$1: " "$scratch/results" | awk -v f="$2" '{ for (i = 1; i < NF; i++) if ($i == f) print $(i + 1) }' | median; }
+field() { results_median "$scratch/results" "$@"; }
 glmatrix_cpu=$(field glmatrix cpu)
 echo "medians over $rounds rounds (processor s/s, fps, resident MiB, peak MiB; processor and resident as multiples of glmatrix's):"
 cut -d: -f1 "$scratch/results" | sort -u | while read -r key; do

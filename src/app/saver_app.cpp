@@ -77,8 +77,8 @@ bool CSaverApp::CreateFullScreenSaver() {
   Application();
   // Where the compositor has the layer shell, overlay surfaces of the saver's own cover panels
   // and take the keyboard at once, which Qt's full-screen windows cannot; elsewhere (Weston,
-  // GNOME, X11) Qt's windows.
-  if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+  // GNOME, X11), or when HALVARN_WAYLAND_SHELL=xdg asks for them, Qt's windows.
+  if (QGuiApplication::platformName() == QLatin1String("wayland") && qgetenv("HALVARN_WAYLAND_SHELL") != "xdg") {
     std::string whyNot;
     if (std::unique_ptr<LayerShellClient> client = LayerShellClient::Connect(whyNot)) {
       const int status = RunSaverOnLayerShell(std::move(client), saver_);

@@ -1,6 +1,8 @@
 // The fixed-function state a device keeps, and the checks of what it is set and asked to draw.
 #include "render/fixed_function_state.h"
 
+#include <cstring>
+
 namespace halvarn {
 
 namespace {
@@ -118,6 +120,19 @@ HRESULT FixedFunctionState::CheckDraw(PrimitiveType type, std::uint32_t primitiv
     return E_INVALIDCALL;
   }
   vertices = type == PrimitiveType::TriangleList ? 3ull * primitiveCount : primitiveCount + 2ull;
+  return S_OK;
+}
+
+HRESULT FixedFunctionState::CheckIndices(const BufferStore* indices, std::uint32_t startIndex,
+                                         std::uint64_t indexCount, std::uint32_t streamLength) const {
+  if (!indices || indices->IsLocked() || startIndex + indexCount > indices->Length() / 2) return E_INVALIDCALL;
+  const std::uint64_t available = VerticesIn(streamLength);
+  const std::uint8_t* bytes = indices->Bytes() + 2ull * startIndex;
+  for (std::uint64_t i = 0; i < indexCount; ++i) {
+    std::uint16_t index;
+    std::memcpy(&index, bytes + 2 * i, sizeof index);
+    if (baseVertexIndex_ + std::uint64_t{index} >= available) return E_INVALIDCALL;
+  }
   return S_OK;
 }
 

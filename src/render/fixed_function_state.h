@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "render/buffer_store.h"
 #include "render/graphics.h"
 
 namespace halvarn {
@@ -32,6 +33,13 @@ class FixedFunctionState {
   // Checks the state both draws need; vertices is how many the primitives use.
   HRESULT CheckDraw(PrimitiveType type, std::uint32_t primitiveCount, bool streamSet, bool streamLocked,
                     std::uint64_t& vertices) const;
+  // Checks an indexed draw after CheckDraw: the index buffer (given, not locked, holding the
+  // indexCount 16-bit indices from startIndex) and every index, moved by the base vertex index,
+  // against the whole vertices in a stream of streamLength bytes. minIndex and vertexCount of a
+  // draw only hint at the range the indices use, so every index is checked: no draw may read
+  // past the vertex buffer.
+  HRESULT CheckIndices(const BufferStore* indices, std::uint32_t startIndex, std::uint64_t indexCount,
+                       std::uint32_t streamLength) const;
   // Whole vertices of the current layout and stride in a stream of streamLength bytes.
   std::uint32_t VerticesIn(std::uint32_t streamLength) const;
 

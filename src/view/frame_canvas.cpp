@@ -4,9 +4,32 @@
 #include <QImage>
 #include <QPainter>
 #include <QWindow>
+#include <pixman.h>
+#include <cstdint>
 #include <cstring>
 
 namespace halvarn {
+
+namespace {
+
+// Copies the frame into a same-sized Qt image of 32-bit pixels with the alpha byte set to 255:
+// pixman's SIMD path (x8r8g8b8 to a8r8g8b8), a fraction of what QPainter's general conversion
+// and blend cost a frame.
+void CopyOpaque(const FramePixels& frame, QImage& image) {
+  pixman_image_t* from =
+      pixman_image_create_bits(PIXMAN_x8r8g8b8, frame.size.width, frame.size.height,
+                               reinterpret_cast<std::uint32_t*>(const_cast<std::uint8_t*>(frame.bits)), frame.pitch);
+  pixman_image_t* to = pixman_image_create_bits(PIXMAN_a8r8g8b8, image.width(), image.height(),
+                                                reinterpret_cast<std::uint32_t*>(image.bits()),
+                                                static_cast<int>(image.bytesPerLine()));
+  if (from && to) {
+    pixman_image_composite32(PIXMAN_OP_SRC, from, nullptr, to, 0, 0, 0, 0, 0, 0, frame.size.width, frame.size.height);
+  }
+  if (from) pixman_image_unref(from);
+  if (to) pixman_image_unref(to);
+}
+
+}  // namespace
 
 FrameCanvas::FrameCanvas(QWindow& window) : window_(window), store_(&window) {}
 
@@ -30,6 +53,9 @@ bool FrameCanvas::Show(const FramePixels& frame) {
     for (int row = 0; row < frame.size.height; ++row) {
       std::memcpy(image->scanLine(row), source.constScanLine(row), rowBytes);
     }
+  } else if (image->format() == QImage::Format_ARGB32_Premultiplied && image->size() == source.size()) {
+    // Qt's Wayland buffers (B, G, R, A), which the compositor blends: the frame made opaque.
+    CopyOpaque(frame, *image);
   } else {
     QPainter painter(image);
     painter.setCompositionMode(QPainter::CompositionMode_Source);

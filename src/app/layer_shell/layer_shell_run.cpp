@@ -27,6 +27,10 @@ namespace halvarn {
 
 namespace {
 
+// How soon a frame that waits for the compositor to release a buffer looks again: short
+// beside a frame period (30 ms by default), long enough not to spin.
+constexpr std::chrono::milliseconds kReleaseWait{4};
+
 void InstallSoftDevice(LayerShellViews& views, bool showFps) {
   SetGraphicsSystemFactory([&views, showFps]() -> std::unique_ptr<GraphicsSystem> {
     const Size size = views.PrimarySize();
@@ -52,6 +56,13 @@ int DrawScene(LayerShellClient& client, LayerShellViews& views, std::chrono::mic
     nextFrame += period;
     // A late frame starts the next period from now instead of a burst of frames to catch up.
     nextFrame = std::max(nextFrame, std::chrono::steady_clock::now());
+    // While the compositor still holds both of the primary surface's buffers (a loaded
+    // compositor late with the last commit), a frame drawn now could not be shown: it is drawn
+    // as soon as a buffer comes back, looked for every kReleaseWait.
+    if (views.PrimaryBuffersHeld()) {
+      nextFrame = std::chrono::steady_clock::now() + kReleaseWait;
+      continue;
+    }
     if (!views.DrawFrame()) return 1;  // the set-up has said why
   }
   return 0;

@@ -7,6 +7,7 @@
 #include "render/buffer_store.h"
 #include "render/gl/gl_context.h"
 #include "render/graphics.h"
+#include "render/stored_buffer.h"
 
 namespace halvarn {
 
@@ -30,7 +31,7 @@ class GlBufferStore {
   const GlContext* Context() const { return gl_.get(); }
   bool IsLocked() const { return memory_.IsLocked(); }
   std::uint32_t Length() const { return memory_.Length(); }
-  const std::uint8_t* Bytes() const { return memory_.Bytes(); }
+  const BufferStore& Memory() const { return memory_; }
 
  private:
   std::shared_ptr<GlContext> gl_;
@@ -39,32 +40,7 @@ class GlBufferStore {
   GLuint name_ = 0;
 };
 
-// The same store behind either buffer interface.
-template <class Interface>
-class GlBuffer final : public Interface, public std::enable_shared_from_this<GlBuffer<Interface>> {
- public:
-  explicit GlBuffer(std::shared_ptr<GlContext> gl) : store_(std::move(gl)) {}
-
-  static HRESULT Create(std::shared_ptr<GlContext> gl, std::uint32_t length, std::shared_ptr<Interface>& buffer) {
-    auto created = std::make_shared<GlBuffer>(std::move(gl));
-    const HRESULT hr = created->store_.Allocate(length);
-    if (Failed(hr)) return hr;
-    buffer = std::move(created);
-    return S_OK;
-  }
-
-  HRESULT Lock(std::uint32_t offset, std::uint32_t size, std::uint8_t** data, std::uint32_t) override {
-    return store_.Lock(offset, size, data);
-  }
-  HRESULT Unlock() override { return store_.Unlock(); }
-
-  GlBufferStore& Store() { return store_; }
-
- private:
-  GlBufferStore store_;
-};
-
-using GlVertexBuffer = GlBuffer<VertexBuffer>;
-using GlIndexBuffer = GlBuffer<IndexBuffer>;
+using GlVertexBuffer = StoredBuffer<VertexBuffer, GlBufferStore>;
+using GlIndexBuffer = StoredBuffer<IndexBuffer, GlBufferStore>;
 
 }  // namespace halvarn

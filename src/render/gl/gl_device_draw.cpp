@@ -1,6 +1,4 @@
 // The OpenGL device's draws: checks against the buffers, then one OpenGL draw call.
-#include <cstring>
-
 #include "render/gl/gl_device.h"
 
 namespace halvarn {
@@ -31,23 +29,13 @@ HRESULT GlDevice::DrawPrimitive(PrimitiveType type, std::uint32_t startVertex, s
   return FinishDraw();
 }
 
-// minIndex and vertexCount only hint at the range the indices use; every index is checked
-// against the vertex buffer instead, since OpenGL must never read past it.
 HRESULT GlDevice::DrawIndexedPrimitive(PrimitiveType type, std::uint32_t, std::uint32_t, std::uint32_t startIndex,
                                        std::uint32_t primitiveCount) {
   std::uint64_t indexCount = 0;
-  const HRESULT hr = CheckDrawState(type, primitiveCount, indexCount);
+  HRESULT hr = CheckDrawState(type, primitiveCount, indexCount);
   if (Failed(hr)) return hr;
-  if (!indices_ || indices_->Store().IsLocked() || startIndex + indexCount > indices_->Store().Length() / 2) {
-    return E_INVALIDCALL;
-  }
-  const std::uint64_t available = VerticesInStream();
-  const std::uint8_t* bytes = indices_->Store().Bytes() + 2ull * startIndex;
-  for (std::uint64_t i = 0; i < indexCount; ++i) {
-    std::uint16_t index;
-    std::memcpy(&index, bytes + 2 * i, sizeof index);
-    if (baseVertexIndex_ + std::uint64_t{index} >= available) return E_INVALIDCALL;
-  }
+  hr = CheckIndices(indices_ ? &indices_->Store().Memory() : nullptr, startIndex, indexCount, stream_->Store().Length());
+  if (Failed(hr)) return hr;
   if (!PrepareDraw(baseVertexIndex_) || !indices_->Store().Bind(GL_ELEMENT_ARRAY_BUFFER)) return E_DEVICELOST;
   gl_->Gl().glDrawElements(GlMode(type), static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT,
                            ByteOffset(2ull * startIndex));

@@ -1,41 +1,23 @@
 // Vertex and index buffers of the software device: bytes that keep their contents between locks.
 #pragma once
 #include <cstdint>
-#include <memory>
 
 #include "render/buffer_store.h"
-#include "render/graphics.h"
+#include "render/stored_buffer.h"
 
 namespace halvarn {
 
-// The same store behind either buffer interface, marked with the device that made it.
-template <class Interface>
-class SoftBuffer final : public Interface, public std::enable_shared_from_this<SoftBuffer<Interface>> {
+// The bytes, marked with the device that made them.
+class SoftBufferStore : public BufferStore {
  public:
-  explicit SoftBuffer(std::uint64_t owner) : owner_(owner) {}
-
-  static HRESULT Create(std::uint64_t owner, std::uint32_t length, std::shared_ptr<Interface>& buffer) {
-    auto created = std::make_shared<SoftBuffer>(owner);
-    const HRESULT hr = created->store_.Allocate(length);
-    if (Failed(hr)) return hr;
-    buffer = std::move(created);
-    return S_OK;
-  }
-
-  HRESULT Lock(std::uint32_t offset, std::uint32_t size, std::uint8_t** data, std::uint32_t) override {
-    return store_.Lock(offset, size, data);
-  }
-  HRESULT Unlock() override { return store_.Unlock(); }
-
-  const BufferStore& Store() const { return store_; }
+  explicit SoftBufferStore(std::uint64_t owner) : owner_(owner) {}
   std::uint64_t Owner() const { return owner_; }
 
  private:
-  BufferStore store_;
   std::uint64_t owner_;
 };
 
-using SoftVertexBuffer = SoftBuffer<VertexBuffer>;
-using SoftIndexBuffer = SoftBuffer<IndexBuffer>;
+using SoftVertexBuffer = StoredBuffer<VertexBuffer, SoftBufferStore>;
+using SoftIndexBuffer = StoredBuffer<IndexBuffer, SoftBufferStore>;
 
 }  // namespace halvarn

@@ -131,7 +131,7 @@ HRESULT SoftDevice::SetTexture(std::uint32_t stage, Texture* texture) {
 
 HRESULT SoftDevice::SetStreamSource(std::uint32_t stream, VertexBuffer* buffer, std::uint32_t stride) {
   auto* soft = dynamic_cast<SoftVertexBuffer*>(buffer);
-  const HRESULT hr = SetStreamArguments(stream, buffer != nullptr, soft && soft->Owner() == id_, stride);
+  const HRESULT hr = SetStreamArguments(stream, buffer != nullptr, soft && soft->Store().Owner() == id_, stride);
   if (Failed(hr)) return hr;
   stream_ = soft ? soft->shared_from_this() : nullptr;
   return S_OK;
@@ -139,7 +139,7 @@ HRESULT SoftDevice::SetStreamSource(std::uint32_t stream, VertexBuffer* buffer, 
 
 HRESULT SoftDevice::SetIndices(IndexBuffer* buffer, std::uint32_t baseVertexIndex) {
   auto* soft = dynamic_cast<SoftIndexBuffer*>(buffer);
-  const HRESULT hr = SetIndexArguments(buffer != nullptr, soft && soft->Owner() == id_, baseVertexIndex);
+  const HRESULT hr = SetIndexArguments(buffer != nullptr, soft && soft->Store().Owner() == id_, baseVertexIndex);
   if (Failed(hr)) return hr;
   indices_ = soft ? soft->shared_from_this() : nullptr;
   return S_OK;

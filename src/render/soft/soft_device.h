@@ -18,7 +18,6 @@
 #include "render/soft/soft_graphics_system.h"
 #include "render/soft/soft_rasterizer.h"
 #include "render/soft/soft_render_window.h"
-#include "render/soft/soft_surface.h"
 #include "render/soft/soft_texture.h"
 
 namespace halvarn {

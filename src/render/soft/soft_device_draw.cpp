@@ -83,26 +83,19 @@ HRESULT SoftDevice::DrawPrimitive(PrimitiveType type, std::uint32_t startVertex,
   return Draw(type, vertices, [startVertex](std::uint64_t n) { return startVertex + n; });
 }
 
-// minIndex and vertexCount only hint at the range the indices use; every index is checked
-// against the vertex buffer instead, so that no draw reads past it.
 HRESULT SoftDevice::DrawIndexedPrimitive(PrimitiveType type, std::uint32_t, std::uint32_t, std::uint32_t startIndex,
                                          std::uint32_t primitiveCount) {
   std::uint64_t indexCount = 0;
-  const HRESULT hr = CheckDrawState(type, primitiveCount, indexCount);
+  HRESULT hr = CheckDrawState(type, primitiveCount, indexCount);
   if (Failed(hr)) return hr;
-  if (!indices_ || indices_->Store().IsLocked() || startIndex + indexCount > indices_->Store().Length() / 2) {
-    return E_INVALIDCALL;
-  }
-  const std::uint64_t available = VerticesInStream();
+  hr = CheckIndices(indices_ ? &indices_->Store() : nullptr, startIndex, indexCount, stream_->Store().Length());
+  if (Failed(hr)) return hr;
   const std::uint8_t* bytes = indices_->Store().Bytes() + 2ull * startIndex;
   const auto indexAt = [&](std::uint64_t n) {
     std::uint16_t index;
     std::memcpy(&index, bytes + 2 * n, sizeof index);
     return std::uint64_t{baseVertexIndex_} + index;
   };
-  for (std::uint64_t i = 0; i < indexCount; ++i) {
-    if (indexAt(i) >= available) return E_INVALIDCALL;
-  }
   return Draw(type, indexCount, indexAt);
 }
 

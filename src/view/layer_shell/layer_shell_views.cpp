@@ -67,6 +67,11 @@ Size LayerShellViews::PrimarySize() const {
   return primary ? primary->surface->ClientSize() : Size{};
 }
 
+bool LayerShellViews::PrimaryBuffersHeld() const {
+  const OutputView* primary = primary_ ? primary_ : FirstConfigured();
+  return primary && !primary->surface->Closed() && !primary->surface->HasFreeBuffer();
+}
+
 bool LayerShellViews::PreparePrimary() {
   if (!primary_) {
     primary_ = FirstConfigured();

@@ -42,6 +42,9 @@ class LayerShellViews final {
   // The primary surface's pixel size; empty while no surface is configured.
   Size PrimarySize() const;
   bool HasSurfaces() const { return !views_.empty(); }
+  // The compositor holds every buffer of the primary surface (see OutputSurface::HasFreeBuffer);
+  // false while there is no primary.
+  bool PrimaryBuffersHeld() const;
 
  private:
   struct OutputView;

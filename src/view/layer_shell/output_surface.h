@@ -37,6 +37,8 @@ class OutputSurface final : public SoftRenderWindow {
   bool Closed() const { return closed_; }
 
   Size ClientSize() const override;
+  // A frame shown now would reach the compositor: a buffer of the surface's size is free.
+  bool HasFreeBuffer() const { return buffers_.HasFree(ClientSize()); }
   // Covers the surface with the frame (CoverWithFrame) in its next free buffer. A frame that
   // finds both buffers still held by the compositor is skipped on this surface, and so is one
   // before the first configure or after the close; false only when no buffer memory could be had.

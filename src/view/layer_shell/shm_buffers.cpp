@@ -37,6 +37,16 @@ void ShmBuffers::DropStale() {
   });
 }
 
+bool ShmBuffers::HasFree(Size size) const {
+  std::size_t ofSize = 0;
+  for (const auto& buffer : buffers_) {
+    if (buffer->size.width != size.width || buffer->size.height != size.height) continue;
+    if (!buffer->held) return true;
+    ++ofSize;
+  }
+  return ofSize < kBuffersPerSize;
+}
+
 ShmBuffers::Buffer* ShmBuffers::NextFree(Size size, bool& failed) {
   failed = false;
   for (const auto& buffer : buffers_) {

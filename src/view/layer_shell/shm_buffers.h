@@ -37,6 +37,9 @@ class ShmBuffers {
   // memory could be had (failed is set then).
   Buffer* NextFree(Size size, bool& failed);
 
+  // Whether NextFree would give a buffer of size now (or try to make one).
+  bool HasFree(Size size) const;
+
   // Destroys the stale buffers the compositor no longer holds.
   void DropStale();
 
