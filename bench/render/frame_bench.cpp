@@ -126,27 +126,26 @@ void Frames(benchmark::State& state) {
 // Four crossfade cycles of the default change speed (a new field every 86 frames).
 BENCHMARK(Frames)->ArgsProduct({{128, 256, 512, 1024}, {1, 0}})->Iterations(344)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-std::chrono::nanoseconds ProcessCpuTime() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-}
-
 // The software device off screen at the view size of the first two arguments, drawing on the
 // third argument's number of threads (0: every core), default settings, frames paced as the
 // view paces them: the median frame's wall time and the whole process's processor time per
-// frame (drawing threads and the field's thread included), against the 30 ms period.
+// frame (drawing threads and the field's thread included), against the 30 ms period; of that,
+// the processor time inside the cloud grid's draw and inside the glare's: the drawing threads'
+// with one thread, the whole process's (the field's thread too) with several.
 void SoftDeviceFrames(benchmark::State& state) {
   MemorySettingsStore settings;
   RunningSaver saver(settings);
   ResolveDataDir(settings, saver.params);
   const Size view{static_cast<std::int32_t>(state.range(0)), static_cast<std::int32_t>(state.range(1))};
   const auto threads = static_cast<unsigned>(state.range(2));
-  SetGraphicsSystemFactory([view, threads] {
-    return std::make_unique<SoftGraphicsSystem>(
-        DisplayMode{static_cast<std::uint32_t>(view.width), static_cast<std::uint32_t>(view.height), 60,
-                    PixelFormat::X8R8G8B8},
-        SoftGraphicsOptions{{}, threads});
+  auto clock = std::make_shared<GraphicsClock>();
+  SetGraphicsSystemFactory([view, threads, clock] {
+    return MakeTimedGraphicsSystem(
+        std::make_unique<SoftGraphicsSystem>(
+            DisplayMode{static_cast<std::uint32_t>(view.width), static_cast<std::uint32_t>(view.height), 60,
+                        PixelFormat::X8R8G8B8},
+            SoftGraphicsOptions{{}, threads}),
+        clock);
   });
   FixedSizeWindow window(view);
   if (!InitScene(window, saver)) {
@@ -155,7 +154,7 @@ void SoftDeviceFrames(benchmark::State& state) {
   }
   for (int i = 0; i < 5; ++i) RenderFrame(saver);
 
-  std::vector<double> wall, processor;
+  std::vector<double> wall, processor, grid, glare;
   const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(Milliseconds(kBudgetMs));
   auto nextTick = std::chrono::steady_clock::now();
   for (auto _ : state) {
@@ -163,8 +162,14 @@ void SoftDeviceFrames(benchmark::State& state) {
     nextTick = std::max(nextTick + period, std::chrono::steady_clock::now());
     const auto start = std::chrono::steady_clock::now();
     const auto cpuStart = ProcessCpuTime();
+    const GraphicsClock::DrawCpu gridBefore = clock->indexedDraws, glareBefore = clock->draws;
     if (!RenderFrame(saver)) state.SkipWithError("a frame failed");
     processor.push_back(Milliseconds(ProcessCpuTime() - cpuStart).count());
+    const auto spent = [threads](const GraphicsClock::DrawCpu& after, const GraphicsClock::DrawCpu& before) {
+      return Milliseconds(threads == 1 ? after.thread - before.thread : after.process - before.process).count();
+    };
+    grid.push_back(spent(clock->indexedDraws, gridBefore));
+    glare.push_back(spent(clock->draws, glareBefore));
     wall.push_back(Milliseconds(std::chrono::steady_clock::now() - start).count());
   }
   ReleaseScene(saver.scene);
@@ -172,6 +177,8 @@ void SoftDeviceFrames(benchmark::State& state) {
   if (wall.empty()) return;
   state.counters["median_ms"] = Median(wall);
   state.counters["median_process_cpu_ms"] = Median(processor);
+  state.counters["grid_cpu_ms"] = Median(grid);
+  state.counters["glare_cpu_ms"] = Median(glare);
   state.counters["cpu_budget_pct"] = 100.0 * Median(processor) / kBudgetMs;
 }
 BENCHMARK(SoftDeviceFrames)

@@ -1,6 +1,6 @@
-// The span shader, four pixels at a time with SSE2. Every pixel's value comes from its own
-// position only, through the same IEEE operations on any x86-64 processor, so neither bands,
-// threads nor the machine change a result.
+// The span shader, four pixels at a time with SSE2. Every pixel's value comes from its
+// triangle, its row and its column only, through the same IEEE and integer operations on any
+// x86-64 processor, so neither bands, threads nor the machine change a result.
 #include "render/soft/soft_span.h"
 
 #include <emmintrin.h>
@@ -53,6 +53,14 @@ struct Wrap {
   }
 };
 
+// The last texel square whose four pixels shared one row weight, and its two columns weighed
+// down by it: a texture stretched over the view keeps one square for many pixels, and along a
+// row of a level plane seen level (the cloud grid) the row weight is the same for all of them.
+struct SquareMemo {
+  std::int32_t left = -1, top = -1, rowWeight = -1;
+  __m128i columns = _mm_setzero_si128();  // left column's channels in 16 bits, then the right one's
+};
+
 struct Sampler {
   const std::uint32_t* texels;
   std::int32_t pitch;
@@ -79,11 +87,12 @@ struct Sampler {
 
   __m128i PointColumns(__m128 u) const { return wrapX(_mm_srai_epi32(Fixed8(_mm_mul_ps(u, width)), 8)); }
   __m128i PointRows(__m128 v) const { return wrapY(_mm_srai_epi32(Fixed8(_mm_mul_ps(v, height)), 8)); }
-  __m128i Point(__m128 u, __m128 v) const { return FetchWrapped(PointColumns(u), PointRows(v)); }
 
-  // Texel centres at + 0.5; weights in 1/256. With clearVanishes, four pixels whose texels all
-  // have alpha 0 come back as 0 (the caller then leaves the target as it was).
-  __m128i Linear(__m128 u, __m128 v, bool clearVanishes) const;
+  // Positions x, y in 1/256 texel (texel n's centre at 256 n + 128), within ±2^30.
+  __m128i Point(__m128i x, __m128i y) const { return Fetch(_mm_srai_epi32(x, 8), _mm_srai_epi32(y, 8)); }
+  // Weights in 1/256. With clearVanishes, four pixels whose texels all have alpha 0 come back
+  // as 0 (the caller then leaves the target as it was).
+  __m128i Linear(__m128i x, __m128i y, bool clearVanishes, SquareMemo& memo) const;
 };
 
 // Each pixel's weight in all four 16-bit channels: lanes 0-1 in the low result, 2-3 in the high.
@@ -102,82 +111,120 @@ __m128i Lerp16(__m128i a, __m128i b, __m128i weight) {
   return _mm_srli_epi16(sum, 8);
 }
 
-__m128i Lerp(__m128i a, __m128i b, __m128i weights) {
-  const __m128i zero = _mm_setzero_si128();
-  __m128i low, high;
-  SpreadWeights(weights, low, high);
-  const __m128i lows = Lerp16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), low);
-  const __m128i highs = Lerp16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), high);
-  return _mm_packus_epi16(lows, highs);
+// Four pixels' bilinear values from their corners (top left, top right, bottom left, bottom
+// right) in 16-bit channels, pixels 0-1 in the low registers and 2-3 in the high ones: down
+// each column, then across, each step rounded to 8 bits. The channels stay 16 bits wide
+// between the steps, as the rounded values never pass 255.
+[[gnu::always_inline]] inline __m128i Bilinear(const __m128i (&lows)[4], const __m128i (&highs)[4], __m128i wx, __m128i wy) {
+  __m128i wxLow, wxHigh, wyLow, wyHigh;
+  SpreadWeights(wx, wxLow, wxHigh);
+  SpreadWeights(wy, wyLow, wyHigh);
+  const auto half = [](const __m128i (&corners)[4], __m128i across, __m128i down) {
+    return Lerp16(Lerp16(corners[0], corners[2], down), Lerp16(corners[1], corners[3], down), across);
+  };
+  return _mm_packus_epi16(half(lows, wxLow, wyLow), half(highs, wxHigh, wyHigh));
 }
 
 // Texel centres at + 0.5, weights in 1/256. Each pixel's two texels of a row come in one
 // 8-byte load when the second does not wrap round to the row's start; four pixels within one
-// texel square (a texture stretched far over the view) share one fetch of its corners.
-[[gnu::always_inline]] inline __m128i Sampler::Linear(__m128 u, __m128 v, bool clearVanishes) const {
-  const __m128i x = _mm_sub_epi32(Fixed8(_mm_mul_ps(u, width)), _mm_set1_epi32(128));
-  const __m128i y = _mm_sub_epi32(Fixed8(_mm_mul_ps(v, height)), _mm_set1_epi32(128));
+// texel square (a texture stretched far over the view) share one fetch of its corners, and
+// when those four are alike (a clear sky, a cloud's even heart) they are the result. Four
+// pixels of one square and one row weight weigh its columns down once (see SquareMemo), the
+// same arithmetic as pixel by pixel.
+[[gnu::always_inline]] inline __m128i Sampler::Linear(__m128i centreX, __m128i centreY, bool clearVanishes,
+                                                      SquareMemo& memo) const {
+  const __m128i x = _mm_sub_epi32(centreX, _mm_set1_epi32(128));
+  const __m128i y = _mm_sub_epi32(centreY, _mm_set1_epi32(128));
   const __m128i x0 = _mm_srai_epi32(x, 8), y0 = _mm_srai_epi32(y, 8);
   const __m128i leftColumns = wrapX(x0), topRows = wrapY(y0);
-  const __m128i rightColumns = wrapX(_mm_add_epi32(x0, _mm_set1_epi32(1)));
-  const __m128i bottomRows = wrapY(_mm_add_epi32(y0, _mm_set1_epi32(1)));
-  __m128i topLeft, topRight, bottomLeft, bottomRight;
-  const __m128i sameSquare = _mm_and_si128(_mm_cmpeq_epi32(leftColumns, _mm_shuffle_epi32(leftColumns, 0)),
-                                           _mm_cmpeq_epi32(topRows, _mm_shuffle_epi32(topRows, 0)));
-  if (_mm_movemask_epi8(sameSquare) == 0xFFFF) {
-    // The right column and lower row follow from the left column and top row.
-    const std::uint32_t* top = texels + _mm_cvtsi128_si32(topRows) * pitch;
-    const std::uint32_t* bottom = texels + _mm_cvtsi128_si32(bottomRows) * pitch;
-    const std::int32_t left = _mm_cvtsi128_si32(leftColumns), right = _mm_cvtsi128_si32(rightColumns);
-    topLeft = _mm_set1_epi32(static_cast<int>(top[left]));
-    topRight = _mm_set1_epi32(static_cast<int>(top[right]));
-    bottomLeft = _mm_set1_epi32(static_cast<int>(bottom[left]));
-    bottomRight = _mm_set1_epi32(static_cast<int>(bottom[right]));
-  } else {
-    alignas(16) std::int32_t lefts[4], rights[4], tops[4], bottoms[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lefts), leftColumns);
-    _mm_store_si128(reinterpret_cast<__m128i*>(rights), rightColumns);
-    _mm_store_si128(reinterpret_cast<__m128i*>(tops), topRows);
-    _mm_store_si128(reinterpret_cast<__m128i*>(bottoms), bottomRows);
-    __m128i upper[4], lower[4];
-    for (int lane = 0; lane < 4; ++lane) {
-      const std::uint32_t* top = texels + tops[lane] * pitch;
-      const std::uint32_t* bottom = texels + bottoms[lane] * pitch;
-      const std::int32_t left = lefts[lane], right = rights[lane];
-      if (right == left + 1) {
-        upper[lane] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + left));
-        lower[lane] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + left));
-      } else {
-        upper[lane] = _mm_setr_epi32(static_cast<int>(top[left]), static_cast<int>(top[right]), 0, 0);
-        lower[lane] = _mm_setr_epi32(static_cast<int>(bottom[left]), static_cast<int>(bottom[right]), 0, 0);
-      }
-    }
-    // Pairs (left, right) of lanes 0 1 and 2 3, then the left texels of all four and the right ones.
-    const auto split = [](const __m128i (&pairs)[4], __m128i& lefts4, __m128i& rights4) {
-      const __m128 first = _mm_castsi128_ps(_mm_unpacklo_epi64(pairs[0], pairs[1]));
-      const __m128 second = _mm_castsi128_ps(_mm_unpacklo_epi64(pairs[2], pairs[3]));
-      lefts4 = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
-      rights4 = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
-    };
-    split(upper, topLeft, topRight);
-    split(lower, bottomLeft, bottomRight);
-  }
-  // Weighing texels of alpha 0 gives alpha 0: (0 × (256 - w) + 0 × w + 128) / 256.
-  const __m128i anyAlpha =
-      _mm_srli_epi32(_mm_or_si128(_mm_or_si128(topLeft, topRight), _mm_or_si128(bottomLeft, bottomRight)), 24);
-  if (clearVanishes && _mm_movemask_epi8(_mm_cmpeq_epi32(anyAlpha, _mm_setzero_si128())) == 0xFFFF) {
-    return _mm_setzero_si128();
-  }
+  const __m128i zero = _mm_setzero_si128();
   const __m128i byte = _mm_set1_epi32(255);
   const __m128i wx = _mm_and_si128(x, byte), wy = _mm_and_si128(y, byte);
-  return Lerp(Lerp(topLeft, topRight, wx), Lerp(bottomLeft, bottomRight, wx), wy);
+  const __m128i sameSquare = _mm_and_si128(_mm_cmpeq_epi32(leftColumns, _mm_shuffle_epi32(leftColumns, 0)),
+                                           _mm_cmpeq_epi32(topRows, _mm_shuffle_epi32(topRows, 0)));
+  const std::int32_t left = _mm_cvtsi128_si32(leftColumns), top = _mm_cvtsi128_si32(topRows);
+  if (_mm_movemask_epi8(sameSquare) == 0xFFFF) {
+    const std::int32_t rowWeight = _mm_cvtsi128_si32(wy);
+    const bool oneRowWeight = _mm_movemask_epi8(_mm_cmpeq_epi32(wy, _mm_shuffle_epi32(wy, 0))) == 0xFFFF;
+    if (!oneRowWeight || left != memo.left || top != memo.top || rowWeight != memo.rowWeight) {
+      // The right column and lower row follow from the left column and top row.
+      const std::uint32_t* upper = texels + top * pitch;
+      const std::uint32_t* lower = texels + _mm_cvtsi128_si32(wrapY(_mm_add_epi32(y0, _mm_set1_epi32(1)))) * pitch;
+      const std::int32_t right = _mm_cvtsi128_si32(wrapX(_mm_add_epi32(x0, _mm_set1_epi32(1))));
+      const std::uint32_t corners[4] = {upper[left], upper[right], lower[left], lower[right]};
+      // Weighing equal texels gives that texel: (a × (256 - w) + a × w + 128) / 256 = a.
+      if (corners[0] == corners[1] && corners[0] == corners[2] && corners[0] == corners[3]) {
+        return _mm_set1_epi32(static_cast<int>(corners[0]));
+      }
+      if (clearVanishes && ((corners[0] | corners[1] | corners[2] | corners[3]) >> 24) == 0) return zero;
+      if (!oneRowWeight) {
+        __m128i spread[4];
+        for (int i = 0; i < 4; ++i) spread[i] = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(corners[i])), zero);
+        return Bilinear(spread, spread, wx, wy);
+      }
+      const auto pair = [zero](std::uint32_t a, std::uint32_t b) {
+        return _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(std::uint64_t{b} << 32 | a)), zero);
+      };
+      memo = {left, top, rowWeight,
+              Lerp16(pair(corners[0], corners[1]), pair(corners[2], corners[3]),
+                     _mm_set1_epi16(static_cast<short>(rowWeight)))};
+    }
+    const __m128i leftColumn = _mm_unpacklo_epi64(memo.columns, memo.columns);
+    const __m128i rightColumn = _mm_unpackhi_epi64(memo.columns, memo.columns);
+    __m128i wxLow, wxHigh;
+    SpreadWeights(wx, wxLow, wxHigh);
+    return _mm_packus_epi16(Lerp16(leftColumn, rightColumn, wxLow), Lerp16(leftColumn, rightColumn, wxHigh));
+  }
+  const __m128i rightColumns = wrapX(_mm_add_epi32(x0, _mm_set1_epi32(1)));
+  const __m128i bottomRows = wrapY(_mm_add_epi32(y0, _mm_set1_epi32(1)));
+  alignas(16) std::int32_t lefts[4], rights[4], tops[4], bottoms[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lefts), leftColumns);
+  _mm_store_si128(reinterpret_cast<__m128i*>(rights), rightColumns);
+  _mm_store_si128(reinterpret_cast<__m128i*>(tops), topRows);
+  _mm_store_si128(reinterpret_cast<__m128i*>(bottoms), bottomRows);
+  __m128i upper[4], lower[4];
+  for (int lane = 0; lane < 4; ++lane) {
+    const std::uint32_t* top = texels + tops[lane] * pitch;
+    const std::uint32_t* bottom = texels + bottoms[lane] * pitch;
+    const std::int32_t left = lefts[lane], right = rights[lane];
+    if (right == left + 1) {
+      upper[lane] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + left));
+      lower[lane] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + left));
+    } else {
+      upper[lane] = _mm_setr_epi32(static_cast<int>(top[left]), static_cast<int>(top[right]), 0, 0);
+      lower[lane] = _mm_setr_epi32(static_cast<int>(bottom[left]), static_cast<int>(bottom[right]), 0, 0);
+    }
+  }
+  // Pairs (left, right) of lanes 0 1 and 2 3, then the left texels of all four and the right ones.
+  const auto split = [](const __m128i (&pairs)[4], __m128i& lefts4, __m128i& rights4) {
+    const __m128 first = _mm_castsi128_ps(_mm_unpacklo_epi64(pairs[0], pairs[1]));
+    const __m128 second = _mm_castsi128_ps(_mm_unpacklo_epi64(pairs[2], pairs[3]));
+    lefts4 = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
+    rights4 = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
+  };
+  __m128i corners[4];
+  split(upper, corners[0], corners[1]);
+  split(lower, corners[2], corners[3]);
+  // Weighing texels of alpha 0 gives alpha 0: (0 × (256 - w) + 0 × w + 128) / 256.
+  const __m128i anyAlpha =
+      _mm_srli_epi32(_mm_or_si128(_mm_or_si128(corners[0], corners[1]), _mm_or_si128(corners[2], corners[3])), 24);
+  if (clearVanishes && _mm_movemask_epi8(_mm_cmpeq_epi32(anyAlpha, zero)) == 0xFFFF) return zero;
+  __m128i lows[4], highs[4];
+  for (int i = 0; i < 4; ++i) {
+    lows[i] = _mm_unpacklo_epi8(corners[i], zero);
+    highs[i] = _mm_unpackhi_epi8(corners[i], zero);
+  }
+  return Bilinear(lows, highs, wx, wy);
 }
 
-// a × b / 255 rounded, in 16-bit channels of 0..255: every step stays below 65536.
-__m128i Multiply16(__m128i a, __m128i b) {
-  const __m128i product = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128));
-  return _mm_srli_epi16(_mm_add_epi16(product, _mm_srli_epi16(product, 8)), 8);
+// x / 255 rounded, exact for 16-bit channels of 0..65025.
+__m128i DivideBy255(__m128i x) {
+  const __m128i rounded = _mm_add_epi16(x, _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(rounded, _mm_srli_epi16(rounded, 8)), 8);
 }
+
+// a × b / 255 rounded, in 16-bit channels of 0..255.
+__m128i Multiply16(__m128i a, __m128i b) { return DivideBy255(_mm_mullo_epi16(a, b)); }
 
 __m128i Modulate(__m128i texels, __m128i colours) {
   // White but for alpha (the glare's colour): colour bytes times 255/255 stay as they are, so
@@ -198,13 +245,15 @@ __m128i AlphaSpread16(__m128i pixels16) {
   return _mm_shufflehi_epi16(_mm_shufflelo_epi16(pixels16, 0xFF), 0xFF);
 }
 
-// Source alpha over the target, colour bytes only; the target's fourth byte stays.
+// Source alpha over the target, colour bytes only; the target's fourth byte stays. One
+// rounding of (s × a + t × (255 - a)) / 255: the sum is at most 65025.
 [[gnu::always_inline]] inline __m128i Blend(__m128i source, __m128i target) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i full = _mm_set1_epi16(255);
   const auto half = [&](__m128i s, __m128i t) {
     const __m128i alpha = AlphaSpread16(s);
-    return _mm_add_epi16(Multiply16(s, alpha), Multiply16(t, _mm_sub_epi16(full, alpha)));
+    return DivideBy255(
+        _mm_add_epi16(_mm_mullo_epi16(s, alpha), _mm_mullo_epi16(t, _mm_sub_epi16(full, alpha))));
   };
   const __m128i blended = _mm_packus_epi16(half(_mm_unpacklo_epi8(source, zero), _mm_unpacklo_epi8(target, zero)),
                                            half(_mm_unpackhi_epi8(source, zero), _mm_unpackhi_epi8(target, zero)));
@@ -226,6 +275,86 @@ struct RowPlane {
 RowPlane InRow(const SoftPlane& p, double centreY) {
   return {static_cast<float>(p.c + p.b * centreY + p.a * 0.5), static_cast<float>(p.a)};
 }
+
+// Texel positions along a span in 1/65536 texel: divided exactly at the span's first pixel,
+// every kSegmentPixels-th after it and the last of each segment, stepped linearly in between.
+// Where 1/w is the same along the row (the cloud grid, a level plane seen level) the steps are
+// exact; elsewhere the segments are short enough for the bend of the perspective within them
+// to stay far below a 1/256 texel weight step at the sizes the frame draws. Only pixels of the
+// span are divided at, so every position lies within the triangle's reach.
+class TexelWalk {
+ public:
+  static constexpr std::int32_t kSegmentPixels = 16;
+
+  TexelWalk(const RowPlane& q, const RowPlane& u, const RowPlane& v, std::int32_t width, std::int32_t height,
+            std::int32_t begin, std::int32_t end)
+      : q_(q), u_(u), v_(v), width_(width), height_(height), begin_(begin), end_(end) {}
+
+  // The positions of pixels x .. x + 3 in 1/256 texel; x runs from the span's first pixel on
+  // in steps of 4.
+  void Next(std::int32_t x, __m128i& xs, __m128i& ys) {
+    if ((x - begin_) % kSegmentPixels == 0) {
+      Divide(x);
+    } else {
+      x_ = _mm_add_epi32(x_, stepX4_);
+      y_ = _mm_add_epi32(y_, stepY4_);
+    }
+    xs = _mm_srai_epi32(x_, 8);
+    ys = _mm_srai_epi32(y_, 8);
+  }
+
+ private:
+  // Bounds that keep a segment's positions within 32 bits: a start within [0, 16384) texels
+  // (the largest texture side) and at most 512 texels a pixel (far past any minification a
+  // sampler resolves) for 16 pixels on.
+  static constexpr std::int64_t kLargestStep = std::int64_t{512} << 16;
+  static constexpr float kLargestPosition = 1e9f;  // texels; beyond (or not a number): 0
+
+  // One axis: the segment's first position, reduced by whole textures (which the sampler
+  // repeats), and the step per pixel to its last position, pixels on. Integers but for the
+  // conversion, as the segments are many: a full one's division by 15 is a multiplication.
+  static void Along(float first, float last, std::int32_t pixels, std::int32_t size, std::int32_t& start,
+                    std::int32_t& step) {
+    if (!(std::fabs(first) < kLargestPosition)) first = 0.0f;
+    if (!(std::fabs(last) < kLargestPosition)) last = first;
+    const auto from = static_cast<std::int64_t>(std::floor(static_cast<double>(first) * 65536.0));
+    const auto to = static_cast<std::int64_t>(std::floor(static_cast<double>(last) * 65536.0));
+    const std::int64_t rise = to - from;
+    const std::int64_t perPixel = pixels == kSegmentPixels - 1 ? rise / (kSegmentPixels - 1)
+                                  : pixels > 0               ? rise / pixels
+                                                             : 0;
+    step = static_cast<std::int32_t>(std::clamp(perPixel, -kLargestStep, kLargestStep));
+    const std::int64_t period = std::int64_t{size} << 16;
+    std::int64_t reduced = (size & (size - 1)) == 0 ? from & (period - 1) : from % period;
+    if (reduced < 0) reduced += period;
+    start = static_cast<std::int32_t>(reduced);
+  }
+
+  void Divide(std::int32_t x) {
+    const std::int32_t lastPixel = std::min(x + kSegmentPixels - 1, end_ - 1);
+    const auto first = static_cast<float>(x), last = static_cast<float>(lastPixel);
+    const __m128 columns = _mm_setr_ps(first, last, first, last);
+    const __m128 r = _mm_div_ps(_mm_set1_ps(1.0f), q_.At(columns));
+    // u in lanes 0-1 and v in lanes 2-3, each in texels, as the per-pixel path reckons them.
+    const __m128 scale = _mm_setr_ps(static_cast<float>(width_), static_cast<float>(width_),
+                                     static_cast<float>(height_), static_cast<float>(height_));
+    const __m128 uv = _mm_mul_ps(_mm_mul_ps(_mm_movelh_ps(u_.At(columns), v_.At(columns)), r), scale);
+    alignas(16) float ends[4];
+    _mm_store_ps(ends, uv);
+    std::int32_t startX, stepX, startY, stepY;
+    Along(ends[0], ends[1], lastPixel - x, width_, startX, stepX);
+    Along(ends[2], ends[3], lastPixel - x, height_, startY, stepY);
+    x_ = _mm_setr_epi32(startX, startX + stepX, startX + 2 * stepX, startX + 3 * stepX);
+    y_ = _mm_setr_epi32(startY, startY + stepY, startY + 2 * stepY, startY + 3 * stepY);
+    stepX4_ = _mm_set1_epi32(4 * stepX);
+    stepY4_ = _mm_set1_epi32(4 * stepY);
+  }
+
+  RowPlane q_, u_, v_;
+  std::int32_t width_, height_, begin_, end_;
+  __m128i x_ = _mm_setzero_si128(), y_ = _mm_setzero_si128();
+  __m128i stepX4_ = _mm_setzero_si128(), stepY4_ = _mm_setzero_si128();
+};
 
 // True in the lanes whose 2 × 2 quad steps more than one texel from pixel to pixel, across or
 // down (the length of the step in texels, u and v together): minified, sampled at the nearest
@@ -308,8 +437,7 @@ void ShadeSpan(const SoftShading& shading, const SoftTriangle& t, std::int32_t y
   const bool white = t.flatColour && t.flat == 0xFFFFFFFFu;
   // Source alpha 0 leaves the target exactly as it was: a glare faded out draws nothing.
   if (shading.blend && t.flatColour && (t.flat >> 24) == 0) return;
-  // 1/w constant along the row (pre-transformed corners of one depth): one division serves all.
-  const bool flatQ = q.perX == 0.0f;
+  // A flat picture's 1/w is the same everywhere: one division serves all its pixels.
   const __m128 rowReciprocal = _mm_div_ps(_mm_set1_ps(1.0f), _mm_set1_ps(q.at0));
   const __m128 steps = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f);
   const __m128i evenMask = _mm_set1_epi32(~1);
@@ -335,6 +463,9 @@ void ShadeSpan(const SoftShading& shading, const SoftTriangle& t, std::int32_t y
         memo.columns[i] = _mm_cvtsi128_si32(sampler.PointColumns(_mm_mul_ps(u.At(xs), rowReciprocal)));
       }
       memo.ascending = std::is_sorted(memo.columns.begin(), memo.columns.end() - 4);
+      memo.unitSteps = std::adjacent_find(memo.columns.begin(), memo.columns.end() - 4, [](std::int32_t a, std::int32_t b) {
+                         return b != a + 1;
+                       }) == memo.columns.end() - 4;
     }
     pictureRow = sampler.PointRows(_mm_mul_ps(v.At(steps), rowReciprocal));
     // Pixels whose texels have alpha 0 leave a blended target as it was (see the clear
@@ -355,18 +486,27 @@ void ShadeSpan(const SoftShading& shading, const SoftTriangle& t, std::int32_t y
     }
   }
 
+  TexelWalk walk(q, u, v, std::max(texels.width, 1), std::max(texels.height, 1), begin, end);
+  SquareMemo squareMemo;
+  // With unit steps, pixel x shows texel pictureTexels[x] of the row: four in one load.
+  const std::uint32_t* pictureTexels = nullptr;
+  if (flatPicture && memo.unitSteps) {
+    pictureTexels = texels.texels + std::ptrdiff_t{_mm_cvtsi128_si32(pictureRow)} * texels.pitchTexels +
+                    memo.columns[0] - t.left;
+  }
   for (std::int32_t x = begin; x < end; x += 4) {
     const __m128i columns = _mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 2, 3));
-    const __m128 xs = _mm_add_ps(_mm_set1_ps(static_cast<float>(x)), steps);
-    const __m128 qs = q.At(xs);
+    const std::int32_t count = std::min(4, end - x);
     __m128i source = _mm_set1_epi32(-1);
-    if (flatPicture) {
+    if (pictureTexels && count == 4) {
+      source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pictureTexels + x));
+    } else if (flatPicture) {
       source = sampler.FetchWrapped(
           _mm_loadu_si128(reinterpret_cast<const __m128i*>(&memo.columns[static_cast<std::size_t>(x - t.left)])),
           pictureRow);
     } else if (textured) {
-      const __m128 r = flatQ ? rowReciprocal : _mm_div_ps(_mm_set1_ps(1.0f), qs);
-      const __m128 us = _mm_mul_ps(u.At(xs), r), vs = _mm_mul_ps(v.At(xs), r);
+      __m128i us, vs;
+      walk.Next(x, us, vs);
       int minified = 0xF;
       if (shading.linearMagnification && !t.magnifiedThroughout) {
         minified = _mm_movemask_ps(filter.Minified(_mm_cvtepi32_ps(_mm_and_si128(columns, evenMask))));
@@ -376,16 +516,18 @@ void ShadeSpan(const SoftShading& shading, const SoftTriangle& t, std::int32_t y
       if (minified == 0xF) {
         source = sampler.Point(us, vs);
       } else if (minified == 0) {
-        source = sampler.Linear(us, vs, shading.blend);
+        source = sampler.Linear(us, vs, shading.blend, squareMemo);
       } else {
         const __m128i pick = _mm_castps_si128(filter.Minified(_mm_cvtepi32_ps(_mm_and_si128(columns, evenMask))));
         source = _mm_or_si128(_mm_and_si128(pick, sampler.Point(us, vs)),
-                              _mm_andnot_si128(pick, sampler.Linear(us, vs, false)));
+                              _mm_andnot_si128(pick, sampler.Linear(us, vs, false, squareMemo)));
       }
     }
-    if (!white) source = Modulate(source, ColoursAt(t, centreY, xs, qs));
+    if (!white) {
+      const __m128 xs = _mm_add_ps(_mm_set1_ps(static_cast<float>(x)), steps);
+      source = Modulate(source, ColoursAt(t, centreY, xs, q.At(xs)));
+    }
 
-    const std::int32_t count = std::min(4, end - x);
     // Four clear texels (the sky between clouds) leave the target as it was.
     const bool clear = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(source, 24), _mm_setzero_si128())) == 0xFFFF;
     if (shading.blend && clear) continue;

@@ -24,6 +24,7 @@ struct SoftColumnMemo {
   const SoftTriangle* triangle = nullptr;
   std::vector<std::int32_t> columns;  // from the triangle's left bound
   bool ascending = false;             // columns never fall from left to right (no wrap)
+  bool unitSteps = false;             // each column the one before plus 1: a picture at the view's size
 };
 
 // Pixels [begin, end) of row y, target the row's first pixel (B, G, R, X); the fourth byte

@@ -3,6 +3,8 @@
 // eye, presenting, and when recorded copies and draws run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -258,7 +260,7 @@ TEST_F(SoftDeviceTest, BlendIsSourceAlphaOverTheTargetRoundedToNearest) {
   // Texel alpha 255 times vertex alpha 128: 128 / 255 of 0x20 over 0xFF, 0x40 and 0x00.
   const std::shared_ptr<Texture> texture = OneTexel(*device, PixelFormat::A8R8G8B8, 0xFF202020u);
   ASSERT_EQ(DrawTriangles(*device, texture.get(), Rectangle(4, 4, 0x80FFFFFFu)), S_OK);
-  // round(32 × 128 / 255) + round(c × 127 / 255): 16 + 127, 16 + 32, 16 + 0.
+  // round((32 × 128 + c × 127) / 255): 143, 48, 16.
   for (std::uint32_t pixel : Pixels(*device)) ASSERT_EQ(pixel, 0x008F3010u);
 }
 
@@ -303,6 +305,76 @@ TEST_F(SoftDeviceTest, ClearTexelsOfAPictureLeaveTheTargetAsItWas) {
   pixels = Pixels(*device);
   EXPECT_EQ(pixels[0], 0x05102030u);
   EXPECT_EQ(pixels[1], 0x05000000u);
+}
+
+// A small texture stretched far over the view, each pixel the mix of its four nearest texels
+// by its distance from their centres: along rows of one texel row weight (the cloud grid's
+// case, where four pixels share one square's weighed columns), with the row weight changing
+// along each row, and repeating past the texture's edge. Weights in 1/256 and two roundings
+// leave a level or two from the exact mix; a square's mix kept for pixels of another square
+// or row weight would be far off.
+TEST_F(SoftDeviceTest, MagnifiedTexturesMixTheFourNearestTexels) {
+  constexpr int kSide = 4, kWidth = 61, kHeight = 37;
+  std::shared_ptr<Device> device = MakeDevice({kWidth, kHeight});
+  std::shared_ptr<Texture> texture;
+  ASSERT_EQ(device->CreateTexture(kSide, kSide, 1, 0, PixelFormat::A8R8G8B8, Pool::Managed, texture), S_OK);
+  std::uint32_t texels[kSide][kSide];
+  LockedRect locked;
+  ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), S_OK);
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      // Opaque, every channel far from its neighbours': a mix from the wrong texels shows.
+      texels[y][x] = 0xFF000000u | (static_cast<std::uint32_t>(x * 83 + y * 29) % 256u) << 16 |
+                     (static_cast<std::uint32_t>(y * 71 + x * 13) % 256u) << 8 | ((x + y) % 2 ? 0xF0u : 0x10u);
+      std::memcpy(locked.bits + y * locked.pitch + 4 * x, &texels[y][x], 4);
+    }
+  }
+  texture->UnlockRect(0);
+  device->SetTextureStageState(0, TextureStageState::MagFilter, kFilterLinear);
+
+  struct Case {
+    const char* name;
+    float u[4], v[4];  // at the view's corners: top left, top right, bottom right, bottom left
+  };
+  for (const Case& c : {Case{"one row weight a row", {0, 1, 1, 0}, {0, 0, 1, 1}},
+                        Case{"row weight along the row", {0, 1, 1, 0}, {0, 0.7f, 1, 0.3f}},
+                        // About 1/256 texel more every 8 pixels: pixels 4 apart, one row weight
+                        // each, often share a square but not its row weight.
+                        Case{"row weight slowly along the row", {0, 1, 1, 0}, {0, 0.008f, 1.008f, 1}},
+                        Case{"repeated past the edge", {0.6f, 1.9f, 1.9f, 0.6f}, {-0.4f, -0.4f, 0.8f, 0.8f}}}) {
+    const auto w = static_cast<float>(kWidth), h = static_cast<float>(kHeight);
+    const std::vector<Corner> corners = {{0, 0, 0, 1, ~0u, c.u[0], c.v[0]}, {w, 0, 0, 1, ~0u, c.u[1], c.v[1]},
+                                         {w, h, 0, 1, ~0u, c.u[2], c.v[2]}, {0, 0, 0, 1, ~0u, c.u[0], c.v[0]},
+                                         {w, h, 0, 1, ~0u, c.u[2], c.v[2]}, {0, h, 0, 1, ~0u, c.u[3], c.v[3]}};
+    Fill(*device, 0u);
+    ASSERT_EQ(DrawTriangles(*device, texture.get(), corners), S_OK);
+    const std::vector<std::uint32_t> pixels = Pixels(*device);
+    int worst = 0;
+    for (int py = 0; py < kHeight; ++py) {
+      for (int px = 0; px < kWidth; ++px) {
+        // Every case's corners lie in one plane of u and v, which both triangles share.
+        const double fx = (px + 0.5) / kWidth, fy = (py + 0.5) / kHeight;
+        const auto at = [&](const float (&value)[4]) {
+          return value[0] + (value[1] - value[0]) * fx + (value[2] - value[1]) * fy;
+        };
+        const double s = at(c.u) * kSide - 0.5, t = at(c.v) * kSide - 0.5;
+        const double left = std::floor(s), top = std::floor(t), across = s - left, down = t - top;
+        const auto texel = [&](double x, double y, int channel) {
+          const int wrappedX = ((static_cast<int>(x) % kSide) + kSide) % kSide;
+          const int wrappedY = ((static_cast<int>(y) % kSide) + kSide) % kSide;
+          return static_cast<double>((texels[wrappedY][wrappedX] >> (8 * channel)) & 0xFFu);
+        };
+        for (int channel = 0; channel < 3; ++channel) {
+          const double expected =
+              (texel(left, top, channel) * (1 - across) + texel(left + 1, top, channel) * across) * (1 - down) +
+              (texel(left, top + 1, channel) * (1 - across) + texel(left + 1, top + 1, channel) * across) * down;
+          const double shown = (pixels[py * kWidth + px] >> (8 * channel)) & 0xFFu;
+          worst = std::max(worst, static_cast<int>(std::lround(std::abs(shown - expected))));
+        }
+      }
+    }
+    EXPECT_LE(worst, 2) << c.name;
+  }
 }
 
 TEST_F(SoftDeviceTest, NeighbouringTrianglesDrawEveryPixelOnce) {
