@@ -129,9 +129,8 @@ BENCHMARK(Frames)->ArgsProduct({{128, 256, 512, 1024}, {1, 0}})->Iterations(344)
 // The software device off screen at the view size of the first two arguments, drawing on the
 // third argument's number of threads (0: every core), default settings, frames paced as the
 // view paces them: the median frame's wall time and the whole process's processor time per
-// frame (drawing threads and the field's thread included), against the 30 ms period; of that,
-// the processor time inside the cloud grid's draw and inside the glare's: the drawing threads'
-// with one thread, the whole process's (the field's thread too) with several.
+// frame (drawing threads and the field's thread included), against the 30 ms period. (Draws
+// are recorded and run at the present, so no draw's own time can be told apart here.)
 void SoftDeviceFrames(benchmark::State& state) {
   MemorySettingsStore settings;
   RunningSaver saver(settings);
@@ -154,7 +153,7 @@ void SoftDeviceFrames(benchmark::State& state) {
   }
   for (int i = 0; i < 5; ++i) RenderFrame(saver);
 
-  std::vector<double> wall, processor, grid, glare;
+  std::vector<double> wall, processor;
   const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(Milliseconds(kBudgetMs));
   auto nextTick = std::chrono::steady_clock::now();
   for (auto _ : state) {
@@ -162,14 +161,8 @@ void SoftDeviceFrames(benchmark::State& state) {
     nextTick = std::max(nextTick + period, std::chrono::steady_clock::now());
     const auto start = std::chrono::steady_clock::now();
     const auto cpuStart = ProcessCpuTime();
-    const GraphicsClock::DrawCpu gridBefore = clock->indexedDraws, glareBefore = clock->draws;
     if (!RenderFrame(saver)) state.SkipWithError("a frame failed");
     processor.push_back(Milliseconds(ProcessCpuTime() - cpuStart).count());
-    const auto spent = [threads](const GraphicsClock::DrawCpu& after, const GraphicsClock::DrawCpu& before) {
-      return Milliseconds(threads == 1 ? after.thread - before.thread : after.process - before.process).count();
-    };
-    grid.push_back(spent(clock->indexedDraws, gridBefore));
-    glare.push_back(spent(clock->draws, glareBefore));
     wall.push_back(Milliseconds(std::chrono::steady_clock::now() - start).count());
   }
   ReleaseScene(saver.scene);
@@ -177,8 +170,6 @@ void SoftDeviceFrames(benchmark::State& state) {
   if (wall.empty()) return;
   state.counters["median_ms"] = Median(wall);
   state.counters["median_process_cpu_ms"] = Median(processor);
-  state.counters["grid_cpu_ms"] = Median(grid);
-  state.counters["glare_cpu_ms"] = Median(glare);
   state.counters["cpu_budget_pct"] = 100.0 * Median(processor) / kBudgetMs;
 }
 BENCHMARK(SoftDeviceFrames)
