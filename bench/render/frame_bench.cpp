@@ -133,9 +133,8 @@ BENCHMARK(Frames)->ArgsProduct({{128, 256, 512, 1024}, {1, 0}})->Iterations(344)
 // further views of the same size (each drawing after the primary's frame, as on further
 // screens), default settings, frames paced as the view paces them: the median frame's wall
 // time and the whole process's processor time per frame (every view's drawing, the drawing
-// threads and the field's thread included), against the 30 ms period; of that,
-// the processor time inside the cloud grid's draw and inside the glare's: the drawing threads'
-// with one thread, the whole process's (the field's thread too) with several.
+// threads and the field's thread included), against the 30 ms period. (Draws are recorded and
+// run at the present, so no draw's own time can be told apart here.)
 void SoftDeviceFrames(benchmark::State& state) {
   MemorySettingsStore settings;
   RunningSaver saver(settings);
@@ -165,7 +164,7 @@ void SoftDeviceFrames(benchmark::State& state) {
     }
   }
 
-  std::vector<double> wall, processor, grid, glare;
+  std::vector<double> wall, processor;
   const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(Milliseconds(kBudgetMs));
   auto nextTick = std::chrono::steady_clock::now();
   for (auto _ : state) {
@@ -173,17 +172,11 @@ void SoftDeviceFrames(benchmark::State& state) {
     nextTick = std::max(nextTick + period, std::chrono::steady_clock::now());
     const auto start = std::chrono::steady_clock::now();
     const auto cpuStart = ProcessCpuTime();
-    const GraphicsClock::DrawCpu gridBefore = clock->indexedDraws, glareBefore = clock->draws;
     if (!RenderFrame(saver)) state.SkipWithError("a frame failed");
     for (SceneResources& further : furtherViews) {
       if (!DrawFurtherView(saver, further)) state.SkipWithError("a further view's frame failed");
     }
     processor.push_back(Milliseconds(ProcessCpuTime() - cpuStart).count());
-    const auto spent = [threads](const GraphicsClock::DrawCpu& after, const GraphicsClock::DrawCpu& before) {
-      return Milliseconds(threads == 1 ? after.thread - before.thread : after.process - before.process).count();
-    };
-    grid.push_back(spent(clock->indexedDraws, gridBefore));
-    glare.push_back(spent(clock->draws, glareBefore));
     wall.push_back(Milliseconds(std::chrono::steady_clock::now() - start).count());
   }
   for (SceneResources& further : furtherViews) ReleaseScene(further);
@@ -192,8 +185,6 @@ void SoftDeviceFrames(benchmark::State& state) {
   if (wall.empty()) return;
   state.counters["median_ms"] = Median(wall);
   state.counters["median_process_cpu_ms"] = Median(processor);
-  state.counters["grid_cpu_ms"] = Median(grid);
-  state.counters["glare_cpu_ms"] = Median(glare);
   state.counters["cpu_budget_pct"] = 100.0 * Median(processor) / kBudgetMs;
 }
 BENCHMARK(SoftDeviceFrames)

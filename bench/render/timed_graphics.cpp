@@ -25,23 +25,6 @@ class Timer {
   std::chrono::nanoseconds cpuStart_;
 };
 
-// Adds the calling thread's and the process's processor time over its life to a draw's counters.
-class DrawTimer {
- public:
-  explicit DrawTimer(GraphicsClock::DrawCpu& total)
-      : total_(total), threadStart_(ThreadCpuTime()), processStart_(ProcessCpuTime()) {}
-  ~DrawTimer() {
-    total_.thread += ThreadCpuTime() - threadStart_;
-    total_.process += ProcessCpuTime() - processStart_;
-  }
-  DrawTimer(const DrawTimer&) = delete;
-  DrawTimer& operator=(const DrawTimer&) = delete;
-
- private:
-  GraphicsClock::DrawCpu& total_;
-  std::chrono::nanoseconds threadStart_, processStart_;
-};
-
 // Holds the wrapped object and the clock.
 template <typename Interface>
 class Wrapper : public Interface {
@@ -198,12 +181,10 @@ class TimedDevice final : public Wrapper<Device> {
     return Time([&](Device& d) { return d.SetVertexShader(fvf); });
   }
   HRESULT DrawPrimitive(PrimitiveType type, std::uint32_t startVertex, std::uint32_t primitiveCount) override {
-    DrawTimer timer(Clock().draws);
     return Time([&](Device& d) { return d.DrawPrimitive(type, startVertex, primitiveCount); });
   }
   HRESULT DrawIndexedPrimitive(PrimitiveType type, std::uint32_t minIndex, std::uint32_t vertexCount,
                                std::uint32_t startIndex, std::uint32_t primitiveCount) override {
-    DrawTimer timer(Clock().indexedDraws);
     return Time([&](Device& d) {
       return d.DrawIndexedPrimitive(type, minIndex, vertexCount, startIndex, primitiveCount);
     });

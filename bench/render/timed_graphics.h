@@ -11,14 +11,6 @@ namespace halvarn {
 struct GraphicsClock {
   std::chrono::nanoseconds spent{0};     // wall time inside the calls
   std::chrono::nanoseconds threadCpu{0};  // the calling thread's processor time inside them
-  // Processor time inside the draws, indexed ones (the cloud grid) and the others (the glare):
-  // the calling thread's (all of it when the software device draws on one thread) and the whole
-  // process's (every drawing thread, but also whatever else ran meanwhile, such as the field's
-  // thread).
-  struct DrawCpu {
-    std::chrono::nanoseconds thread{0}, process{0};
-  };
-  DrawCpu indexedDraws, draws;
 };
 
 // The calling thread's processor time so far: time it waited or was not scheduled is left out.

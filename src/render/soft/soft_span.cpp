@@ -217,6 +217,72 @@ __m128i Lerp16(__m128i a, __m128i b, __m128i weight) {
   return Bilinear(lows, highs, wx, wy);
 }
 
+// One texture row pair weighed down by a single row weight, for the columns a run of pixels
+// reads: each pixel is then only the mix across of two neighbours of these, the same bytes as
+// Bilinear gives it (down each column first, rounded, then across). Along a row of a level
+// plane seen level (the cloud grid) every pixel has one row weight, and many share each column.
+class BlendedRow {
+ public:
+  static constexpr std::int32_t kLargestSpan = 72;  // columns
+
+  // Columns [first, last] of rows top and bottom, at most kLargestSpan of them.
+  void Weigh(const std::uint32_t* top, const std::uint32_t* bottom, std::int32_t first, std::int32_t last,
+             std::int32_t rowWeight) {
+    first_ = first;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i weight = _mm_set1_epi16(static_cast<short>(rowWeight));
+    __m128i anyAlpha = zero;
+    std::int32_t column = first;
+    const auto keep = [&anyAlpha](__m128i blended) {
+      anyAlpha = _mm_or_si128(anyAlpha, blended);
+      return blended;
+    };
+    for (; column + 4 <= last + 1; column += 4) {
+      const __m128i upper = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + column));
+      const __m128i lower = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + column));
+      const __m128i low = Lerp16(_mm_unpacklo_epi8(upper, zero), _mm_unpacklo_epi8(lower, zero), weight);
+      const __m128i high = Lerp16(_mm_unpackhi_epi8(upper, zero), _mm_unpackhi_epi8(lower, zero), weight);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(columns_ + (column - first)), keep(_mm_packus_epi16(low, high)));
+    }
+    for (; column <= last; ++column) {
+      const __m128i upper = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(top[column])), zero);
+      const __m128i lower = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(bottom[column])), zero);
+      const __m128i blended = _mm_packus_epi16(Lerp16(upper, lower, weight), zero);
+      columns_[column - first] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(keep(blended)));
+    }
+    clear_ = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(anyAlpha, 24), zero)) == 0xFFFF;
+  }
+
+  // Every weighed column has alpha 0, so every mix of them too: (0 × (256 - w) + 0 × w + 128) / 256.
+  bool Clear() const { return clear_; }
+
+  // Four pixels at positions xs in 1/256 texel (centres at + 128), all within the weighed
+  // columns with their right neighbours.
+  __m128i Across(__m128i xs) const {
+    const __m128i x = _mm_sub_epi32(xs, _mm_set1_epi32(128));
+    alignas(16) std::int32_t lefts[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lefts), _mm_sub_epi32(_mm_srai_epi32(x, 8), _mm_set1_epi32(first_)));
+    const auto pair = [this](std::int32_t column) {
+      return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(columns_ + column));
+    };
+    // Pairs (left, right) of pixels 0 1 and 2 3, then the left texels of all four and the right ones.
+    const __m128 first = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(lefts[0]), pair(lefts[1])));
+    const __m128 second = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(lefts[2]), pair(lefts[3])));
+    const __m128i left = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
+    const __m128i right = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
+    const __m128i zero = _mm_setzero_si128();
+    __m128i low, high;
+    SpreadWeights(_mm_and_si128(x, _mm_set1_epi32(255)), low, high);
+    return _mm_packus_epi16(Lerp16(_mm_unpacklo_epi8(left, zero), _mm_unpacklo_epi8(right, zero), low),
+                            Lerp16(_mm_unpackhi_epi8(left, zero), _mm_unpackhi_epi8(right, zero), high));
+  }
+
+ private:
+  std::int32_t first_ = 0;
+  bool clear_ = false;
+  alignas(16) std::uint32_t columns_[kLargestSpan + 4];
+};
+
 // x / 255 rounded, exact for 16-bit channels of 0..65025.
 __m128i DivideBy255(__m128i x) {
   const __m128i rounded = _mm_add_epi16(x, _mm_set1_epi16(128));
@@ -313,12 +379,18 @@ class TexelWalk {
   // One axis: the segment's first position, reduced by whole textures (which the sampler
   // repeats), and the step per pixel to its last position, pixels on. Integers but for the
   // conversion, as the segments are many: a full one's division by 15 is a multiplication.
+  // floor() of values within ±2^62, without a call into the maths library.
+  static std::int64_t FloorOf(double value) {
+    const auto truncated = static_cast<std::int64_t>(value);
+    return static_cast<double>(truncated) > value ? truncated - 1 : truncated;
+  }
+
   static void Along(float first, float last, std::int32_t pixels, std::int32_t size, std::int32_t& start,
                     std::int32_t& step) {
     if (!(std::fabs(first) < kLargestPosition)) first = 0.0f;
     if (!(std::fabs(last) < kLargestPosition)) last = first;
-    const auto from = static_cast<std::int64_t>(std::floor(static_cast<double>(first) * 65536.0));
-    const auto to = static_cast<std::int64_t>(std::floor(static_cast<double>(last) * 65536.0));
+    const std::int64_t from = FloorOf(static_cast<double>(first) * 65536.0);
+    const std::int64_t to = FloorOf(static_cast<double>(last) * 65536.0);
     const std::int64_t rise = to - from;
     const std::int64_t perPixel = pixels == kSegmentPixels - 1 ? rise / (kSegmentPixels - 1)
                                   : pixels > 0               ? rise / pixels
@@ -381,6 +453,32 @@ struct QuadFilter {
   }
 };
 
+// Pixels that all lie on one texel row position (ys, in 1/256 texel, alike) and whose texel
+// squares do not wrap round the texture weigh that row pair once (see BlendedRow). The
+// positions are linear within each segment of the walk, so its ends bound its columns; lanes
+// past the pixels (the last group's spare ones) are bounded too, as Across reads them. False,
+// with nothing weighed, otherwise.
+bool WeighOneRow(const Sampler& sampler, const std::int32_t* xs, const std::int32_t* ys, std::int32_t pixels,
+                 std::int32_t lanes, BlendedRow& row) {
+  if (!std::all_of(ys + 1, ys + pixels, [ys](std::int32_t y) { return y == ys[0]; })) return false;
+  std::int32_t first = INT32_MAX, last = INT32_MIN;
+  for (std::int32_t segment = 0; segment < lanes; segment += TexelWalk::kSegmentPixels) {
+    const std::int32_t a = xs[segment], b = xs[std::min(segment + TexelWalk::kSegmentPixels, lanes) - 1];
+    first = std::min({first, a, b});
+    last = std::max({last, a, b});
+  }
+  first = (first - 128) >> 8;
+  last = ((last - 128) >> 8) + 1;
+  if (first < 0 || last >= sampler.wrapX.size || last - first >= BlendedRow::kLargestSpan) return false;
+  const std::int32_t y = ys[0] - 128;
+  const __m128i y0 = _mm_set1_epi32(y >> 8);
+  const std::int32_t top = _mm_cvtsi128_si32(sampler.wrapY(y0));
+  const std::int32_t bottom = _mm_cvtsi128_si32(sampler.wrapY(_mm_add_epi32(y0, _mm_set1_epi32(1))));
+  row.Weigh(sampler.texels + std::ptrdiff_t{top} * sampler.pitch,
+            sampler.texels + std::ptrdiff_t{bottom} * sampler.pitch, first, last, y & 255);
+  return true;
+}
+
 // The colour of four pixels from the triangle's colour planes, rounded to bytes.
 __m128i ColoursAt(const SoftTriangle& t, double centreY, __m128 x, __m128 q) {
   if (t.flatColour) return _mm_set1_epi32(static_cast<int>(t.flat));
@@ -394,13 +492,14 @@ __m128i ColoursAt(const SoftTriangle& t, double centreY, __m128 x, __m128 q) {
   return colours;
 }
 
-}  // namespace
-
-bool MagnifiedThroughout(const SoftTriangle& t, std::int32_t textureWidth, std::int32_t textureHeight) {
+// True when no 2 × 2 quad whose pixels lie in columns [left, right) and rows [top, bottom) can
+// step a whole texel from pixel to pixel.
+bool MagnifiedWithin(const SoftTriangle& t, double left, double top, double right, double bottom,
+                     std::int32_t textureWidth, std::int32_t textureHeight) {
   // With s = S/Q, ds/dx = (S.a Q - S Q.a) / Q² and ds/dy = (S.b Q - S Q.b) / Q²: the numerators
   // are linear, so over the rectangle their largest size and Q's smallest value lie at corners.
   // The rectangle reaches a pixel beyond the bounds on every side, where quads take their steps.
-  const double xs[2] = {t.left - 1.0, t.right + 1.0}, ys[2] = {t.top - 1.0, t.bottom + 1.0};
+  const double xs[2] = {left - 1.0, right + 1.0}, ys[2] = {top - 1.0, bottom + 1.0};
   double smallestQ = INFINITY, across = 0, down = 0;
   for (const double x : xs) {
     for (const double y : ys) {
@@ -416,6 +515,12 @@ bool MagnifiedThroughout(const SoftTriangle& t, std::int32_t textureWidth, std::
   if (!(smallestQ > 0)) return false;
   // Below 0.9 texels a pixel leaves room for the single-precision steps the quads take.
   return std::max(across, down) / (smallestQ * smallestQ) < 0.9;
+}
+
+}  // namespace
+
+bool MagnifiedThroughout(const SoftTriangle& t, std::int32_t textureWidth, std::int32_t textureHeight) {
+  return MagnifiedWithin(t, t.left, t.top, t.right, t.bottom, textureWidth, textureHeight);
 }
 
 void ShadeSpan(const SoftShading& shading, const SoftTriangle& t, std::int32_t y, std::int32_t begin, std::int32_t end,
@@ -494,57 +599,89 @@ void ShadeSpan(const SoftShading& shading, const SoftTriangle& t, std::int32_t y
     pictureTexels = texels.texels + std::ptrdiff_t{_mm_cvtsi128_si32(pictureRow)} * texels.pitchTexels +
                     memo.columns[0] - t.left;
   }
-  for (std::int32_t x = begin; x < end; x += 4) {
-    const __m128i columns = _mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 2, 3));
-    const std::int32_t count = std::min(4, end - x);
-    __m128i source = _mm_set1_epi32(-1);
-    if (pictureTexels && count == 4) {
-      source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pictureTexels + x));
-    } else if (flatPicture) {
-      source = sampler.FetchWrapped(
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(&memo.columns[static_cast<std::size_t>(x - t.left)])),
-          pictureRow);
-    } else if (textured) {
-      __m128i us, vs;
-      walk.Next(x, us, vs);
-      int minified = 0xF;
-      if (shading.linearMagnification && !t.magnifiedThroughout) {
-        minified = _mm_movemask_ps(filter.Minified(_mm_cvtepi32_ps(_mm_and_si128(columns, evenMask))));
-      } else if (shading.linearMagnification) {
-        minified = 0;
+  // Positions run by run: a run whose pixels share one texel row (the cloud grid's rows) and are
+  // all magnified weighs that row pair once (see BlendedRow).
+  constexpr std::int32_t kRunPixels = 64;  // whole segments of the walk
+  static_assert(kRunPixels % TexelWalk::kSegmentPixels == 0);
+  alignas(16) std::int32_t runXs[kRunPixels], runYs[kRunPixels];
+  BlendedRow blendedRow;
+  // A span of a triangle that is minified somewhere (the grid toward the horizon) is mostly
+  // magnified throughout itself: then no quad needs its own test. The bound covers the span's
+  // quads: the row pair from the even row, the columns from begin's even neighbour to end.
+  const bool magnified =
+      shading.linearMagnification && textured &&
+      (t.magnifiedThroughout || MagnifiedWithin(t, begin, y & ~1, end, (y & ~1) + 2, texels.width, texels.height));
+  for (std::int32_t run = begin; run < end; run += kRunPixels) {
+    const std::int32_t runEnd = std::min(end, run + kRunPixels);
+    const std::int32_t lanes = (runEnd - run + 3) & ~3;
+    bool oneRow = false;
+    if (textured && !flatPicture) {
+      for (std::int32_t i = 0; i < lanes; i += 4) {
+        __m128i us, vs;
+        walk.Next(run + i, us, vs);
+        _mm_store_si128(reinterpret_cast<__m128i*>(runXs + i), us);
+        _mm_store_si128(reinterpret_cast<__m128i*>(runYs + i), vs);
       }
-      if (minified == 0xF) {
-        source = sampler.Point(us, vs);
-      } else if (minified == 0) {
-        source = sampler.Linear(us, vs, shading.blend, squareMemo);
-      } else {
-        const __m128i pick = _mm_castps_si128(filter.Minified(_mm_cvtepi32_ps(_mm_and_si128(columns, evenMask))));
-        source = _mm_or_si128(_mm_and_si128(pick, sampler.Point(us, vs)),
-                              _mm_andnot_si128(pick, sampler.Linear(us, vs, false, squareMemo)));
+      oneRow = magnified && WeighOneRow(sampler, runXs, runYs, runEnd - run, lanes, blendedRow);
+      // Clear texels only: a blend leaves the target as it was.
+      if (oneRow && shading.blend && blendedRow.Clear()) continue;
+    }
+    for (std::int32_t x = run; x < runEnd; x += 4) {
+      const std::int32_t lane = x - run;
+      const __m128i columns = _mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 2, 3));
+      const std::int32_t count = std::min(4, end - x);
+      __m128i source = _mm_set1_epi32(-1);
+      if (pictureTexels && count == 4) {
+        source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pictureTexels + x));
+      } else if (flatPicture) {
+        source = sampler.FetchWrapped(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(&memo.columns[static_cast<std::size_t>(x - t.left)])),
+            pictureRow);
+      } else if (oneRow) {
+        source = blendedRow.Across(_mm_load_si128(reinterpret_cast<const __m128i*>(runXs + lane)));
+      } else if (textured) {
+        const __m128i us = _mm_load_si128(reinterpret_cast<const __m128i*>(runXs + lane));
+        const __m128i vs = _mm_load_si128(reinterpret_cast<const __m128i*>(runYs + lane));
+        int minified = 0xF;
+        if (shading.linearMagnification && !magnified) {
+          minified = _mm_movemask_ps(filter.Minified(_mm_cvtepi32_ps(_mm_and_si128(columns, evenMask))));
+        } else if (shading.linearMagnification) {
+          minified = 0;
+        }
+        if (minified == 0xF) {
+          source = sampler.Point(us, vs);
+        } else if (minified == 0) {
+          source = sampler.Linear(us, vs, shading.blend, squareMemo);
+        } else {
+          const __m128i pick = _mm_castps_si128(filter.Minified(_mm_cvtepi32_ps(_mm_and_si128(columns, evenMask))));
+          source = _mm_or_si128(_mm_and_si128(pick, sampler.Point(us, vs)),
+                                _mm_andnot_si128(pick, sampler.Linear(us, vs, false, squareMemo)));
+        }
       }
-    }
-    if (!white) {
-      const __m128 xs = _mm_add_ps(_mm_set1_ps(static_cast<float>(x)), steps);
-      source = Modulate(source, ColoursAt(t, centreY, xs, q.At(xs)));
-    }
+      if (!white) {
+        const __m128 xs = _mm_add_ps(_mm_set1_ps(static_cast<float>(x)), steps);
+        source = Modulate(source, ColoursAt(t, centreY, xs, q.At(xs)));
+      }
 
-    // Four clear texels (the sky between clouds) leave the target as it was.
-    const bool clear = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(source, 24), _mm_setzero_si128())) == 0xFFFF;
-    if (shading.blend && clear) continue;
-    // Four opaque ones (the heart of a cloud) replace it: the blend would give the same bytes.
-    const bool opaque =
-        _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(source, 24), _mm_set1_epi32(255))) == 0xFFFF;
-    const bool blend = shading.blend && !opaque;
-    if (count == 4) {
-      auto* at = reinterpret_cast<__m128i*>(target + x);
-      const __m128i old = _mm_loadu_si128(at);
-      _mm_storeu_si128(at, blend ? Blend(source, old) : Replace(source, old));
-    } else {
-      alignas(16) std::uint32_t pixels[4] = {};
-      std::copy(target + x, target + x + count, pixels);
-      const __m128i old = _mm_load_si128(reinterpret_cast<const __m128i*>(pixels));
-      _mm_store_si128(reinterpret_cast<__m128i*>(pixels), blend ? Blend(source, old) : Replace(source, old));
-      std::copy(pixels, pixels + count, target + x);
+      // Four clear texels (the sky between clouds) leave the target as it was.
+      const bool clear =
+          _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(source, 24), _mm_setzero_si128())) == 0xFFFF;
+      if (shading.blend && clear) continue;
+      // Four opaque ones (the heart of a cloud) replace it: the blend would give the same bytes.
+      const bool opaque =
+          _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(source, 24), _mm_set1_epi32(255))) == 0xFFFF;
+      const bool blend = shading.blend && !opaque;
+      if (count == 4) {
+        auto* at = reinterpret_cast<__m128i*>(target + x);
+        const __m128i old = _mm_loadu_si128(at);
+        _mm_storeu_si128(at, blend ? Blend(source, old) : Replace(source, old));
+      } else {
+        alignas(16) std::uint32_t pixels[4] = {};
+        std::copy(target + x, target + x + count, pixels);
+        const __m128i old = _mm_load_si128(reinterpret_cast<const __m128i*>(pixels));
+        _mm_store_si128(reinterpret_cast<__m128i*>(pixels), blend ? Blend(source, old) : Replace(source, old));
+        std::copy(pixels, pixels + count, target + x);
+      }
     }
   }
 }

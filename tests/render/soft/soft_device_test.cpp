@@ -309,10 +309,10 @@ TEST_F(SoftDeviceTest, ClearTexelsOfAPictureLeaveTheTargetAsItWas) {
 
 // A small texture stretched far over the view, each pixel the mix of its four nearest texels
 // by its distance from their centres: along rows of one texel row weight (the cloud grid's
-// case, where four pixels share one square's weighed columns), with the row weight changing
-// along each row, and repeating past the texture's edge. Weights in 1/256 and two roundings
-// leave a level or two from the exact mix; a square's mix kept for pixels of another square
-// or row weight would be far off.
+// case, where a row pair is weighed once for many pixels), with the row weight changing along
+// each row, and repeating past the texture's edge, with one row weight a row too. Weights in
+// 1/256 and two roundings leave a level or two from the exact mix; a mix kept for pixels of
+// another square or row weight would be far off.
 TEST_F(SoftDeviceTest, MagnifiedTexturesMixTheFourNearestTexels) {
   constexpr int kSide = 4, kWidth = 61, kHeight = 37;
   std::shared_ptr<Device> device = MakeDevice({kWidth, kHeight});
@@ -341,7 +341,9 @@ TEST_F(SoftDeviceTest, MagnifiedTexturesMixTheFourNearestTexels) {
                         // About 1/256 texel more every 8 pixels: pixels 4 apart, one row weight
                         // each, often share a square but not its row weight.
                         Case{"row weight slowly along the row", {0, 1, 1, 0}, {0, 0.008f, 1.008f, 1}},
-                        Case{"repeated past the edge", {0.6f, 1.9f, 1.9f, 0.6f}, {-0.4f, -0.4f, 0.8f, 0.8f}}}) {
+                        Case{"repeated past the edge", {0.6f, 1.9f, 1.9f, 0.6f}, {-0.4f, -0.4f, 0.8f, 0.8f}},
+                        // One row weight a row, the squares wrapping round on both sides of a row.
+                        Case{"one row weight a row, repeated", {-0.3f, 1.4f, 1.4f, -0.3f}, {0.2f, 0.2f, 2.6f, 2.6f}}}) {
     const auto w = static_cast<float>(kWidth), h = static_cast<float>(kHeight);
     const std::vector<Corner> corners = {{0, 0, 0, 1, ~0u, c.u[0], c.v[0]}, {w, 0, 0, 1, ~0u, c.u[1], c.v[1]},
                                          {w, h, 0, 1, ~0u, c.u[2], c.v[2]}, {0, 0, 0, 1, ~0u, c.u[0], c.v[0]},
