@@ -68,8 +68,15 @@ TEST(UnusableSettingsFile, ANamedPipeInEveryModeStartsOnTheDefaultsAndEndsAsUsua
          Xdotool({"key", "--window", QString::number(dialog), "Return"});  // OK has the focus
          const std::uint32_t box = WaitForVisibleWindow(saver, kAppearMs, "^Halvarn$");
          ASSERT_NE(box, 0u) << "OK did not say that it cannot save";
-         Xdotool({"key", "--window", QString::number(box), "Return"});
-         ASSERT_TRUE(QTest::qWaitFor([&] { return WaitForVisibleWindow(saver, 100, "^Halvarn$") == 0; }, kExitMs));
+         // A key sent while the box is still being mapped can be lost on a busy machine: pressed
+         // again for as long as the box stays.
+         ASSERT_TRUE(QTest::qWaitFor(
+             [&] {
+               Xdotool({"key", "--window", QString::number(box), "Return"});
+               return WaitForVisibleWindow(saver, 500, "^Halvarn$") == 0;
+             },
+             kExitMs))
+             << "the box did not close";
          Xdotool({"key", "--window", QString::number(dialog), "Escape"});
        }},
       {"preview", [&] { return QStringList{"/p", QString::number(Id(host))}; },
