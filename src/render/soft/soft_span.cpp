@@ -592,15 +592,9 @@ void ShadeSpan(const SoftShading& shading, const SoftTriangle& t, std::int32_t y
                         Wrap(std::max(texels.height, 1)),
                         _mm_set1_ps(static_cast<float>(texels.width)),
                         _mm_set1_ps(static_cast<float>(texels.height))};
-  const double quadCentreY = (y & ~1) + 0.5;
-  const QuadFilter filter{InRow(t.q, quadCentreY),     InRow(t.u, quadCentreY),     InRow(t.v, quadCentreY),
-                          InRow(t.q, quadCentreY + 1), InRow(t.u, quadCentreY + 1), InRow(t.v, quadCentreY + 1),
-                          sampler.width,               sampler.height};
   const bool white = t.flatColour && t.flat == 0xFFFFFFFFu;
   // Source alpha 0 leaves the target exactly as it was: a glare faded out draws nothing.
   if (shading.blend && t.flatColour && (t.flat >> 24) == 0) return;
-  // A flat picture's 1/w is the same everywhere: one division serves all its pixels.
-  const __m128 rowReciprocal = _mm_div_ps(_mm_set1_ps(1.0f), _mm_set1_ps(q.at0));
   const __m128 steps = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f);
   const __m128i evenMask = _mm_set1_epi32(~1);
   // A picture laid flat (the glare): 1/w constant, u a function of x alone and v of y alone,
@@ -610,6 +604,8 @@ void ShadeSpan(const SoftShading& shading, const SoftTriangle& t, std::int32_t y
                            t.v.a == 0;
   __m128i pictureRow = _mm_setzero_si128();
   if (flatPicture) {
+    // A flat picture's 1/w is the same everywhere: one division serves all its pixels.
+    const __m128 rowReciprocal = _mm_div_ps(_mm_set1_ps(1.0f), _mm_set1_ps(q.at0));
     if (memo.triangle != &t) {
       memo.triangle = &t;
       // Past the right bound too: the last group's spare lanes read (and never write) there.
@@ -668,6 +664,14 @@ void ShadeSpan(const SoftShading& shading, const SoftTriangle& t, std::int32_t y
   const bool magnified =
       shading.linearMagnification && textured &&
       (t.magnifiedThroughout || MagnifiedWithin(t, begin, y & ~1, end, (y & ~1) + 2, texels.width, texels.height));
+  // The quads' own test, set up only for spans that may need it: most spans of a frame do not.
+  const double quadCentreY = (y & ~1) + 0.5;
+  const QuadFilter filter =
+      shading.linearMagnification && textured && !magnified
+          ? QuadFilter{InRow(t.q, quadCentreY),     InRow(t.u, quadCentreY),     InRow(t.v, quadCentreY),
+                       InRow(t.q, quadCentreY + 1), InRow(t.u, quadCentreY + 1), InRow(t.v, quadCentreY + 1),
+                       sampler.width,               sampler.height}
+          : QuadFilter{};
   for (std::int32_t run = begin; run < end; run += kRunPixels) {
     const std::int32_t runEnd = std::min(end, run + kRunPixels);
     const std::int32_t lanes = (runEnd - run + 3) & ~3;
