@@ -342,23 +342,44 @@ RowPlane InRow(const SoftPlane& p, double centreY) {
   return {static_cast<float>(p.c + p.b * centreY + p.a * 0.5), static_cast<float>(p.a)};
 }
 
-// Texel positions along a span in 1/65536 texel: divided exactly at the span's first pixel,
-// every kSegmentPixels-th after it and the last of each segment, stepped linearly in between.
-// Where 1/w is the same along the row (the cloud grid, a level plane seen level) the steps are
-// exact; elsewhere the segments are short enough for the bend of the perspective within them
-// to stay far below a 1/256 texel weight step at the sizes the frame draws. Only pixels of the
-// span are divided at, so every position lies within the triangle's reach.
+// Texel positions along a span. Where 1/w is the same along the row (the cloud grid, a level
+// plane seen level) u and v are linear in x: one division gives the span's first position and
+// its step, kept in 1/2^32 texel so that even a screen-wide span stays exact to far below a
+// 1/256 texel weight step. Elsewhere, in 1/65536 texel: divided exactly at the span's first
+// pixel, every kSegmentPixels-th after it and the last of each segment, stepped linearly in
+// between; the segments are short enough for the bend of the perspective within them to stay
+// far below a weight step at the sizes the frame draws. Only pixels of the span are divided
+// at, so every position lies within the triangle's reach.
 class TexelWalk {
  public:
   static constexpr std::int32_t kSegmentPixels = 16;
 
   TexelWalk(const RowPlane& q, const RowPlane& u, const RowPlane& v, std::int32_t width, std::int32_t height,
             std::int32_t begin, std::int32_t end)
-      : q_(q), u_(u), v_(v), width_(width), height_(height), begin_(begin), end_(end) {}
+      : q_(q), u_(u), v_(v), width_(width), height_(height), begin_(begin), end_(end),
+        spanWide_(q.perX == 0.0f && begin < end) {
+    if (spanWide_) DivideOnce();
+  }
 
   // The positions of pixels x .. x + 3 in 1/256 texel; x runs from the span's first pixel on
   // in steps of 4.
   void Next(std::int32_t x, __m128i& xs, __m128i& ys) {
+    if (spanWide_) {
+      if (x != begin_) {
+        wide_[0] = _mm_add_epi64(wide_[0], wideStepX4_);
+        wide_[1] = _mm_add_epi64(wide_[1], wideStepX4_);
+        wide_[2] = _mm_add_epi64(wide_[2], wideStepY4_);
+        wide_[3] = _mm_add_epi64(wide_[3], wideStepY4_);
+      }
+      // Bits 24-55 of each 32.32 position: its 1/256 texels, within 32 bits (see AcrossSpan).
+      const auto fixed8 = [](__m128i low, __m128i high) {
+        return _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(_mm_srli_epi64(low, 24)),
+                                               _mm_castsi128_ps(_mm_srli_epi64(high, 24)), _MM_SHUFFLE(2, 0, 2, 0)));
+      };
+      xs = fixed8(wide_[0], wide_[1]);
+      ys = fixed8(wide_[2], wide_[3]);
+      return;
+    }
     if ((x - begin_) % kSegmentPixels == 0) {
       Divide(x);
     } else {
@@ -402,6 +423,38 @@ class TexelWalk {
     start = static_cast<std::int32_t>(reduced);
   }
 
+  // One axis of a span-wide walk in 1/2^32 texel: the first pixel's position in [0, size)
+  // texels (the sampler repeats the texture) and the step per pixel, bounded so that the span's
+  // last group of four stays within 2^22 texels of the start: 1/256 texels in 32 bits.
+  static void AcrossSpan(double first, double perPixel, std::int32_t pixels, std::int32_t size, std::int64_t& start,
+                         std::int64_t& step) {
+    constexpr double kUnit = 4294967296.0;  // 2^32
+    if (!(std::fabs(first) < kLargestPosition)) first = 0.0;
+    const double largestStep = std::min(512.0, 4194304.0 / (pixels + 4));
+    perPixel = std::isnan(perPixel) ? 0.0 : std::clamp(perPixel, -largestStep, largestStep);
+    step = FloorOf(perPixel * kUnit);
+    const std::int64_t from = FloorOf(first * kUnit);
+    const std::int64_t period = std::int64_t{size} << 32;
+    start = (size & (size - 1)) == 0 ? from & (period - 1) : from % period;
+    if (start < 0) start += period;
+  }
+
+  void DivideOnce() {
+    const double reciprocal = 1.0 / static_cast<double>(q_.at0);
+    const auto first = static_cast<double>(begin_);
+    std::int64_t startX, stepX, startY, stepY;
+    AcrossSpan((u_.at0 + u_.perX * first) * reciprocal * width_, u_.perX * reciprocal * width_, end_ - begin_, width_,
+               startX, stepX);
+    AcrossSpan((v_.at0 + v_.perX * first) * reciprocal * height_, v_.perX * reciprocal * height_, end_ - begin_,
+               height_, startY, stepY);
+    wide_[0] = _mm_set_epi64x(startX + stepX, startX);
+    wide_[1] = _mm_set_epi64x(startX + 3 * stepX, startX + 2 * stepX);
+    wide_[2] = _mm_set_epi64x(startY + stepY, startY);
+    wide_[3] = _mm_set_epi64x(startY + 3 * stepY, startY + 2 * stepY);
+    wideStepX4_ = _mm_set1_epi64x(4 * stepX);
+    wideStepY4_ = _mm_set1_epi64x(4 * stepY);
+  }
+
   void Divide(std::int32_t x) {
     const std::int32_t lastPixel = std::min(x + kSegmentPixels - 1, end_ - 1);
     const auto first = static_cast<float>(x), last = static_cast<float>(lastPixel);
@@ -426,6 +479,10 @@ class TexelWalk {
   std::int32_t width_, height_, begin_, end_;
   __m128i x_ = _mm_setzero_si128(), y_ = _mm_setzero_si128();
   __m128i stepX4_ = _mm_setzero_si128(), stepY4_ = _mm_setzero_si128();
+  // The span-wide walk: x's positions of lanes 0-1 and 2-3 in 64 bits, then y's.
+  bool spanWide_;
+  __m128i wide_[4] = {};
+  __m128i wideStepX4_ = _mm_setzero_si128(), wideStepY4_ = _mm_setzero_si128();
 };
 
 // True in the lanes whose 2 × 2 quad steps more than one texel from pixel to pixel, across or
@@ -535,15 +592,9 @@ void ShadeSpan(const SoftShading& shading, const SoftTriangle& t, std::int32_t y
                         Wrap(std::max(texels.height, 1)),
                         _mm_set1_ps(static_cast<float>(texels.width)),
                         _mm_set1_ps(static_cast<float>(texels.height))};
-  const double quadCentreY = (y & ~1) + 0.5;
-  const QuadFilter filter{InRow(t.q, quadCentreY),     InRow(t.u, quadCentreY),     InRow(t.v, quadCentreY),
-                          InRow(t.q, quadCentreY + 1), InRow(t.u, quadCentreY + 1), InRow(t.v, quadCentreY + 1),
-                          sampler.width,               sampler.height};
   const bool white = t.flatColour && t.flat == 0xFFFFFFFFu;
   // Source alpha 0 leaves the target exactly as it was: a glare faded out draws nothing.
   if (shading.blend && t.flatColour && (t.flat >> 24) == 0) return;
-  // A flat picture's 1/w is the same everywhere: one division serves all its pixels.
-  const __m128 rowReciprocal = _mm_div_ps(_mm_set1_ps(1.0f), _mm_set1_ps(q.at0));
   const __m128 steps = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f);
   const __m128i evenMask = _mm_set1_epi32(~1);
   // A picture laid flat (the glare): 1/w constant, u a function of x alone and v of y alone,
@@ -553,6 +604,8 @@ void ShadeSpan(const SoftShading& shading, const SoftTriangle& t, std::int32_t y
                            t.v.a == 0;
   __m128i pictureRow = _mm_setzero_si128();
   if (flatPicture) {
+    // A flat picture's 1/w is the same everywhere: one division serves all its pixels.
+    const __m128 rowReciprocal = _mm_div_ps(_mm_set1_ps(1.0f), _mm_set1_ps(q.at0));
     if (memo.triangle != &t) {
       memo.triangle = &t;
       // Past the right bound too: the last group's spare lanes read (and never write) there.
@@ -611,6 +664,14 @@ void ShadeSpan(const SoftShading& shading, const SoftTriangle& t, std::int32_t y
   const bool magnified =
       shading.linearMagnification && textured &&
       (t.magnifiedThroughout || MagnifiedWithin(t, begin, y & ~1, end, (y & ~1) + 2, texels.width, texels.height));
+  // The quads' own test, set up only for spans that may need it: most spans of a frame do not.
+  const double quadCentreY = (y & ~1) + 0.5;
+  const QuadFilter filter =
+      shading.linearMagnification && textured && !magnified
+          ? QuadFilter{InRow(t.q, quadCentreY),     InRow(t.u, quadCentreY),     InRow(t.v, quadCentreY),
+                       InRow(t.q, quadCentreY + 1), InRow(t.u, quadCentreY + 1), InRow(t.v, quadCentreY + 1),
+                       sampler.width,               sampler.height}
+          : QuadFilter{};
   for (std::int32_t run = begin; run < end; run += kRunPixels) {
     const std::int32_t runEnd = std::min(end, run + kRunPixels);
     const std::int32_t lanes = (runEnd - run + 3) & ~3;

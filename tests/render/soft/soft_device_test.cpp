@@ -379,6 +379,54 @@ TEST_F(SoftDeviceTest, MagnifiedTexturesMixTheFourNearestTexels) {
   }
 }
 
+TEST_F(SoftDeviceTest, TexelPositionsHoldAcrossAWideSpan) {
+  // Positions stepped from one end of a 4000-pixel span keep to the exact texel at its far end:
+  // each texel names its column (red, green) and row (blue). Minified, so sampled at the nearest.
+  constexpr int kColumns = 1024, kRows = 2, kWidth = 4000, kHeight = 2;
+  std::shared_ptr<Device> device = MakeDevice({kWidth, kHeight});
+  std::shared_ptr<Texture> texture;
+  ASSERT_EQ(device->CreateTexture(kColumns, kRows, 1, 0, PixelFormat::A8R8G8B8, Pool::Managed, texture), S_OK);
+  LockedRect locked;
+  ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), S_OK);
+  for (int y = 0; y < kRows; ++y) {
+    for (int x = 0; x < kColumns; ++x) {
+      const std::uint32_t texel = 0xFF000000u | static_cast<std::uint32_t>(x & 255) << 16 |
+                                  static_cast<std::uint32_t>(x >> 8) << 8 | static_cast<std::uint32_t>(y);
+      std::memcpy(locked.bits + y * locked.pitch + 4 * x, &texel, 4);
+    }
+  }
+  texture->UnlockRect(0);
+  // About 2.37 texels a pixel, repeated nine times over; v rises along the row too, so the
+  // span is no flat picture and crosses from texel row 0 to row 1.
+  const float u0 = 0.3f, u1 = u0 + 2.37f * kWidth / kColumns, v0 = 0.1f, v1 = 0.9f;
+  const auto w = static_cast<float>(kWidth), h = static_cast<float>(kHeight);
+  const std::vector<Corner> corners = {{0, 0, 0, 1, ~0u, u0, v0}, {w, 0, 0, 1, ~0u, u1, v1}, {w, h, 0, 1, ~0u, u1, v1},
+                                       {0, 0, 0, 1, ~0u, u0, v0}, {w, h, 0, 1, ~0u, u1, v1}, {0, h, 0, 1, ~0u, u0, v0}};
+  Fill(*device, 0u);
+  ASSERT_EQ(DrawTriangles(*device, texture.get(), corners), S_OK);
+  const std::vector<std::uint32_t> pixels = Pixels(*device);
+  int wrong = 0;
+  for (int py = 0; py < kHeight; ++py) {
+    for (int px = 0; px < kWidth; ++px) {
+      const double f = (px + 0.5) / kWidth;
+      const double s = (u0 + (u1 - u0) * f) * kColumns, t = (v0 + (v1 - v0) * f) * kRows;
+      const std::uint32_t pixel = pixels[py * kWidth + px];
+      const int column = static_cast<int>((pixel >> 16 & 0xFFu) | (pixel >> 8 & 0xFFu) << 8);
+      const int row = static_cast<int>(pixel & 0xFFu);
+      // Within a thousandth of a texel of an edge, either side is right.
+      const auto near = [](double position, int index, int size) {
+        for (const double nudge : {-1e-3, 0.0, 1e-3}) {
+          const int expected = static_cast<int>(std::floor(position + nudge));
+          if (((expected % size) + size) % size == index) return true;
+        }
+        return false;
+      };
+      if (!near(s, column, kColumns) || !near(t, row, kRows)) ++wrong;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(SoftDeviceTest, NeighbouringTrianglesDrawEveryPixelOnce) {
   // Half-transparent triangles sharing a diagonal: a pixel drawn twice (or missed) would show
   // another value. The right and bottom edges run through pixel centres (4.5 and 2.5), which

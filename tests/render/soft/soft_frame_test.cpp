@@ -74,9 +74,9 @@ TEST_P(PinnedSoftFrames, StayAsTheyWere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, PinnedSoftFrames,
-                         ::testing::Values(PinnedView{{320, 240}, {1621876210u, 273406139u}},
-                                           PinnedView{{1024, 640}, {2568126668u, 366175446u}},
-                                           PinnedView{{1920, 1080}, {1589516252u, 1326160717u}}),
+                         ::testing::Values(PinnedView{{320, 240}, {160295724u, 739514727u}},
+                                           PinnedView{{1024, 640}, {253984715u, 1777521306u}},
+                                           PinnedView{{1920, 1080}, {3097965175u, 4056400412u}}),
                          [](const auto& info) {
                            return std::to_string(info.param.view.width) + "x" + std::to_string(info.param.view.height);
                          });
