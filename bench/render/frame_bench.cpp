@@ -141,14 +141,11 @@ void SoftDeviceFrames(benchmark::State& state) {
   ResolveDataDir(settings, saver.params);
   const Size view{static_cast<std::int32_t>(state.range(0)), static_cast<std::int32_t>(state.range(1))};
   const auto threads = static_cast<unsigned>(state.range(2));
-  auto clock = std::make_shared<GraphicsClock>();
-  SetGraphicsSystemFactory([view, threads, clock] {
-    return MakeTimedGraphicsSystem(
-        std::make_unique<SoftGraphicsSystem>(
-            DisplayMode{static_cast<std::uint32_t>(view.width), static_cast<std::uint32_t>(view.height), 60,
-                        PixelFormat::X8R8G8B8},
-            SoftGraphicsOptions{{}, threads}),
-        clock);
+  SetGraphicsSystemFactory([view, threads] {
+    return std::make_unique<SoftGraphicsSystem>(
+        DisplayMode{static_cast<std::uint32_t>(view.width), static_cast<std::uint32_t>(view.height), 60,
+                    PixelFormat::X8R8G8B8},
+        SoftGraphicsOptions{{}, threads});
   });
   FixedSizeWindow window(view);
   if (!InitScene(window, saver)) {

@@ -53,7 +53,7 @@ HRESULT FixedFunctionState::EndSceneState() {
 
 // Only the states the scene uses are supported: no culling, no lighting, no depth buffer,
 // and blending, when on, of source alpha over the rest.
-HRESULT FixedFunctionState::SetRenderStateValue(RenderState state, std::uint32_t value) {
+HRESULT FixedFunctionState::SetRenderState(RenderState state, std::uint32_t value) {
   switch (state) {
     case RenderState::CullMode: return value == kCullNone ? S_OK : E_INVALIDCALL;
     case RenderState::Lighting: return value == 0 ? S_OK : E_INVALIDCALL;
@@ -66,7 +66,7 @@ HRESULT FixedFunctionState::SetRenderStateValue(RenderState state, std::uint32_t
 }
 
 // Stage 0 always multiplies texture by vertex colour; only the magnification filter varies.
-HRESULT FixedFunctionState::SetTextureStageValue(std::uint32_t stage, TextureStageState type, std::uint32_t value) {
+HRESULT FixedFunctionState::SetTextureStageState(std::uint32_t stage, TextureStageState type, std::uint32_t value) {
   if (stage != 0) return E_INVALIDCALL;
   switch (type) {
     case TextureStageState::ColorOp:
@@ -81,7 +81,7 @@ HRESULT FixedFunctionState::SetTextureStageValue(std::uint32_t stage, TextureSta
   return E_INVALIDCALL;
 }
 
-HRESULT FixedFunctionState::SetTransformMatrix(TransformType type, const Matrix& matrix) {
+HRESULT FixedFunctionState::SetTransform(TransformType type, const Matrix& matrix) {
   const auto index = static_cast<std::size_t>(type);
   if (index >= transforms_.size()) return E_INVALIDCALL;
   transforms_[index] = matrix;

@@ -12,17 +12,20 @@ namespace halvarn {
 // Bytes a vertex of that layout takes; 0 for a layout the devices do not draw.
 std::uint32_t VertexSize(std::uint32_t fvf);
 
-// A device derives from this and forwards its state calls here; the textures and buffers it
-// holds are its own, so for those it passes only whether one was given and whether it made it.
-class FixedFunctionState {
+// A device derives from this: the state calls that only keep a value are answered here; the
+// textures and buffers a device holds are its own, so for those it passes only whether one was
+// given and whether it made it.
+class FixedFunctionState : public Device {
+ public:
+  HRESULT SetRenderState(RenderState state, std::uint32_t value) final;
+  HRESULT SetTextureStageState(std::uint32_t stage, TextureStageState type, std::uint32_t value) final;
+  HRESULT SetTransform(TransformType type, const Matrix& matrix) final;
+
  protected:
   FixedFunctionState();
 
   HRESULT BeginSceneState();
   HRESULT EndSceneState();
-  HRESULT SetRenderStateValue(RenderState state, std::uint32_t value);
-  HRESULT SetTextureStageValue(std::uint32_t stage, TextureStageState type, std::uint32_t value);
-  HRESULT SetTransformMatrix(TransformType type, const Matrix& matrix);
   HRESULT SetVertexLayout(std::uint32_t fvf);
   static HRESULT CheckTextureArguments(std::uint32_t stage, bool given, bool ownTexture);
   // Keeps stride when the arguments pass.

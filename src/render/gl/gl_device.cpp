@@ -100,18 +100,6 @@ HRESULT GlDevice::CreateIndexBuffer(std::uint32_t length, std::uint32_t, Pool, s
   return GlIndexBuffer::Create(gl_, length, buffer);
 }
 
-HRESULT GlDevice::SetRenderState(RenderState state, std::uint32_t value) {
-  return SetRenderStateValue(state, value);
-}
-
-HRESULT GlDevice::SetTextureStageState(std::uint32_t stage, TextureStageState type, std::uint32_t value) {
-  return SetTextureStageValue(stage, type, value);
-}
-
-HRESULT GlDevice::SetTransform(TransformType type, const Matrix& matrix) {
-  return SetTransformMatrix(type, matrix);
-}
-
 // The device holds on to what is set, as a reference, until something else is set.
 HRESULT GlDevice::SetTexture(std::uint32_t stage, Texture* texture) {
   auto* glTexture = dynamic_cast<GlTexture*>(texture);

@@ -18,7 +18,7 @@
 
 namespace halvarn {
 
-class GlDevice final : public Device, private FixedFunctionState {
+class GlDevice final : public FixedFunctionState {
  public:
   // window null makes an off-screen device whose Present shows nothing.
   static HRESULT Create(QWindow* window, Size backBufferSize, const GlGraphicsOptions& options,
@@ -43,9 +43,6 @@ class GlDevice final : public Device, private FixedFunctionState {
   HRESULT CreateIndexBuffer(std::uint32_t length, std::uint32_t usage, Pool pool,
                             std::shared_ptr<IndexBuffer>& buffer) override;
 
-  HRESULT SetRenderState(RenderState state, std::uint32_t value) override;
-  HRESULT SetTextureStageState(std::uint32_t stage, TextureStageState type, std::uint32_t value) override;
-  HRESULT SetTransform(TransformType type, const Matrix& matrix) override;
   HRESULT SetTexture(std::uint32_t stage, Texture* texture) override;
   HRESULT SetStreamSource(std::uint32_t stream, VertexBuffer* buffer, std::uint32_t stride) override;
   HRESULT SetIndices(IndexBuffer* buffer, std::uint32_t baseVertexIndex) override;

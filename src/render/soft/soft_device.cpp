@@ -108,18 +108,6 @@ HRESULT SoftDevice::CreateIndexBuffer(std::uint32_t length, std::uint32_t, Pool,
   return SoftIndexBuffer::Create(id_, length, buffer);
 }
 
-HRESULT SoftDevice::SetRenderState(RenderState state, std::uint32_t value) {
-  return SetRenderStateValue(state, value);
-}
-
-HRESULT SoftDevice::SetTextureStageState(std::uint32_t stage, TextureStageState type, std::uint32_t value) {
-  return SetTextureStageValue(stage, type, value);
-}
-
-HRESULT SoftDevice::SetTransform(TransformType type, const Matrix& matrix) {
-  return SetTransformMatrix(type, matrix);
-}
-
 // The device holds on to what is set, as a reference, until something else is set.
 HRESULT SoftDevice::SetTexture(std::uint32_t stage, Texture* texture) {
   auto* soft = dynamic_cast<SoftTexture*>(texture);
