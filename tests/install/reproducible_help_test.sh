@@ -20,7 +20,9 @@ done
 cmp "$work/one/halvarn.chm" "$work/two/halvarn.chm" || fail "two builds differ once stamped"
 [[ $(od -A n -t x1 -j 16 -N 4 "$work/one/halvarn.chm" | tr -d ' ') == 04c4b400 ]] || fail "header stamp: $(od -A n -t x1 -j 16 -N 4 "$work/one/halvarn.chm")"
 if command -v chmls >/dev/null; then
-  chmls list "$work/one/halvarn.chm" 2>/dev/null | grep -q '/index.html$' || fail "the stamped file lists no index.html"
+  # grep reads the whole listing: grep -q would leave chmls writing into a closed pipe, and under
+  # pipefail its SIGPIPE reads as a listing without the page on a busy machine.
+  chmls list "$work/one/halvarn.chm" 2>/dev/null | grep '/index.html$' >/dev/null || fail "the stamped file lists no index.html"
 fi
 
 printf 'ITSF but not a help file' >"$work/other"

@@ -120,7 +120,8 @@ exit_lines() { grep -E 'child pid [0-9]+ \([^)]*/halvarn\) (exited|terminated)' 
 exits_logged() { (($(exit_lines | wc -l) >= 2)); }
 wait_for 10 exits_logged || { echo "the daemon logged no exit of halvarn"; tail -20 "$home/xscreensaver.log"; exit 1; }
 exit_lines
-if exit_lines | grep -qv "exited normally"; then
+# grep reads all lines, so a closed pipe cannot turn a match into a miss under pipefail.
+if exit_lines | grep -v "exited normally" >/dev/null; then
   echo "the daemon logged an abnormal exit"
   exit 1
 fi
