@@ -2,7 +2,7 @@
 #include "render/gl/gl_device.h"
 
 #include "render/gl/gl_copy_rects.h"
-#include "render/gl/image_surface.h"
+#include "render/image_surface.h"
 
 namespace halvarn {
 
@@ -76,7 +76,7 @@ HRESULT GlDevice::GetRenderTarget(std::shared_ptr<Surface>& target) {
 
 HRESULT GlDevice::CreateImageSurface(std::uint32_t width, std::uint32_t height, PixelFormat format,
                                      std::shared_ptr<Surface>& surface) {
-  return ImageSurface::Create(width, height, format, surface);
+  return ImageSurface::Create(width, height, format, nullptr, surface);
 }
 
 HRESULT GlDevice::CopyRects(Surface* source, const Rect* sourceRects, std::uint32_t count, Surface* destination,

@@ -31,9 +31,11 @@ SoftCommandQueue::SoftCommandQueue(BandPool& pool, PixelStore& target)
 
 SoftCommandQueue::~SoftCommandQueue() { Drop(); }
 
-void SoftCommandQueue::RecordCopy(SoftSurface& source, const SoftCopy& copy) {
-  source.AddPendingReader(this);
-  commands_.push_back({copy.to.y, copy.to.y + (copy.from.bottom - copy.from.top), Copy{source.shared_from_this(), copy}});
+void SoftCommandQueue::RecordCopy(ImageSurface& source, const SurfaceCopy& copy) {
+  SoftPendingReads* reads = SoftReadsOf(source);
+  reads->AddPendingReader(this);
+  commands_.push_back(
+      {copy.to.y, copy.to.y + (copy.from.bottom - copy.from.top), Copy{source.shared_from_this(), reads, copy}});
 }
 
 void SoftCommandQueue::RecordDraw(std::vector<SoftTriangle> triangles, const SoftShading& shading, SoftTexture* texture) {
@@ -106,7 +108,7 @@ void SoftCommandQueue::RunBand(std::int32_t band, const WritableFrame* out) {
     const Command& command = commands_[next];
     if (command.top >= bandBottom || command.bottom <= bandTop) continue;
     if (const auto* copy = std::get_if<Copy>(&command.work)) {
-      CopyRows(copy->source->Pixels(), target_, copy->copy, bandTop, bandBottom);
+      CopySurfaceRows(copy->source->Pixels(), target_, copy->copy, bandTop, bandBottom);
       continue;
     }
     const Draw& draw = std::get<Draw>(command.work);
@@ -140,7 +142,7 @@ void SoftCommandQueue::ForgetIfAllRun() {
 void SoftCommandQueue::Drop() {
   for (Command& command : commands_) {
     if (auto* copy = std::get_if<Copy>(&command.work)) {
-      copy->source->RemovePendingReader(this);
+      copy->reads->RemovePendingReader(this);
       continue;
     }
     auto& draw = std::get<Draw>(command.work);

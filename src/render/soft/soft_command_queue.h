@@ -24,8 +24,8 @@ class SoftCommandQueue {
   SoftCommandQueue(const SoftCommandQueue&) = delete;
   SoftCommandQueue& operator=(const SoftCommandQueue&) = delete;
 
-  // A copy, already checked, from an image surface into the target.
-  void RecordCopy(SoftSurface& source, const SoftCopy& copy);
+  // A copy, already checked, from an image surface of the software device into the target.
+  void RecordCopy(ImageSurface& source, const SurfaceCopy& copy);
   // Triangles already set up for the target, shaded with texels of texture (or none): the
   // draw keeps them, so later changes to the vertex buffers do not reach it.
   void RecordDraw(std::vector<SoftTriangle> triangles, const SoftShading& shading, SoftTexture* texture);
@@ -41,8 +41,9 @@ class SoftCommandQueue {
 
  private:
   struct Copy {
-    std::shared_ptr<SoftSurface> source;
-    SoftCopy copy;
+    std::shared_ptr<ImageSurface> source;
+    SoftPendingReads* reads;  // source's hook
+    SurfaceCopy copy;
   };
   struct Draw {
     std::vector<SoftTriangle> triangles;

@@ -24,7 +24,7 @@ HRESULT SoftDevice::Create(SoftRenderWindow* window, Size backBufferSize, const 
   }
   auto created = std::make_shared<SoftDevice>(window, options.threads);
   created->refusedTextureFormats_ = options.refusedTextureFormats;
-  created->backBuffer_ = SoftSurface::CreateBackBuffer(backBufferSize, created->id_);
+  created->backBuffer_ = SoftBackBuffer::Create(backBufferSize);
   if (!created->backBuffer_) return E_OUTOFMEMORY;
   created->commands_ = std::make_unique<SoftCommandQueue>(created->pool_, created->backBuffer_->Pixels());
   device = std::move(created);
@@ -68,27 +68,29 @@ HRESULT SoftDevice::GetRenderTarget(std::shared_ptr<Surface>& target) {
 
 HRESULT SoftDevice::CreateImageSurface(std::uint32_t width, std::uint32_t height, PixelFormat format,
                                        std::shared_ptr<Surface>& surface) {
-  return SoftSurface::CreateImage(width, height, format, surface);
+  return ImageSurface::Create(width, height, format, std::make_unique<SoftPendingReads>(), surface);
 }
 
 HRESULT SoftDevice::CopyRects(Surface* source, const Rect* sourceRects, std::uint32_t count, Surface* destination,
                               const Point* destinationPoints) {
-  SoftSurface* from = nullptr;
-  SoftSurface* to = nullptr;
-  const HRESULT hr = CheckCopyRects(id_, source, sourceRects, count, destination, destinationPoints, from, to, copies_);
+  ImageSurface* fromImage = nullptr;
+  ImageSurface* toImage = nullptr;
+  const HRESULT hr =
+      CheckCopyRects(*backBuffer_, source, sourceRects, count, destination, destinationPoints, fromImage, toImage, copies_);
   if (Failed(hr)) return hr;
-  if (to == backBuffer_.get()) {
-    for (const SoftCopy& copy : copies_) commands_->RecordCopy(*from, copy);
+  if (!toImage) {
+    for (const SurfaceCopy& copy : copies_) commands_->RecordCopy(*fromImage, copy);
     return S_OK;
   }
   // A read-back needs only the bands it reads; an image a recorded copy reads keeps its
   // pixels until that copy has run.
-  if (from == backBuffer_.get()) {
-    for (const SoftCopy& copy : copies_) commands_->RunRows(copy.from.top, copy.from.bottom);
+  if (!fromImage) {
+    for (const SurfaceCopy& copy : copies_) commands_->RunRows(copy.from.top, copy.from.bottom);
   }
-  to->RunPendingReads();
-  const auto allRows = static_cast<std::int32_t>(to->Pixels().Desc().height);
-  for (const SoftCopy& copy : copies_) CopyRows(from->Pixels(), to->Pixels(), copy, 0, allRows);
+  PixelStore& to = toImage->PixelsToOverwrite();
+  const PixelStore& from = fromImage ? fromImage->Pixels() : backBuffer_->Pixels();
+  const auto allRows = static_cast<std::int32_t>(to.Desc().height);
+  for (const SurfaceCopy& copy : copies_) CopySurfaceRows(from, to, copy, 0, allRows);
   return S_OK;
 }
 

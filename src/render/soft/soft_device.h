@@ -68,14 +68,14 @@ class SoftDevice final : public FixedFunctionState {
 
   const std::uint64_t id_;  // marks the resources this device made
   SoftRenderWindow* window_;
-  std::shared_ptr<SoftSurface> backBuffer_;
+  std::shared_ptr<SoftBackBuffer> backBuffer_;
   std::set<PixelFormat> refusedTextureFormats_;
   BandPool pool_;
 
   std::shared_ptr<SoftTexture> texture_;
   std::shared_ptr<SoftVertexBuffer> stream_;
   std::shared_ptr<SoftIndexBuffer> indices_;
-  std::vector<SoftCopy> copies_;  // kept between copies for its capacity
+  std::vector<SurfaceCopy> copies_;  // kept between copies for its capacity
   std::unique_ptr<SoftCommandQueue> commands_;  // last: gone before the pool it runs on
 };
 

@@ -3,11 +3,14 @@
 #pragma once
 #include <vector>
 
+#include "render/image_surface.h"
+
 namespace halvarn {
 
 class SoftCommandQueue;
 
-class SoftPendingReads {
+// Its image surfaces carry one as their hook; its textures are one.
+class SoftPendingReads : public PendingReads {
  public:
   // Called by a queue when it records a command that reads this resource, and when its
   // commands have run or been dropped. More than one device may read an image surface.
@@ -16,11 +19,7 @@ class SoftPendingReads {
 
   // Runs every recorded command that reads this resource (and, to keep their order, every
   // command recorded before them on the same device). Called before the pixels change.
-  void RunPendingReads();
-
- protected:
-  SoftPendingReads() = default;
-  ~SoftPendingReads() = default;
+  void RunPendingReads() override;
 
  private:
   std::vector<SoftCommandQueue*> readers_;  // almost always none or one

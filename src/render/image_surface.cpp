@@ -1,13 +1,14 @@
-// An image surface in processor memory.
-#include "render/gl/image_surface.h"
+// Image surfaces: making them, their description, locks, and the pending reads before a change.
+#include "render/image_surface.h"
 
 namespace halvarn {
 
 HRESULT ImageSurface::Create(std::uint32_t width, std::uint32_t height, PixelFormat format,
-                             std::shared_ptr<Surface>& surface) {
+                             std::unique_ptr<PendingReads> pendingReads, std::shared_ptr<Surface>& surface) {
   auto created = std::make_shared<ImageSurface>();
   const HRESULT hr = created->pixels_.Allocate(width, height, format);
   if (Failed(hr)) return hr;
+  created->pendingReads_ = std::move(pendingReads);
   surface = std::move(created);
   return S_OK;
 }
@@ -18,9 +19,17 @@ HRESULT ImageSurface::GetDesc(SurfaceDesc& desc) {
 }
 
 HRESULT ImageSurface::LockRect(LockedRect& locked, const Rect* rect, std::uint32_t flags) {
+  // A second lock is refused below without running anything.
+  if (pendingReads_ && (flags & kLockReadOnly) == 0 && !pixels_.IsLocked()) pendingReads_->RunPendingReads();
   return pixels_.Lock(locked, rect, flags);
 }
 
 HRESULT ImageSurface::UnlockRect() { return pixels_.Unlock(); }
+
+PixelStore& ImageSurface::PixelsToOverwrite() {
+  if (pendingReads_) pendingReads_->RunPendingReads();
+  pixels_.MarkChanged();
+  return pixels_;
+}
 
 }  // namespace halvarn
