@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gl_test_support.h"
+#include "render/image_surface.h"
 
 namespace halvarn::test {
 namespace {
@@ -205,6 +206,14 @@ TEST(ImageSurfaces, BadArgumentsFail) {
   EXPECT_LT(device->CopyRects(image.get(), nullptr, 0, image.get(), nullptr), 0);        // onto itself
   EXPECT_LT(device->CopyRects(backBuffer.get(), nullptr, 0, backBuffer.get(), nullptr), 0);
   EXPECT_LT(device->CopyRects(image.get(), nullptr, 0, otherBackBuffer.get(), nullptr), 0);
+  // An image surface carrying a device's pending reads is the software device's, not this one's.
+  struct NoReads final : PendingReads {
+    void RunPendingReads() override {}
+  };
+  std::shared_ptr<Surface> softImage;
+  ASSERT_EQ(ImageSurface::Create(16, 16, PixelFormat::X8R8G8B8, std::make_unique<NoReads>(), softImage), S_OK);
+  EXPECT_LT(device->CopyRects(softImage.get(), nullptr, 0, backBuffer.get(), nullptr), 0);
+  EXPECT_LT(device->CopyRects(backBuffer.get(), nullptr, 0, softImage.get(), nullptr), 0);
 
   LockedRect locked;
   EXPECT_LT(backBuffer->LockRect(locked, nullptr, 0), 0);

@@ -9,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "render/image_surface.h"
 #include "render/soft/soft_graphics_system.h"
 #include "render/soft/soft_render_window.h"
 
@@ -220,6 +221,12 @@ TEST_F(SoftDeviceTest, CopiesAreByteExactAndCheckedLikeTheOpenGlDevices) {
   EXPECT_EQ(device->CopyRects(target.get(), &outside, 1, small.get(), &origin), E_INVALIDCALL);
   EXPECT_EQ(device->CopyRects(target.get(), nullptr, 0, wrongFormat.get(), nullptr), E_INVALIDCALL);
   EXPECT_EQ(device->CopyRects(target.get(), nullptr, 0, target.get(), nullptr), E_INVALIDCALL);
+  // An image surface without this device's pending reads (the OpenGL device's kind) would
+  // change under the copies recorded from it.
+  std::shared_ptr<Surface> unhooked;
+  ASSERT_EQ(ImageSurface::Create(8, 6, PixelFormat::X8R8G8B8, nullptr, unhooked), S_OK);
+  EXPECT_EQ(device->CopyRects(unhooked.get(), nullptr, 0, target.get(), nullptr), E_INVALIDCALL);
+  EXPECT_EQ(device->CopyRects(target.get(), nullptr, 0, unhooked.get(), nullptr), E_INVALIDCALL);
   ASSERT_EQ(small->LockRect(locked, nullptr, kLockReadOnly), S_OK);
   EXPECT_EQ(device->CopyRects(target.get(), &inside, 1, small.get(), &origin), E_INVALIDCALL) << "while locked";
   std::uint32_t corner;
