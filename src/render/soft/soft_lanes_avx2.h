@@ -25,6 +25,7 @@ inline __m256i PackBytes(__m256i low, __m256i high) { return _mm256_packus_epi16
 inline __m256i Add16(__m256i a, __m256i b) { return _mm256_add_epi16(a, b); }
 inline __m256i Sub16(__m256i a, __m256i b) { return _mm256_sub_epi16(a, b); }
 inline __m256i Multiply16Low(__m256i a, __m256i b) { return _mm256_mullo_epi16(a, b); }
+inline __m256i MultiplyHigh16(__m256i a, __m256i b) { return _mm256_mulhi_epu16(a, b); }
 inline __m256i Sub32(__m256i a, __m256i b) { return _mm256_sub_epi32(a, b); }
 template <int bits> __m256i ShiftRight16(__m256i a) { return _mm256_srli_epi16(a, bits); }
 template <int bits> __m256i ShiftRight32(__m256i a) { return _mm256_srli_epi32(a, bits); }

@@ -27,6 +27,8 @@ inline __m128i PackBytes(__m128i low, __m128i high) { return _mm_packus_epi16(lo
 inline __m128i Add16(__m128i a, __m128i b) { return _mm_add_epi16(a, b); }
 inline __m128i Sub16(__m128i a, __m128i b) { return _mm_sub_epi16(a, b); }
 inline __m128i Multiply16Low(__m128i a, __m128i b) { return _mm_mullo_epi16(a, b); }
+// The high 16 bits of unsigned 16-bit products.
+inline __m128i MultiplyHigh16(__m128i a, __m128i b) { return _mm_mulhi_epu16(a, b); }
 inline __m128i Sub32(__m128i a, __m128i b) { return _mm_sub_epi32(a, b); }
 template <int bits> __m128i ShiftRight16(__m128i a) { return _mm_srli_epi16(a, bits); }
 template <int bits> __m128i ShiftRight32(__m128i a) { return _mm_srli_epi32(a, bits); }

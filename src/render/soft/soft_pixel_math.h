@@ -30,10 +30,10 @@ template <class V> V MixPixels(V left, V right, V weights) {
                    Lerp16(UnpackHigh8(left, zero), UnpackHigh8(right, zero), high));
 }
 
-// x / 255 rounded, exact for 16-bit channels of 0..65025.
+// x / 255 rounded, exact for 16-bit channels of 0..65025: with r = x + 128, the high half of
+// r × 257 is (r + r / 256) / 256 rounded down, and as r is whole, so is (r + (r >> 8)) >> 8.
 template <class V> V DivideBy255(V x) {
-  const V rounded = Add16(x, Splat16<V>(128));
-  return ShiftRight16<8>(Add16(rounded, ShiftRight16<8>(rounded)));
+  return MultiplyHigh16(Add16(x, Splat16<V>(128)), Splat16<V>(257));
 }
 
 // a × b / 255 rounded, in 16-bit channels of 0..255.

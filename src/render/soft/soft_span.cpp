@@ -421,7 +421,14 @@ struct QuadFilter {
 // with nothing weighed, otherwise.
 bool WeighOneRow(const SpanKernels& kernels, const Sampler& sampler, const std::int32_t* xs, const std::int32_t* ys, std::int32_t pixels,
                  std::int32_t lanes, BlendedRow& row) {
-  if (!std::all_of(ys + 1, ys + pixels, [ys](std::int32_t y) { return y == ys[0]; })) return false;
+  // Four at a time: most runs of the grid do lie on one row, so every position is looked at.
+  const __m128i firstY = _mm_set1_epi32(ys[0]);
+  __m128i alike = _mm_set1_epi32(-1);
+  std::int32_t pixel = 0;
+  for (; pixel + 4 <= pixels; pixel += 4) {
+    alike = _mm_and_si128(alike, _mm_cmpeq_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(ys + pixel)), firstY));
+  }
+  if (!AllSet(alike) || !std::all_of(ys + pixel, ys + pixels, [ys](std::int32_t y) { return y == ys[0]; })) return false;
   std::int32_t first = INT32_MAX, last = INT32_MIN;
   for (std::int32_t segment = 0; segment < lanes; segment += TexelWalk::kSegmentPixels) {
     const std::int32_t a = xs[segment], b = xs[std::min(segment + TexelWalk::kSegmentPixels, lanes) - 1];
