@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "render/soft/soft_lanes_sse2.h"
@@ -515,8 +516,14 @@ void ShadeSpan(const SoftShading& shading, const SoftTriangle& t, std::int32_t y
   if (flatPicture) {
     // A flat picture's 1/w is the same everywhere: one division serves all its pixels.
     const __m128 rowReciprocal = _mm_div_ps(_mm_set1_ps(1.0f), _mm_set1_ps(q.at0));
-    if (memo.triangle != &t) {
-      memo.triangle = &t;
+    const SoftColumnMemo::Source source{t.left,
+                                        t.right,
+                                        texels.width,
+                                        std::bit_cast<std::uint32_t>(u.at0),
+                                        std::bit_cast<std::uint32_t>(u.perX),
+                                        std::bit_cast<std::uint32_t>(q.at0)};
+    if (memo.source != source || memo.columns.empty()) {
+      memo.source = source;
       // Past the right bound too: the last group's spare lanes read (and never write) there.
       memo.columns.resize(static_cast<std::size_t>(t.right - t.left) + 4);
       for (std::size_t i = 0; i + 4 <= memo.columns.size(); i += 4) {
