@@ -1,5 +1,6 @@
 // The span kernels over runs of pixels (see SpanKernels), written once for registers of any
-// width: whole registers first, then the last few pixels through a padded copy.
+// width: whole registers, and the last few pixels either within the last whole register's
+// worth or, where the output is not a function of the input alone, through a padded copy.
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -24,15 +25,20 @@ template <class V> bool WeighRows(const std::uint32_t* top, const std::uint32_t*
     anyAlpha = Or(anyAlpha, mixed);
     StorePixels(out, mixed);
   };
-  std::int32_t column = 0;
-  for (; column + n <= count; column += n) weigh(top + column, bottom + column, weighed + column);
-  if (column < count) {
+  if (count >= n) {
+    for (std::int32_t column = 0; column + n <= count; column += n) {
+      weigh(top + column, bottom + column, weighed + column);
+    }
+    // The last few columns as the last whole register's worth, again weighing some of the
+    // columns before them to the same bytes.
+    if (count % n != 0) weigh(top + count - n, bottom + count - n, weighed + count - n);
+  } else {
     // Padding of alpha 0 weighs to alpha 0 and so leaves the answer as it is.
     alignas(32) std::uint32_t upper[n] = {}, lower[n] = {}, out[n];
-    std::copy(top + column, top + count, upper);
-    std::copy(bottom + column, bottom + count, lower);
+    std::copy(top, top + count, upper);
+    std::copy(bottom, bottom + count, lower);
     weigh(upper, lower, out);
-    std::copy(out, out + (count - column), weighed + column);
+    std::copy(out, out + count, weighed);
   }
   return AllSet(Equal32(ShiftRight32<24>(anyAlpha), zero));
 }
@@ -48,15 +54,17 @@ template <class V> void MixAcross(const std::uint32_t* weighed, std::int32_t fir
     LoadPairs(weighed, lefts, left, right);
     StorePixels(out, MixPixels(left, right, And(x, Splat32<V>(255))));
   };
-  std::int32_t pixel = 0;
-  for (; pixel + n <= count; pixel += n) mix(xs + pixel, sources + pixel);
-  if (pixel < count) {
+  if (count >= n) {
+    for (std::int32_t pixel = 0; pixel + n <= count; pixel += n) mix(xs + pixel, sources + pixel);
+    // The last few pixels as in WeighRows.
+    if (count % n != 0) mix(xs + count - n, sources + count - n);
+  } else {
     // Padding at the first position's column reads within the weighed columns.
     alignas(32) std::int32_t positions[n];
     alignas(32) std::uint32_t out[n];
-    std::fill(std::copy(xs + pixel, xs + count, positions), positions + n, xs[pixel]);
+    std::fill(std::copy(xs, xs + count, positions), positions + n, xs[0]);
     mix(positions, out);
-    std::copy(out, out + (count - pixel), sources + pixel);
+    std::copy(out, out + count, sources);
   }
 }
 
