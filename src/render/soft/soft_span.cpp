@@ -1,12 +1,18 @@
-// The span shader, four pixels at a time with SSE2. Every pixel's value comes from its
+// The span shader: texel positions and samples four pixels at a time with SSE2, the widest
+// loops through the span kernels (see SpanKernels). Every pixel's value comes from its
 // triangle, its row and its column only, through the same IEEE and integer operations on any
-// x86-64 processor, so neither bands, threads nor the machine change a result.
+// x86-64 processor, so neither bands, threads, the machine nor the kernels change a result.
 #include "render/soft/soft_span.h"
 
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+
+#include "render/soft/soft_lanes_sse2.h"
+#include "render/soft/soft_pixel_math.h"
+#include "render/soft/soft_span_kernels.h"
 
 namespace halvarn {
 
@@ -94,22 +100,6 @@ struct Sampler {
   // as 0 (the caller then leaves the target as it was).
   __m128i Linear(__m128i x, __m128i y, bool clearVanishes, SquareMemo& memo) const;
 };
-
-// Each pixel's weight in all four 16-bit channels: lanes 0-1 in the low result, 2-3 in the high.
-void SpreadWeights(__m128i weights, __m128i& low, __m128i& high) {
-  const __m128i packed = _mm_packs_epi32(weights, weights);     // w0 w1 w2 w3 w0 w1 w2 w3
-  const __m128i doubled = _mm_unpacklo_epi16(packed, packed);   // w0 w0 w1 w1 w2 w2 w3 w3
-  low = _mm_unpacklo_epi32(doubled, doubled);
-  high = _mm_unpackhi_epi32(doubled, doubled);
-}
-
-// (a × (256 - w) + b × w + 128) / 256 in 16-bit channels: at most 65408, so no lane overflows.
-__m128i Lerp16(__m128i a, __m128i b, __m128i weight) {
-  const __m128i rest = _mm_sub_epi16(_mm_set1_epi16(256), weight);
-  const __m128i sum = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, rest), _mm_mullo_epi16(b, weight)),
-                                    _mm_set1_epi16(128));
-  return _mm_srli_epi16(sum, 8);
-}
 
 // Four pixels' bilinear values from their corners (top left, top right, bottom left, bottom
 // right) in 16-bit channels, pixels 0-1 in the low registers and 2-3 in the high ones: down
@@ -226,111 +216,26 @@ class BlendedRow {
   static constexpr std::int32_t kLargestSpan = 72;  // columns
 
   // Columns [first, last] of rows top and bottom, at most kLargestSpan of them.
-  void Weigh(const std::uint32_t* top, const std::uint32_t* bottom, std::int32_t first, std::int32_t last,
-             std::int32_t rowWeight) {
+  void Weigh(const SpanKernels& kernels, const std::uint32_t* top, const std::uint32_t* bottom, std::int32_t first,
+             std::int32_t last, std::int32_t rowWeight) {
     first_ = first;
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i weight = _mm_set1_epi16(static_cast<short>(rowWeight));
-    __m128i anyAlpha = zero;
-    std::int32_t column = first;
-    const auto keep = [&anyAlpha](__m128i blended) {
-      anyAlpha = _mm_or_si128(anyAlpha, blended);
-      return blended;
-    };
-    for (; column + 4 <= last + 1; column += 4) {
-      const __m128i upper = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + column));
-      const __m128i lower = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + column));
-      const __m128i low = Lerp16(_mm_unpacklo_epi8(upper, zero), _mm_unpacklo_epi8(lower, zero), weight);
-      const __m128i high = Lerp16(_mm_unpackhi_epi8(upper, zero), _mm_unpackhi_epi8(lower, zero), weight);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(columns_ + (column - first)), keep(_mm_packus_epi16(low, high)));
-    }
-    for (; column <= last; ++column) {
-      const __m128i upper = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(top[column])), zero);
-      const __m128i lower = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(bottom[column])), zero);
-      const __m128i blended = _mm_packus_epi16(Lerp16(upper, lower, weight), zero);
-      columns_[column - first] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(keep(blended)));
-    }
-    clear_ = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(anyAlpha, 24), zero)) == 0xFFFF;
+    clear_ = kernels.weighRows(top + first, bottom + first, last - first + 1, rowWeight, columns_);
   }
 
   // Every weighed column has alpha 0, so every mix of them too: (0 × (256 - w) + 0 × w + 128) / 256.
   bool Clear() const { return clear_; }
 
-  // Four pixels at positions xs in 1/256 texel (centres at + 128), all within the weighed
+  // count pixels at positions xs in 1/256 texel (centres at + 128), all within the weighed
   // columns with their right neighbours.
-  __m128i Across(__m128i xs) const {
-    const __m128i x = _mm_sub_epi32(xs, _mm_set1_epi32(128));
-    alignas(16) std::int32_t lefts[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lefts), _mm_sub_epi32(_mm_srai_epi32(x, 8), _mm_set1_epi32(first_)));
-    const auto pair = [this](std::int32_t column) {
-      return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(columns_ + column));
-    };
-    // Pairs (left, right) of pixels 0 1 and 2 3, then the left texels of all four and the right ones.
-    const __m128 first = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(lefts[0]), pair(lefts[1])));
-    const __m128 second = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(lefts[2]), pair(lefts[3])));
-    const __m128i left = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
-    const __m128i right = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
-    const __m128i zero = _mm_setzero_si128();
-    __m128i low, high;
-    SpreadWeights(_mm_and_si128(x, _mm_set1_epi32(255)), low, high);
-    return _mm_packus_epi16(Lerp16(_mm_unpacklo_epi8(left, zero), _mm_unpacklo_epi8(right, zero), low),
-                            Lerp16(_mm_unpackhi_epi8(left, zero), _mm_unpackhi_epi8(right, zero), high));
+  void Across(const SpanKernels& kernels, const std::int32_t* xs, std::int32_t count, std::uint32_t* sources) const {
+    kernels.mixAcross(columns_, first_, xs, count, sources);
   }
 
  private:
   std::int32_t first_ = 0;
   bool clear_ = false;
-  alignas(16) std::uint32_t columns_[kLargestSpan + 4];
+  alignas(32) std::uint32_t columns_[kLargestSpan];
 };
-
-// x / 255 rounded, exact for 16-bit channels of 0..65025.
-__m128i DivideBy255(__m128i x) {
-  const __m128i rounded = _mm_add_epi16(x, _mm_set1_epi16(128));
-  return _mm_srli_epi16(_mm_add_epi16(rounded, _mm_srli_epi16(rounded, 8)), 8);
-}
-
-// a × b / 255 rounded, in 16-bit channels of 0..255.
-__m128i Multiply16(__m128i a, __m128i b) { return DivideBy255(_mm_mullo_epi16(a, b)); }
-
-__m128i Modulate(__m128i texels, __m128i colours) {
-  // White but for alpha (the glare's colour): colour bytes times 255/255 stay as they are, so
-  // only the alphas are multiplied, in the low 16 bits of 32-bit lanes.
-  const __m128i colourBytes = _mm_set1_epi32(0x00FFFFFF);
-  if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(colours, colourBytes), colourBytes)) == 0xFFFF) {
-    const __m128i alphas = Multiply16(_mm_srli_epi32(texels, 24), _mm_srli_epi32(colours, 24));
-    return _mm_or_si128(_mm_and_si128(texels, colourBytes), _mm_slli_epi32(alphas, 24));
-  }
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i low = Multiply16(_mm_unpacklo_epi8(texels, zero), _mm_unpacklo_epi8(colours, zero));
-  const __m128i high = Multiply16(_mm_unpackhi_epi8(texels, zero), _mm_unpackhi_epi8(colours, zero));
-  return _mm_packus_epi16(low, high);
-}
-
-// Each pixel's alpha in all four of its 16-bit channels.
-__m128i AlphaSpread16(__m128i pixels16) {
-  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(pixels16, 0xFF), 0xFF);
-}
-
-// Source alpha over the target, colour bytes only; the target's fourth byte stays. One
-// rounding of (s × a + t × (255 - a)) / 255: the sum is at most 65025.
-[[gnu::always_inline]] inline __m128i Blend(__m128i source, __m128i target) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i full = _mm_set1_epi16(255);
-  const auto half = [&](__m128i s, __m128i t) {
-    const __m128i alpha = AlphaSpread16(s);
-    return DivideBy255(
-        _mm_add_epi16(_mm_mullo_epi16(s, alpha), _mm_mullo_epi16(t, _mm_sub_epi16(full, alpha))));
-  };
-  const __m128i blended = _mm_packus_epi16(half(_mm_unpacklo_epi8(source, zero), _mm_unpacklo_epi8(target, zero)),
-                                           half(_mm_unpackhi_epi8(source, zero), _mm_unpackhi_epi8(target, zero)));
-  const __m128i keep = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-  return _mm_or_si128(_mm_andnot_si128(keep, blended), _mm_and_si128(keep, target));
-}
-
-__m128i Replace(__m128i source, __m128i target) {
-  const __m128i keep = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-  return _mm_or_si128(_mm_andnot_si128(keep, source), _mm_and_si128(keep, target));
-}
 
 // An attribute over w along the row: value at column 0's centre and step per column.
 struct RowPlane {
@@ -515,9 +420,16 @@ struct QuadFilter {
 // positions are linear within each segment of the walk, so its ends bound its columns; lanes
 // past the pixels (the last group's spare ones) are bounded too, as Across reads them. False,
 // with nothing weighed, otherwise.
-bool WeighOneRow(const Sampler& sampler, const std::int32_t* xs, const std::int32_t* ys, std::int32_t pixels,
+bool WeighOneRow(const SpanKernels& kernels, const Sampler& sampler, const std::int32_t* xs, const std::int32_t* ys, std::int32_t pixels,
                  std::int32_t lanes, BlendedRow& row) {
-  if (!std::all_of(ys + 1, ys + pixels, [ys](std::int32_t y) { return y == ys[0]; })) return false;
+  // Four at a time: most runs of the grid do lie on one row, so every position is looked at.
+  const __m128i firstY = _mm_set1_epi32(ys[0]);
+  __m128i alike = _mm_set1_epi32(-1);
+  std::int32_t pixel = 0;
+  for (; pixel + 4 <= pixels; pixel += 4) {
+    alike = _mm_and_si128(alike, _mm_cmpeq_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(ys + pixel)), firstY));
+  }
+  if (!AllSet(alike) || !std::all_of(ys + pixel, ys + pixels, [ys](std::int32_t y) { return y == ys[0]; })) return false;
   std::int32_t first = INT32_MAX, last = INT32_MIN;
   for (std::int32_t segment = 0; segment < lanes; segment += TexelWalk::kSegmentPixels) {
     const std::int32_t a = xs[segment], b = xs[std::min(segment + TexelWalk::kSegmentPixels, lanes) - 1];
@@ -531,14 +443,13 @@ bool WeighOneRow(const Sampler& sampler, const std::int32_t* xs, const std::int3
   const __m128i y0 = _mm_set1_epi32(y >> 8);
   const std::int32_t top = _mm_cvtsi128_si32(sampler.wrapY(y0));
   const std::int32_t bottom = _mm_cvtsi128_si32(sampler.wrapY(_mm_add_epi32(y0, _mm_set1_epi32(1))));
-  row.Weigh(sampler.texels + std::ptrdiff_t{top} * sampler.pitch,
+  row.Weigh(kernels, sampler.texels + std::ptrdiff_t{top} * sampler.pitch,
             sampler.texels + std::ptrdiff_t{bottom} * sampler.pitch, first, last, y & 255);
   return true;
 }
 
-// The colour of four pixels from the triangle's colour planes, rounded to bytes.
+// The colour of four pixels from the triangle's colour planes (not a flat colour), rounded to bytes.
 __m128i ColoursAt(const SoftTriangle& t, double centreY, __m128 x, __m128 q) {
-  if (t.flatColour) return _mm_set1_epi32(static_cast<int>(t.flat));
   __m128i colours = _mm_setzero_si128();
   for (int channel = 0; channel < 4; ++channel) {
     const __m128 value = _mm_div_ps(InRow(t.colour[channel], centreY).At(x), q);
@@ -592,7 +503,6 @@ void ShadeSpan(const SoftShading& shading, const SoftTriangle& t, std::int32_t y
                         Wrap(std::max(texels.height, 1)),
                         _mm_set1_ps(static_cast<float>(texels.width)),
                         _mm_set1_ps(static_cast<float>(texels.height))};
-  const bool white = t.flatColour && t.flat == 0xFFFFFFFFu;
   // Source alpha 0 leaves the target exactly as it was: a glare faded out draws nothing.
   if (shading.blend && t.flatColour && (t.flat >> 24) == 0) return;
   const __m128 steps = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f);
@@ -606,8 +516,14 @@ void ShadeSpan(const SoftShading& shading, const SoftTriangle& t, std::int32_t y
   if (flatPicture) {
     // A flat picture's 1/w is the same everywhere: one division serves all its pixels.
     const __m128 rowReciprocal = _mm_div_ps(_mm_set1_ps(1.0f), _mm_set1_ps(q.at0));
-    if (memo.triangle != &t) {
-      memo.triangle = &t;
+    const SoftColumnMemo::Source source{t.left,
+                                        t.right,
+                                        texels.width,
+                                        std::bit_cast<std::uint32_t>(u.at0),
+                                        std::bit_cast<std::uint32_t>(u.perX),
+                                        std::bit_cast<std::uint32_t>(q.at0)};
+    if (memo.source != source || memo.columns.empty()) {
+      memo.source = source;
       // Past the right bound too: the last group's spare lanes read (and never write) there.
       memo.columns.resize(static_cast<std::size_t>(t.right - t.left) + 4);
       for (std::size_t i = 0; i + 4 <= memo.columns.size(); i += 4) {
@@ -644,19 +560,27 @@ void ShadeSpan(const SoftShading& shading, const SoftTriangle& t, std::int32_t y
     }
   }
 
+  const SpanKernels& kernels = SpanKernelsInUse();
+  // A flat colour is the kernels' to multiply by; the colour planes are worked out here.
+  const std::uint32_t runColour = t.flatColour ? t.flat : 0xFFFFFFFFu;
+  // With unit steps, pixel x shows texel x - t.left of the row from the memo's first column on:
+  // the texels are the sources as they lie (the glare).
+  if (flatPicture && memo.unitSteps && t.flatColour) {
+    const std::uint32_t* pictureTexels = texels.texels +
+                                         std::ptrdiff_t{_mm_cvtsi128_si32(pictureRow)} * texels.pitchTexels +
+                                         memo.columns[0] - t.left;
+    if (begin < end) kernels.writeRun(pictureTexels + begin, runColour, shading.blend, end - begin, target + begin);
+    return;
+  }
+
   TexelWalk walk(q, u, v, std::max(texels.width, 1), std::max(texels.height, 1), begin, end);
   SquareMemo squareMemo;
-  // With unit steps, pixel x shows texel pictureTexels[x] of the row: four in one load.
-  const std::uint32_t* pictureTexels = nullptr;
-  if (flatPicture && memo.unitSteps) {
-    pictureTexels = texels.texels + std::ptrdiff_t{_mm_cvtsi128_si32(pictureRow)} * texels.pitchTexels +
-                    memo.columns[0] - t.left;
-  }
   // Positions run by run: a run whose pixels share one texel row (the cloud grid's rows) and are
   // all magnified weighs that row pair once (see BlendedRow).
   constexpr std::int32_t kRunPixels = 64;  // whole segments of the walk
   static_assert(kRunPixels % TexelWalk::kSegmentPixels == 0);
   alignas(16) std::int32_t runXs[kRunPixels], runYs[kRunPixels];
+  alignas(16) std::uint32_t sources[kRunPixels];
   BlendedRow blendedRow;
   // A span of a triangle that is minified somewhere (the grid toward the horizon) is mostly
   // magnified throughout itself: then no quad needs its own test. The bound covers the span's
@@ -683,67 +607,48 @@ void ShadeSpan(const SoftShading& shading, const SoftTriangle& t, std::int32_t y
         _mm_store_si128(reinterpret_cast<__m128i*>(runXs + i), us);
         _mm_store_si128(reinterpret_cast<__m128i*>(runYs + i), vs);
       }
-      oneRow = magnified && WeighOneRow(sampler, runXs, runYs, runEnd - run, lanes, blendedRow);
+      oneRow = magnified && WeighOneRow(kernels, sampler, runXs, runYs, runEnd - run, lanes, blendedRow);
       // Clear texels only: a blend leaves the target as it was.
       if (oneRow && shading.blend && blendedRow.Clear()) continue;
     }
-    for (std::int32_t x = run; x < runEnd; x += 4) {
-      const std::int32_t lane = x - run;
-      const __m128i columns = _mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 2, 3));
-      const std::int32_t count = std::min(4, end - x);
-      __m128i source = _mm_set1_epi32(-1);
-      if (pictureTexels && count == 4) {
-        source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pictureTexels + x));
-      } else if (flatPicture) {
-        source = sampler.FetchWrapped(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(&memo.columns[static_cast<std::size_t>(x - t.left)])),
-            pictureRow);
-      } else if (oneRow) {
-        source = blendedRow.Across(_mm_load_si128(reinterpret_cast<const __m128i*>(runXs + lane)));
-      } else if (textured) {
-        const __m128i us = _mm_load_si128(reinterpret_cast<const __m128i*>(runXs + lane));
-        const __m128i vs = _mm_load_si128(reinterpret_cast<const __m128i*>(runYs + lane));
-        int minified = 0xF;
-        if (shading.linearMagnification && !magnified) {
-          minified = _mm_movemask_ps(filter.Minified(_mm_cvtepi32_ps(_mm_and_si128(columns, evenMask))));
-        } else if (shading.linearMagnification) {
-          minified = 0;
+    if (oneRow) {
+      blendedRow.Across(kernels, runXs, runEnd - run, sources);
+    } else {
+      for (std::int32_t x = run; x < runEnd; x += 4) {
+        const std::int32_t lane = x - run;
+        const __m128i columns = _mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 2, 3));
+        __m128i source = _mm_set1_epi32(-1);
+        if (flatPicture) {
+          source = sampler.FetchWrapped(
+              _mm_loadu_si128(reinterpret_cast<const __m128i*>(&memo.columns[static_cast<std::size_t>(x - t.left)])),
+              pictureRow);
+        } else if (textured) {
+          const __m128i us = _mm_load_si128(reinterpret_cast<const __m128i*>(runXs + lane));
+          const __m128i vs = _mm_load_si128(reinterpret_cast<const __m128i*>(runYs + lane));
+          int minified = 0xF;
+          if (shading.linearMagnification && !magnified) {
+            minified = _mm_movemask_ps(filter.Minified(_mm_cvtepi32_ps(_mm_and_si128(columns, evenMask))));
+          } else if (shading.linearMagnification) {
+            minified = 0;
+          }
+          if (minified == 0xF) {
+            source = sampler.Point(us, vs);
+          } else if (minified == 0) {
+            source = sampler.Linear(us, vs, shading.blend, squareMemo);
+          } else {
+            const __m128i pick = _mm_castps_si128(filter.Minified(_mm_cvtepi32_ps(_mm_and_si128(columns, evenMask))));
+            source = _mm_or_si128(_mm_and_si128(pick, sampler.Point(us, vs)),
+                                  _mm_andnot_si128(pick, sampler.Linear(us, vs, false, squareMemo)));
+          }
         }
-        if (minified == 0xF) {
-          source = sampler.Point(us, vs);
-        } else if (minified == 0) {
-          source = sampler.Linear(us, vs, shading.blend, squareMemo);
-        } else {
-          const __m128i pick = _mm_castps_si128(filter.Minified(_mm_cvtepi32_ps(_mm_and_si128(columns, evenMask))));
-          source = _mm_or_si128(_mm_and_si128(pick, sampler.Point(us, vs)),
-                                _mm_andnot_si128(pick, sampler.Linear(us, vs, false, squareMemo)));
+        if (!t.flatColour) {
+          const __m128 xs = _mm_add_ps(_mm_set1_ps(static_cast<float>(x)), steps);
+          source = Modulate(source, ColoursAt(t, centreY, xs, q.At(xs)));
         }
-      }
-      if (!white) {
-        const __m128 xs = _mm_add_ps(_mm_set1_ps(static_cast<float>(x)), steps);
-        source = Modulate(source, ColoursAt(t, centreY, xs, q.At(xs)));
-      }
-
-      // Four clear texels (the sky between clouds) leave the target as it was.
-      const bool clear =
-          _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(source, 24), _mm_setzero_si128())) == 0xFFFF;
-      if (shading.blend && clear) continue;
-      // Four opaque ones (the heart of a cloud) replace it: the blend would give the same bytes.
-      const bool opaque =
-          _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(source, 24), _mm_set1_epi32(255))) == 0xFFFF;
-      const bool blend = shading.blend && !opaque;
-      if (count == 4) {
-        auto* at = reinterpret_cast<__m128i*>(target + x);
-        const __m128i old = _mm_loadu_si128(at);
-        _mm_storeu_si128(at, blend ? Blend(source, old) : Replace(source, old));
-      } else {
-        alignas(16) std::uint32_t pixels[4] = {};
-        std::copy(target + x, target + x + count, pixels);
-        const __m128i old = _mm_load_si128(reinterpret_cast<const __m128i*>(pixels));
-        _mm_store_si128(reinterpret_cast<__m128i*>(pixels), blend ? Blend(source, old) : Replace(source, old));
-        std::copy(pixels, pixels + count, target + x);
+        _mm_store_si128(reinterpret_cast<__m128i*>(sources + lane), source);
       }
     }
+    kernels.writeRun(sources, runColour, shading.blend, runEnd - run, target + run);
   }
 }
 

@@ -21,7 +21,14 @@ bool MagnifiedThroughout(const SoftTriangle& triangle, std::int32_t textureWidth
 
 // What one band keeps from row to row: a flat picture's texel columns (see ShadeSpan).
 struct SoftColumnMemo {
-  const SoftTriangle* triangle = nullptr;
+  // What the columns follow from: the triangle's bounds, the bits of u and 1/w along its rows,
+  // the texture's width. The two triangles of a quad share them, and so the columns.
+  struct Source {
+    std::int32_t left = 0, right = -1, textureWidth = 0;
+    std::uint32_t uAt0 = 0, uPerX = 0, q = 0;
+    bool operator==(const Source&) const = default;
+  };
+  Source source;
   std::vector<std::int32_t> columns;  // from the triangle's left bound
   bool ascending = false;             // columns never fall from left to right (no wrap)
   bool unitSteps = false;             // each column the one before plus 1: a picture at the view's size

@@ -1,5 +1,6 @@
 // Whole frames of the real frame chain on the software device, off screen: pinned bytes at
-// several view sizes, and the same bytes whatever the number of drawing threads.
+// several view sizes, and the same bytes whatever the number of drawing threads or the span
+// kernels' instruction set.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "render/running_saver.h"
 #include "render/scene_resources.h"
 #include "render/soft/soft_graphics_system.h"
+#include "render/soft/soft_span_kernels.h"
 #include "scene_fixture.h"
 #include "settings/settings_store.h"
 
@@ -89,6 +91,27 @@ TEST_F(SoftFrames, OneThreadDrawsTheSameBytesAsSeveral) {
   RunningSaver fresh(settings);
   Install(3);
   EXPECT_EQ(CrcsAfter(fresh, {333, 211}, {2}), alone);
+}
+
+// The AVX2 span kernels draw SSE2's bytes: the grid at every texture size and the glare over
+// it (where the sun shows), in an odd view size whose spans end in part registers.
+TEST_F(SoftFrames, Avx2KernelsDrawTheSameBytesAsSse2) {
+  const SoftSimd inUse = SoftSimdInUse();
+  if (!UseSoftSimd(SoftSimd::kAvx2)) GTEST_SKIP() << "this processor has no AVX2";
+  bool glareDrawn = false;
+  for (const char* textureSize : {"128", "256", "512", "1024"}) {
+    SCOPED_TRACE(textureSize);
+    ASSERT_TRUE(UseSoftSimd(SoftSimd::kAvx2));
+    RunningSaver wide(settings);
+    Install(1, textureSize);
+    const std::vector<std::uint32_t> wideCrcs = CrcsAfter(wide, {333, 211}, {1, 4});
+    glareDrawn = glareDrawn || wide.glareAlpha > 0;
+    ASSERT_TRUE(UseSoftSimd(SoftSimd::kSse2));
+    RunningSaver narrow(settings);
+    EXPECT_EQ(CrcsAfter(narrow, {333, 211}, {1, 4}), wideCrcs);
+  }
+  UseSoftSimd(inUse);
+  EXPECT_TRUE(glareDrawn);
 }
 
 }  // namespace

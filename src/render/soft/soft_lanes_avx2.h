@@ -1,0 +1,52 @@
+// Whole-register operations on eight 32-bit pixels (AVX2), under the names the shared pixel
+// arithmetic calls. AVX2's byte and 16-bit unpacks and packs work within each 128-bit half, so
+// unpacking and packing again keeps the pixels in order, as with SSE2. Include only where AVX2
+// code is being built (see soft_span_avx2.cpp).
+#pragma once
+#include <immintrin.h>
+
+#include "render/soft/soft_lanes_sse2.h"
+
+namespace halvarn {
+namespace {  // see soft_lanes_sse2.h
+
+template <> inline __m256i Splat32<__m256i>(std::uint32_t value) { return _mm256_set1_epi32(static_cast<int>(value)); }
+template <> inline __m256i Splat16<__m256i>(std::int16_t value) { return _mm256_set1_epi16(value); }
+template <> inline __m256i LoadPixels<__m256i>(const void* at) {
+  return _mm256_loadu_si256(static_cast<const __m256i*>(at));
+}
+inline void StorePixels(void* at, __m256i pixels) { _mm256_storeu_si256(static_cast<__m256i*>(at), pixels); }
+
+inline __m256i UnpackLow8(__m256i a, __m256i b) { return _mm256_unpacklo_epi8(a, b); }
+inline __m256i UnpackHigh8(__m256i a, __m256i b) { return _mm256_unpackhi_epi8(a, b); }
+inline __m256i UnpackLow32(__m256i a, __m256i b) { return _mm256_unpacklo_epi32(a, b); }
+inline __m256i UnpackHigh32(__m256i a, __m256i b) { return _mm256_unpackhi_epi32(a, b); }
+inline __m256i PackBytes(__m256i low, __m256i high) { return _mm256_packus_epi16(low, high); }
+inline __m256i Add16(__m256i a, __m256i b) { return _mm256_add_epi16(a, b); }
+inline __m256i Sub16(__m256i a, __m256i b) { return _mm256_sub_epi16(a, b); }
+inline __m256i Multiply16Low(__m256i a, __m256i b) { return _mm256_mullo_epi16(a, b); }
+inline __m256i MultiplyHigh16(__m256i a, __m256i b) { return _mm256_mulhi_epu16(a, b); }
+inline __m256i Sub32(__m256i a, __m256i b) { return _mm256_sub_epi32(a, b); }
+template <int bits> __m256i ShiftRight16(__m256i a) { return _mm256_srli_epi16(a, bits); }
+template <int bits> __m256i ShiftRight32(__m256i a) { return _mm256_srli_epi32(a, bits); }
+template <int bits> __m256i ShiftRightSigned32(__m256i a) { return _mm256_srai_epi32(a, bits); }
+template <int bits> __m256i ShiftLeft32(__m256i a) { return _mm256_slli_epi32(a, bits); }
+inline __m256i And(__m256i a, __m256i b) { return _mm256_and_si256(a, b); }
+inline __m256i Or(__m256i a, __m256i b) { return _mm256_or_si256(a, b); }
+inline __m256i AndNot(__m256i a, __m256i b) { return _mm256_andnot_si256(a, b); }
+inline __m256i Equal32(__m256i a, __m256i b) { return _mm256_cmpeq_epi32(a, b); }
+inline __m256i SpreadAlpha16(__m256i pixels16) {
+  return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(pixels16, 0xFF), 0xFF);
+}
+inline bool AllSet(__m256i mask) { return _mm256_movemask_epi8(mask) == -1; }
+
+inline void LoadPairs(const std::uint32_t* row, const std::int32_t* columns, __m256i& lefts, __m256i& rights) {
+  __m128i lowLefts, lowRights, highLefts, highRights;
+  LoadPairs(row, columns, lowLefts, lowRights);
+  LoadPairs(row, columns + 4, highLefts, highRights);
+  lefts = _mm256_setr_m128i(lowLefts, highLefts);
+  rights = _mm256_setr_m128i(lowRights, highRights);
+}
+
+}  // namespace
+}  // namespace halvarn

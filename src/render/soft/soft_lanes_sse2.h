@@ -1,0 +1,57 @@
+// Whole-register operations on four 32-bit pixels (SSE2), under the names the shared pixel arithmetic calls.
+#pragma once
+#include <emmintrin.h>
+
+#include <cstdint>
+
+namespace halvarn {
+// Internal to each file that includes it: the AVX2 kernels' file builds these with AVX2 code,
+// and no SSE2 file may be linked to that copy.
+namespace {
+
+template <class V> V Splat32(std::uint32_t value);
+template <> inline __m128i Splat32<__m128i>(std::uint32_t value) { return _mm_set1_epi32(static_cast<int>(value)); }
+template <class V> V Splat16(std::int16_t value);
+template <> inline __m128i Splat16<__m128i>(std::int16_t value) { return _mm_set1_epi16(value); }
+template <class V> V LoadPixels(const void* at);
+template <> inline __m128i LoadPixels<__m128i>(const void* at) {
+  return _mm_loadu_si128(static_cast<const __m128i*>(at));
+}
+inline void StorePixels(void* at, __m128i pixels) { _mm_storeu_si128(static_cast<__m128i*>(at), pixels); }
+
+inline __m128i UnpackLow8(__m128i a, __m128i b) { return _mm_unpacklo_epi8(a, b); }
+inline __m128i UnpackHigh8(__m128i a, __m128i b) { return _mm_unpackhi_epi8(a, b); }
+inline __m128i UnpackLow32(__m128i a, __m128i b) { return _mm_unpacklo_epi32(a, b); }
+inline __m128i UnpackHigh32(__m128i a, __m128i b) { return _mm_unpackhi_epi32(a, b); }
+inline __m128i PackBytes(__m128i low, __m128i high) { return _mm_packus_epi16(low, high); }
+inline __m128i Add16(__m128i a, __m128i b) { return _mm_add_epi16(a, b); }
+inline __m128i Sub16(__m128i a, __m128i b) { return _mm_sub_epi16(a, b); }
+inline __m128i Multiply16Low(__m128i a, __m128i b) { return _mm_mullo_epi16(a, b); }
+// The high 16 bits of unsigned 16-bit products.
+inline __m128i MultiplyHigh16(__m128i a, __m128i b) { return _mm_mulhi_epu16(a, b); }
+inline __m128i Sub32(__m128i a, __m128i b) { return _mm_sub_epi32(a, b); }
+template <int bits> __m128i ShiftRight16(__m128i a) { return _mm_srli_epi16(a, bits); }
+template <int bits> __m128i ShiftRight32(__m128i a) { return _mm_srli_epi32(a, bits); }
+template <int bits> __m128i ShiftRightSigned32(__m128i a) { return _mm_srai_epi32(a, bits); }
+template <int bits> __m128i ShiftLeft32(__m128i a) { return _mm_slli_epi32(a, bits); }
+inline __m128i And(__m128i a, __m128i b) { return _mm_and_si128(a, b); }
+inline __m128i Or(__m128i a, __m128i b) { return _mm_or_si128(a, b); }
+inline __m128i AndNot(__m128i a, __m128i b) { return _mm_andnot_si128(a, b); }
+inline __m128i Equal32(__m128i a, __m128i b) { return _mm_cmpeq_epi32(a, b); }
+// Each pixel's alpha (its fourth 16-bit channel) in all four of its channels.
+inline __m128i SpreadAlpha16(__m128i pixels16) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(pixels16, 0xFF), 0xFF); }
+inline bool AllSet(__m128i mask) { return _mm_movemask_epi8(mask) == 0xFFFF; }
+
+// The texel pairs (column, column + 1) of row at the four columns: the left texels and the right ones.
+inline void LoadPairs(const std::uint32_t* row, const std::int32_t* columns, __m128i& lefts, __m128i& rights) {
+  const auto pair = [row](std::int32_t column) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + column));
+  };
+  const __m128 first = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(columns[0]), pair(columns[1])));
+  const __m128 second = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(columns[2]), pair(columns[3])));
+  lefts = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
+  rights = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
+}  // namespace
+}  // namespace halvarn

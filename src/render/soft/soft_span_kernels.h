@@ -1,0 +1,37 @@
+// The span shader's widest loops, built once for SSE2 (every x86-64 processor) and once for
+// AVX2, the set chosen once for the process: the same bytes either way.
+#pragma once
+#include <cstdint>
+
+namespace halvarn {
+
+struct SpanKernels {
+  // Texel rows top and bottom mixed down by rowWeight (0..255, in 1/256) over columns
+  // [0, count) into weighed; true when every result has alpha 0.
+  bool (*weighRows)(const std::uint32_t* top, const std::uint32_t* bottom, std::int32_t count,
+                    std::int32_t rowWeight, std::uint32_t* weighed);
+  // count pixels at positions xs (in 1/256 texel, texel n's centre at 256 n + 128) mixed across
+  // the weighed columns, column 0 of them being texel column first; each pixel's texel and its
+  // right neighbour lie within them.
+  void (*mixAcross)(const std::uint32_t* weighed, std::int32_t first, const std::int32_t* xs, std::int32_t count,
+                    std::uint32_t* sources);
+  // count sources (B, G, R, A) times colour into target's pixels (B, G, R, X), with blend
+  // source alpha over them, otherwise in their place; the target's fourth byte stays.
+  void (*writeRun)(const std::uint32_t* sources, std::uint32_t colour, bool blend, std::int32_t count,
+                   std::uint32_t* target);
+};
+
+enum class SoftSimd { kSse2, kAvx2 };
+
+// The set in use: the widest the processor runs, unless HALVARN_SOFT_SIMD=sse2 (any case) in
+// the environment at the first call asked for SSE2.
+const SpanKernels& SpanKernelsInUse();
+SoftSimd SoftSimdInUse();
+// Switches the set in use from now on (tests comparing the sets); false, with nothing
+// changed, when the processor cannot run it.
+bool UseSoftSimd(SoftSimd simd);
+
+extern const SpanKernels kSse2SpanKernels;
+extern const SpanKernels kAvx2SpanKernels;
+
+}  // namespace halvarn

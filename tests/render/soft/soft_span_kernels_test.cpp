@@ -1,0 +1,84 @@
+// The span kernels' instruction sets against each other: the AVX2 set gives SSE2's bytes for
+// every run length (whole registers and the last few pixels), colour and blend, and writes
+// nothing past the run.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "render/soft/soft_span_kernels.h"
+
+namespace halvarn::testing {
+namespace {
+
+constexpr std::uint32_t kGuard = 0x5A5A5A5Au;
+
+class SpanKernelSets : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "this processor has no AVX2";
+  }
+
+  // Pixels of every kind a run meets: clear, opaque, half clear, in stretches of a few and singly.
+  std::vector<std::uint32_t> Pixels(std::size_t count) {
+    std::vector<std::uint32_t> pixels(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto colour = static_cast<std::uint32_t>(random_() & 0x00FFFFFFu);
+      const std::uint32_t kinds[3] = {0u, 255u, static_cast<std::uint32_t>(random_() & 255u)};
+      pixels[i] = colour | kinds[(i / 5 + random_() % 2) % 3] << 24;
+    }
+    return pixels;
+  }
+
+  std::mt19937 random_{21};
+};
+
+TEST_F(SpanKernelSets, WriteRunsAlike) {
+  for (const std::uint32_t colour : {0xFFFFFFFFu, 0x80FFFFFFu, 0x00FFFFFFu, 0xC0408020u}) {
+    for (const bool blend : {false, true}) {
+      for (std::int32_t count = 1; count <= 70; ++count) {
+        const std::vector<std::uint32_t> sources = Pixels(count), target = Pixels(count);
+        std::vector<std::uint32_t> narrow = target, wide = target;
+        narrow.push_back(kGuard);
+        wide.push_back(kGuard);
+        kSse2SpanKernels.writeRun(sources.data(), colour, blend, count, narrow.data());
+        kAvx2SpanKernels.writeRun(sources.data(), colour, blend, count, wide.data());
+        ASSERT_EQ(wide, narrow) << "colour " << std::hex << colour << std::dec << " blend " << blend << " count "
+                                << count;
+        ASSERT_EQ(wide.back(), kGuard);
+      }
+    }
+  }
+}
+
+TEST_F(SpanKernelSets, WeighAndMixAlike) {
+  for (std::int32_t count = 2; count <= 72; ++count) {
+    for (const bool clear : {false, true}) {
+      std::vector<std::uint32_t> top = Pixels(count), bottom = Pixels(count);
+      for (std::uint32_t& texel : top) texel &= clear ? 0x00FFFFFFu : 0xFFFFFFFFu;
+      for (std::uint32_t& texel : bottom) texel &= clear ? 0x00FFFFFFu : 0xFFFFFFFFu;
+      // One opaque column, last of all (in the part register), leaves a visible mix whatever the weight.
+      if (!clear) top.back() = bottom.back() = 0xFF000000u;
+      const std::int32_t rowWeight = static_cast<std::int32_t>(random_() % 256);
+      std::vector<std::uint32_t> narrow(count + 1, kGuard), wide(count + 1, kGuard);
+      const bool narrowClear = kSse2SpanKernels.weighRows(top.data(), bottom.data(), count, rowWeight, narrow.data());
+      const bool wideClear = kAvx2SpanKernels.weighRows(top.data(), bottom.data(), count, rowWeight, wide.data());
+      ASSERT_EQ(wide, narrow) << "count " << count;
+      EXPECT_EQ(narrowClear, clear) << "count " << count;
+      EXPECT_EQ(wideClear, clear) << "count " << count;
+
+      // Pixels anywhere from the first texel's centre to the last's, texel column 100 first.
+      const std::int32_t pixels = 1 + static_cast<std::int32_t>(random_() % 64);
+      std::vector<std::int32_t> xs(pixels);
+      for (std::int32_t& x : xs) x = (100 << 8) + 128 + static_cast<std::int32_t>(random_() % ((count - 1) << 8));
+      std::vector<std::uint32_t> narrowMix(pixels + 1, kGuard), wideMix(pixels + 1, kGuard);
+      kSse2SpanKernels.mixAcross(narrow.data(), 100, xs.data(), pixels, narrowMix.data());
+      kAvx2SpanKernels.mixAcross(narrow.data(), 100, xs.data(), pixels, wideMix.data());
+      ASSERT_EQ(wideMix, narrowMix) << "count " << count << " pixels " << pixels;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace halvarn::testing
