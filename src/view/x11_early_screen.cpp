@@ -51,24 +51,32 @@ std::optional<Size> EarlyConnection::PrimaryScreenSize() {
   if (!screen) return std::nullopt;
   const xcb_query_extension_reply_t* randr = xcb_get_extension_data(connection_, &xcb_randr_id);
   if (!randr || !randr->present) return Size{screen->width_in_pixels, screen->height_in_pixels};
-  // Both asked at once: one round trip. A server older than 1.5 answers the second with an
+  // All asked at once: one round trip. A server older than 1.5 answers the monitors with an
   // error, which the version reply then explains.
-  const xcb_randr_query_version_cookie_t versionCookie = xcb_randr_query_version(connection_, 1, 5);
-  const xcb_randr_get_monitors_cookie_t monitorsCookie = xcb_randr_get_monitors(connection_, screen->root, 1);
+  const auto versionCookie = xcb_randr_query_version(connection_, 1, 5);
+  const auto primaryCookie = xcb_randr_get_output_primary(connection_, screen->root);
+  const auto monitorsCookie = xcb_randr_get_monitors(connection_, screen->root, 1);
   auto version = Own(xcb_randr_query_version_reply(connection_, versionCookie, nullptr));
+  auto primary = Own(xcb_randr_get_output_primary_reply(connection_, primaryCookie, nullptr));
   xcb_generic_error_t* error = nullptr;
   auto monitors = Own(xcb_randr_get_monitors_reply(connection_, monitorsCookie, &error));
   std::free(error);
   if (!version || (version->major_version == 1 && version->minor_version < 5) || !monitors) return std::nullopt;
-  std::optional<Size> only;
-  int count = 0;
+  const xcb_randr_output_t primaryOutput = primary ? primary->output : XCB_NONE;
+  // Qt's primary screen: the monitor marked primary or showing the primary output, else the
+  // first one listed.
+  std::optional<Size> first;
   for (auto it = xcb_randr_get_monitors_monitors_iterator(monitors.get()); it.rem > 0;
        xcb_randr_monitor_info_next(&it)) {
     const Size size{it.data->width, it.data->height};
+    if (!first) first = size;
     if (it.data->primary) return size;
-    if (++count == 1) only = size;
+    const xcb_randr_output_t* outputs = xcb_randr_monitor_info_outputs(it.data);
+    for (int i = 0; i < xcb_randr_monitor_info_outputs_length(it.data); ++i) {
+      if (primaryOutput != XCB_NONE && outputs[i] == primaryOutput) return size;
+    }
   }
-  return count == 1 ? only : std::nullopt;
+  return first;
 }
 
 std::optional<Size> EarlyConnection::ChildWindowSize(std::uint32_t window) {

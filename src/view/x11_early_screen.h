@@ -24,10 +24,10 @@ class EarlyConnection {
   EarlyConnection(const EarlyConnection&) = delete;
   EarlyConnection& operator=(const EarlyConnection&) = delete;
 
-  // The primary screen's size in pixels as Qt will see it: RandR's primary monitor, or the
-  // only one; the X screen's size on a server without RandR. Nothing without a connection,
-  // with several monitors and none primary, or with a RandR older than 1.5 (whose outputs
-  // would need asking one by one).
+  // The primary screen's size in pixels as Qt picks it: RandR's monitor marked primary or
+  // showing the primary output, else the first monitor listed; the X screen's size on a
+  // server without RandR. Nothing without a connection, without monitors, or with a RandR
+  // older than 1.5 (whose outputs would need asking one by one).
   std::optional<Size> PrimaryScreenSize();
 
   // The size of a window that is not a root window; nothing when none such exists.
