@@ -65,7 +65,11 @@ bool CSaverApp::CreatePreview(std::uint32_t host) {
   // Nothing to look for without a window id: end before touching the display.
   if (host == 0) return false;
   KeepSessionBusFromAutolaunching();
-  Application();
+  {
+    const auto earlyConnection =
+        PreparePicturesBeforeQt(saver_, [host](x11::EarlyConnection& x11) { return x11.ChildWindowSize(host); });
+    Application();
+  }
   EndIfX11WindowUnreachable({RunMode::Preview, host});
   std::unique_ptr<HostedView> preview = HostedView::Create(host, saver_, HostedViewOptions{});
   if (!preview) return false;
