@@ -7,7 +7,10 @@
 #
 # Each step is printed as the medians over the runs of its start and end in milliseconds
 # since exec (first call only), in the order of the first run: main (after the dynamic
-# loader), Qt's start, the pictures' preparations (each on its own thread), the scene set-up
+# loader), the X11 query that starts the pictures before Qt (builds that have it), Qt's
+# start, the pictures' preparations (each on its own thread), the view's window made and
+# shown, its buffer made and faulted in on a thread of its own (builds that have it), the
+# scene set-up
 # (the window is mapped and exposed when it starts) with its device, glare texture and sky
 # image, and the first frame with its present. The machine's load is on the last line.
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/common.sh"
@@ -67,10 +70,14 @@ remove_probes() {
 }
 trap 'remove_probes; kill $xvfb 2>/dev/null; rm -rf "$scratch"' EXIT
 probe main '^main$'
+probe early_pictures '^_ZN7halvarn23PreparePicturesBeforeQt'
 probe qt_start 'StartQtApplicationI12QApplication'
 probe qt_gui_start 'StartQtApplicationI15QGuiApplication'
 probe prepare_glare 'PrepareTexturePicture'
 probe prepare_sky '^_ZN7halvarn21PrepareSurfacePicture'
+probe create_view '^_ZN7halvarn9CSaverWnd10CreateView'
+probe buffer_image '^_ZN7halvarn11FrameCanvas14PrefaultBuffer'
+probe buffer_prefault '^_ZN7halvarn18PrefaultForWriting'
 probe scene_set_up '^_ZN7halvarn9InitScene'
 probe device '^_ZN7halvarn17CreateSceneDevice'
 probe glare_texture '^_ZN7halvarn18LoadPictureTextureERNS_6DeviceERKNS_15PreparedPicture'

@@ -6,6 +6,7 @@
 #include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -73,6 +74,14 @@ void HoldOrEnd(QtMsgType type, const QMessageLogContext& context, const QString&
 }
 
 }  // namespace
+
+void KeepSessionBusFromAutolaunching() {
+  if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS")) return;
+  const QByteArray runtimeDir = qgetenv("XDG_RUNTIME_DIR");
+  std::error_code error;
+  if (!runtimeDir.isEmpty() && std::filesystem::exists(runtimeDir.toStdString() + "/bus", error)) return;
+  qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/no-session-bus");
+}
 
 void EndIfScreenUndrawable(const char* program) {
   const std::optional<std::string> reason = x11::UndrawableScreenReason();

@@ -37,6 +37,15 @@ class PlatformStartGuard {
   PlatformStartGuard& operator=(const PlatformStartGuard&) = delete;
 };
 
+// For the saver's own forms (full screen, preview, host mode), before Qt starts: with no
+// session bus named (DBUS_SESSION_BUS_ADDRESS unset) and none at $XDG_RUNTIME_DIR/bus, names
+// one that refuses at once. Qt's accessibility bridge asks the session bus as the first
+// window shows, and libdbus would otherwise autolaunch one: a fork and a search of PATH for
+// dbus-launch on the way to the first frame (25 ms here), and a bus daemon started for a
+// screen saver, where no assistive technology could be listening. The setup dialog keeps
+// the default.
+void KeepSessionBusFromAutolaunching();
+
 // With the application object made: an X screen the saver cannot draw on (too few bits per
 // pixel, no TrueColor) ends the process with one line on standard error, "<program>: reason",
 // and status 1, before any window appears.

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "app/early_pictures.h"
 #include "app/graphics_choice.h"
 #include "app/layer_shell/layer_shell_run.h"
 #include "app/qt_start.h"
@@ -63,7 +64,12 @@ int CSaverApp::Run() { return Application().exec(); }
 bool CSaverApp::CreatePreview(std::uint32_t host) {
   // Nothing to look for without a window id: end before touching the display.
   if (host == 0) return false;
-  Application();
+  KeepSessionBusFromAutolaunching();
+  {
+    const auto earlyConnection =
+        PreparePicturesBeforeQt(saver_, [host](x11::EarlyConnection& x11) { return x11.ChildWindowSize(host); });
+    Application();
+  }
   EndIfX11WindowUnreachable({RunMode::Preview, host});
   std::unique_ptr<HostedView> preview = HostedView::Create(host, saver_, HostedViewOptions{});
   if (!preview) return false;
@@ -74,7 +80,13 @@ bool CSaverApp::CreatePreview(std::uint32_t host) {
 }
 
 bool CSaverApp::CreateFullScreenSaver() {
-  Application();
+  KeepSessionBusFromAutolaunching();
+  {
+    // The pictures decode while Qt starts and the window is made.
+    const auto earlyConnection =
+        PreparePicturesBeforeQt(saver_, [](x11::EarlyConnection& x11) { return x11.PrimaryScreenSize(); });
+    Application();
+  }
   // Where the compositor has the layer shell, overlay surfaces of the saver's own cover panels
   // and take the keyboard at once, which Qt's full-screen windows cannot; elsewhere (Weston,
   // GNOME, X11), or when HALVARN_WAYLAND_SHELL=xdg asks for them, Qt's windows.

@@ -1,12 +1,16 @@
 // Writing a frame into a raster window's backing store and handing it to the window system.
 #include "view/frame_canvas.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QWindow>
 #include <pixman.h>
 #include <cstdint>
 #include <cstring>
+#include <system_error>
+
+#include "base/page_prefault.h"
 
 namespace halvarn {
 
@@ -33,7 +37,38 @@ void CopyOpaque(const FramePixels& frame, QImage& image) {
 
 FrameCanvas::FrameCanvas(QWindow& window) : window_(window), store_(&window) {}
 
+FrameCanvas::~FrameCanvas() { AwaitPrefault(); }
+
+void FrameCanvas::PrefaultBuffer() {
+  // Wayland's buffers come and go with the compositor's releases: only X11's image stays.
+  if (prefault_.joinable() || painting_ || !window_.handle() ||
+      QGuiApplication::platformName() != QLatin1String("xcb")) {
+    return;
+  }
+  const QSize size = window_.size();
+  if (size.isEmpty() || window_.devicePixelRatio() != 1.0) return;
+  if (store_.size() != size) store_.resize(size);
+  const QRect whole(QPoint(0, 0), size);
+  store_.beginPaint(whole);
+  auto* image = dynamic_cast<QImage*>(store_.paintDevice());
+  void* bits = image && !image->isNull() ? image->bits() : nullptr;
+  const auto bytes = image ? static_cast<std::size_t>(image->sizeInBytes()) : 0;
+  // Nothing painted, nothing flushed: the window shows nothing of it until the first frame.
+  store_.endPaint();
+  if (!bits) return;
+  try {
+    prefault_ = std::thread([bits, bytes] { PrefaultForWriting(bits, bytes); });
+  } catch (const std::system_error&) {
+    // No thread to be had: the first frame's writes fault the pages in as before.
+  }
+}
+
+void FrameCanvas::AwaitPrefault() {
+  if (prefault_.joinable()) prefault_.join();
+}
+
 bool FrameCanvas::Show(const FramePixels& frame) {
+  AwaitPrefault();
   if (!frame.bits || frame.size.width <= 0 || frame.size.height <= 0 || frame.pitch < 4 * frame.size.width) {
     return false;
   }
@@ -68,6 +103,7 @@ bool FrameCanvas::Show(const FramePixels& frame) {
 }
 
 WritableFrame FrameCanvas::Begin(Size size) {
+  AwaitPrefault();
   const QSize pixels(size.width, size.height);
   if (painting_ || !window_.isExposed() || window_.size() != pixels || window_.devicePixelRatio() != 1.0) return {};
   const QRect whole(QPoint(0, 0), pixels);

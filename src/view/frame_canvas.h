@@ -1,6 +1,7 @@
 // A raster window's picture: processor-drawn frames written into the window system's shared buffer.
 #pragma once
 #include <QBackingStore>
+#include <thread>
 
 #include "render/soft/soft_render_window.h"
 
@@ -15,6 +16,7 @@ namespace halvarn {
 class FrameCanvas {
  public:
   explicit FrameCanvas(QWindow& window);
+  ~FrameCanvas();
   FrameCanvas(const FrameCanvas&) = delete;
   FrameCanvas& operator=(const FrameCanvas&) = delete;
 
@@ -29,10 +31,20 @@ class FrameCanvas {
   WritableFrame Begin(Size size);
   void ShowWritten();
 
+  // On X11, once the window is created at its size: makes the backing store's image (an
+  // MIT-SHM segment, 8 MB at 1920x1080, whose 4 KiB pages each fault on their first write)
+  // and faults its pages in on a thread of its own, so that the first frame's writes, often
+  // a second before anything else would touch it, meet no faults. Every later use of the
+  // store waits for that thread first.
+  void PrefaultBuffer();
+
  private:
+  void AwaitPrefault();
+
   QWindow& window_;
   QBackingStore store_;
   bool painting_ = false;  // Begin opened the store
+  std::thread prefault_;
 };
 
 }  // namespace halvarn

@@ -46,6 +46,7 @@ void CSaverWnd::CreateView(const QRect& rect, QWindow* parent) {
     saver_.pictures.Prepare({pixels.width(), pixels.height()}, saver_.params.dataDir);
   }
   setVisible(true);
+  PrefaultViewBuffer(*renderTarget_);
 }
 
 void CSaverWnd::End() {

@@ -17,6 +17,7 @@ ScreenView::ScreenView(QScreen* screen, QWindow& saver) : saver_(saver), renderT
   setGeometry(screen->geometry());
   setWindowStates(Qt::WindowFullScreen);
   setVisible(true);
+  PrefaultViewBuffer(*renderTarget_);
 }
 
 ScreenView::~ScreenView() { ReleaseScene(scene_); }

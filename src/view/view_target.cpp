@@ -32,4 +32,8 @@ std::unique_ptr<RenderWindow> MakeViewTarget(QWindow& window) {
   return std::make_unique<GlViewTarget>(window);
 }
 
+void PrefaultViewBuffer(RenderWindow& target) {
+  if (auto* soft = dynamic_cast<SoftViewTarget*>(&target)) soft->PrefaultBuffer();
+}
+
 }  // namespace halvarn

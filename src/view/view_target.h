@@ -35,6 +35,7 @@ class SoftViewTarget final : public SoftRenderWindow {
     canvas_.ShowWritten();
     return true;
   }
+  void PrefaultBuffer() { canvas_.PrefaultBuffer(); }
 
  private:
   QWindow& window_;
@@ -44,5 +45,9 @@ class SoftViewTarget final : public SoftRenderWindow {
 // Prepares a window of the process's view kind (see ViewsShowSoftwareFrames) before it is
 // created, and returns the render window to make its device on.
 std::unique_ptr<RenderWindow> MakeViewTarget(QWindow& window);
+
+// Once the view's window is created at its size: a software view's buffer faulted in ahead
+// of its first frame (FrameCanvas::PrefaultBuffer); nothing for an OpenGL view.
+void PrefaultViewBuffer(RenderWindow& target);
 
 }  // namespace halvarn

@@ -1,6 +1,6 @@
 // The software device presenting into a raster window of this process: what the window shows is
 // the device's frame byte for byte, whether the device wrote it into the window's buffer itself
-// or the window copied it.
+// or the window copied it; and a buffer faulted in ahead takes no faults from the frame's writes.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
+#include <sys/resource.h>
+
 #include <cstring>
 #include <vector>
 
@@ -116,6 +118,45 @@ TEST(SoftViewTarget, ShowsTheDevicesFrameByteForByte) {
   const std::vector<std::uint32_t> frame = BackBuffer(*device);
   ASSERT_EQ(device->Present(), S_OK);
   EXPECT_TRUE(ShowsSoon(window, frame));
+}
+
+long MinorFaultsOfThisThread() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_minflt;
+}
+
+TEST(SoftViewTarget, APrefaultedBufferTakesNoFaultsFromTheFirstFrame) {
+  int argc = 1;
+  char name[] = "soft_view_target_test";
+  char* argv[] = {name, nullptr};
+  QGuiApplication application(argc, argv);
+  constexpr Size kLarge{640, 480};  // 300 pages of 4 KiB
+  // The first frame's writes into the window's buffer, with or without the prefault as the
+  // window is shown: the faults those writes took, and whether the window shows them.
+  const auto firstFrameFaults = [&](bool prefault, std::uint8_t shade) {
+    QWindow window;
+    window.setSurfaceType(QSurface::RasterSurface);
+    window.setFlags(Qt::FramelessWindowHint);
+    window.resize(kLarge.width, kLarge.height);
+    SoftViewTarget target(window);
+    window.show();
+    if (prefault) PrefaultViewBuffer(target);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const WritableFrame buffer = target.BeginFrame(kLarge);
+    EXPECT_NE(buffer.bits, nullptr);
+    if (!buffer.bits) return -1L;
+    const long before = MinorFaultsOfThisThread();
+    for (int y = 0; y < kLarge.height; ++y) std::memset(buffer.bits + y * buffer.pitch, shade, 4u * kLarge.width);
+    const long faults = MinorFaultsOfThisThread() - before;
+    target.ShowWrittenFrame({buffer.bits, buffer.pitch, kLarge});
+    const std::uint32_t pixel = 0x010101u * shade;
+    EXPECT_TRUE(ShowsSoon(window, std::vector<std::uint32_t>(kLarge.width * kLarge.height, pixel)));
+    return faults;
+  };
+  if (QGuiApplication::primaryScreen()->devicePixelRatio() != 1.0) GTEST_SKIP() << "a scaled screen";
+  EXPECT_GT(firstFrameFaults(false, 0x40), 100) << "the measure sees the faults of a fresh buffer";
+  EXPECT_LT(firstFrameFaults(true, 0x80), 10);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/display_loss.h"
+#include "app/early_pictures.h"
 #include "app/graphics_choice.h"
 #include "app/qt_start.h"
 #include "app/layer_shell/layer_shell_run.h"
@@ -49,8 +50,24 @@ int DrawIntoHost(const HostCommand& command, const char* programPath) {
   if (command.options.display) setenv("DISPLAY", command.options.display->c_str(), 1);
   // The host's window is an X11 window even in a session that would give Qt another platform.
   qputenv("QT_QPA_PLATFORM", "xcb");
+  KeepSessionBusFromAutolaunching();
+  // The saver's settings and data directory come first, so that its pictures decode while
+  // Qt starts; the application object still outlives the saver.
   QtArguments qtArguments(programPath);
-  const std::unique_ptr<QGuiApplication> started = StartQtApplication<QGuiApplication>(qtArguments);
+  std::unique_ptr<QGuiApplication> started;
+  QSettingsStore storedSettings;
+  OverridingSettingsStore settings(storedSettings);
+  OverrideStoredSettings(command.options, settings);
+  RunningSaver saver(settings);
+  InstallGraphicsSystem(command.options.renderer,
+                        command.options.showFps ? GraphicsSystemWrapper(WithFpsOverlay) : GraphicsSystemWrapper());
+  ResolveDataDir(settings, saver.params);
+  if (command.options.randomStart) saver.random = RandomSequence(SeedFromClockAndProcess());
+  {
+    const auto earlyConnection = PreparePicturesBeforeQt(
+        saver, [&command](x11::EarlyConnection& x11) { return x11.ChildWindowSize(command.window); });
+    started = StartQtApplication<QGuiApplication>(qtArguments);
+  }
   QGuiApplication& application = *started;
   const DisplayLoss displayLoss;
 
@@ -60,15 +77,6 @@ int DrawIntoHost(const HostCommand& command, const char* programPath) {
     ShowUserMessage("the root window cannot host the saver: " + HexId(command.window));
     return 1;
   }
-
-  QSettingsStore storedSettings;
-  OverridingSettingsStore settings(storedSettings);
-  OverrideStoredSettings(command.options, settings);
-  RunningSaver saver(settings);
-  InstallGraphicsSystem(command.options.renderer,
-                        command.options.showFps ? GraphicsSystemWrapper(WithFpsOverlay) : GraphicsSystemWrapper());
-  ResolveDataDir(settings, saver.params);
-  if (command.options.randomStart) saver.random = RandomSequence(SeedFromClockAndProcess());
 
   // The host decides when the saver is seen, so every tick draws; input is the host's.
   HostedViewOptions viewOptions{DrawPolicy::Always, /*passInputToHost=*/true};

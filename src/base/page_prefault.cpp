@@ -1,0 +1,26 @@
+// One system call where the kernel offers it, else a write a page.
+#include "base/page_prefault.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+
+namespace halvarn {
+
+void PrefaultForWriting(void* begin, std::size_t bytes) {
+  if (!begin || bytes == 0) return;
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto first = reinterpret_cast<std::uintptr_t>(begin) & ~(page - 1);
+  const auto end = reinterpret_cast<std::uintptr_t>(begin) + bytes;
+#ifdef MADV_POPULATE_WRITE
+  if (madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE) == 0) return;
+#endif
+  // Each page's first byte inside the range, rewritten with its own value.
+  for (std::uintptr_t at = reinterpret_cast<std::uintptr_t>(begin); at < end; at = (at & ~(page - 1)) + page) {
+    auto* byte = reinterpret_cast<volatile unsigned char*>(at);
+    *byte = *byte;
+  }
+}
+
+}  // namespace halvarn
