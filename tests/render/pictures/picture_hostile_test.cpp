@@ -65,7 +65,7 @@ TEST_F(HostilePictureTest, FilesThatAreNotRegularAreRefusedWithoutWaiting) {
       ::close(::open(path.c_str(), O_WRONLY | O_NONBLOCK));  // a writer lets the blocked open return
     }
     EXPECT_EQ(decoded.get(), E_FAIL);
-    EXPECT_TRUE(picture.pixels.empty());
+    EXPECT_TRUE(picture.Bytes().empty());
   }
   const std::string socketPath = Path("s.jpg");  // short: a socket path has a small limit
   BoundSocket socket(socketPath);
