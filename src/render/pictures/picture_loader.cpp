@@ -113,12 +113,15 @@ HRESULT StoreInSurface(Surface& surface, const SurfaceDesc& desc, Store store) {
 }
 
 // The levels' pixels as stored, level 0 filtered from the picture and each lower one from
-// the level above as its rows come, so no level is ever held as floats.
+// the level above as its rows come, so no level is ever held as floats. The levels share one
+// huge-page mapping: the lower ones fault in with level 0, not a page at a time.
 std::vector<StoredLevel> StoreChain(const PictureRgba8& picture, const std::vector<SurfaceDesc>& descs) {
+  std::vector<std::size_t> sizes;
+  for (const SurfaceDesc& desc : descs) sizes.push_back(RowBytes(desc) * desc.height);
+  std::vector<PixelBlock> blocks = AllocatePixelBlocks(sizes);
+  if (blocks.empty()) throw std::bad_alloc();
   std::vector<StoredLevel> levels;
-  for (const SurfaceDesc& desc : descs) {
-    levels.push_back(MakeStoredLevel(desc));
-  }
+  for (std::size_t level = 0; level < descs.size(); ++level) levels.push_back({descs[level], std::move(blocks[level])});
   // scalers[i] makes level i + 1 from the rows of level i.
   std::vector<std::unique_ptr<RowStreamScaler>> scalers(descs.size() - 1);
   auto sinkFor = [&](std::size_t level) {
