@@ -45,6 +45,7 @@ group=halvarn_start_$$
 # The file offset of symbol (the saver is position independent: address minus its segment's).
 offset_of() {
   local address type offset start _ size
+  [[ -n $1 ]] || return 1
   address=$(awk -v s="$1" '$3 == s && !found { print $1; found = 1 }' <<<"$symbols")
   [[ -n $address ]] || return 1
   while read -r type offset start _ _ size _; do
@@ -80,7 +81,8 @@ probe buffer_image '^_ZN7halvarn11FrameCanvas14PrefaultBuffer'
 probe buffer_prefault '^_ZN7halvarn18PrefaultForWriting'
 probe scene_set_up '^_ZN7halvarn9InitScene'
 probe device '^_ZN7halvarn17CreateSceneDevice'
-probe glare_texture '^_ZN7halvarn18LoadPictureTextureERNS_6DeviceERKNS_15PreparedPicture'
+# The prepared picture by reference to a constant in older builds, by rvalue reference now.
+probe glare_texture '^_ZN7halvarn18LoadPictureTextureERNS_6DeviceE(RK|O)NS_15PreparedPicture'
 probe sky_image '^_ZN7halvarn12LoadSkyImage'
 probe first_frame '^_ZN7halvarn11RenderFrame'
 if [[ $renderer == software ]]; then probe present '^_ZN7halvarn10SoftDevice7PresentEv'; else probe present '^_ZN7halvarn8GlDevice7PresentEv'; fi

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
+
+#include "render/pixel_block.h"
 
 namespace halvarn {
 
@@ -116,6 +119,12 @@ class Surface {
   virtual HRESULT UnlockRect() = 0;
 };
 
+// One texture level's pixels made away from the device: rows of desc.width pixels with no gap.
+struct StoredLevel {
+  SurfaceDesc desc;
+  PixelBlock bytes;
+};
+
 class Texture {
  public:
   virtual ~Texture() = default;
@@ -123,6 +132,15 @@ class Texture {
   virtual HRESULT GetLevelDesc(std::uint32_t level, SurfaceDesc& desc) = 0;
   virtual HRESULT LockRect(std::uint32_t level, LockedRect& locked, const Rect* rect, std::uint32_t flags) = 0;
   virtual HRESULT UnlockRect(std::uint32_t level) = 0;
+  // Takes levels[i]'s bytes as level i's pixels, for every level at once: what a writable
+  // lock, a copy and an unlock of each level would leave, without the copy. E_NOTAVAILABLE
+  // (a texture that cannot take them) or E_INVALIDCALL (a level locked, or the levels'
+  // sizes, formats or count not the texture's own) leave levels untouched, to be written
+  // through locks instead; any other failure is the one an unlock would report.
+  virtual HRESULT AdoptLevels(std::vector<StoredLevel>& levels) {
+    (void)levels;
+    return E_NOTAVAILABLE;
+  }
 };
 
 class VertexBuffer {

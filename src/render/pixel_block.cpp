@@ -1,7 +1,8 @@
-// Zeroed pixel blocks: small ones from the heap, large ones mapped 2 MiB aligned with a huge-page hint.
+// Zeroed pixel blocks: small ones from the heap, large ones, alone or several together, mapped 2 MiB aligned with a huge-page hint.
 #include "render/pixel_block.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -34,12 +35,11 @@ void PreferHugePages(void* bytes, std::size_t size) {
   if (first < end) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
 }
 
-PixelBlock AllocatePixelBlock(std::size_t bytes) {
-  // No object may span more than half the address space (pointer differences must fit).
-  if (bytes == 0 || bytes > static_cast<std::size_t>(PTRDIFF_MAX)) return nullptr;
-  if (!kMapLargeBlocks || bytes < kHugePageBytes) return PixelBlock(static_cast<std::uint8_t*>(std::calloc(bytes, 1)), PixelBlockFree{});
-  // Whole huge pages, so the tail is one too; the slack that aligns the start is given back.
-  const std::size_t mapped = (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+namespace {
+// An area of mapped bytes (a multiple of kHugePageBytes), 2 MiB aligned and offered as huge
+// pages; null when memory runs out.
+std::uint8_t* MapHugePageArea(std::size_t mapped) {
+  // The slack that aligns the start is given back.
   const std::size_t reserved = mapped + kHugePageBytes;
   void* area = ::mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (area == MAP_FAILED) return nullptr;
@@ -51,7 +51,53 @@ PixelBlock AllocatePixelBlock(std::size_t bytes) {
   }
   auto* block = reinterpret_cast<std::uint8_t*>(aligned);
   PreferHugePages(block, mapped);
-  return PixelBlock(block, PixelBlockFree{mapped});
+  return block;
+}
+
+std::size_t RoundUp(std::size_t bytes, std::size_t unit) { return (bytes + unit - 1) / unit * unit; }
+
+bool Allocatable(std::size_t bytes) {
+  // No object may span more than half the address space (pointer differences must fit).
+  return bytes != 0 && bytes <= static_cast<std::size_t>(PTRDIFF_MAX);
+}
+}  // namespace
+
+PixelBlock AllocatePixelBlock(std::size_t bytes) {
+  if (!Allocatable(bytes)) return nullptr;
+  if (!kMapLargeBlocks || bytes < kHugePageBytes) return PixelBlock(static_cast<std::uint8_t*>(std::calloc(bytes, 1)), PixelBlockFree{});
+  // Whole huge pages, so the tail is one too.
+  const std::size_t mapped = RoundUp(bytes, kHugePageBytes);
+  std::uint8_t* block = MapHugePageArea(mapped);
+  return block ? PixelBlock(block, PixelBlockFree{mapped}) : nullptr;
+}
+
+std::vector<PixelBlock> AllocatePixelBlocks(const std::vector<std::size_t>& sizes) {
+  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  std::size_t total = 0;
+  for (const std::size_t bytes : sizes) {
+    if (!Allocatable(bytes) || RoundUp(bytes, page) > static_cast<std::size_t>(PTRDIFF_MAX) - total) return {};
+    total += RoundUp(bytes, page);
+  }
+  std::vector<PixelBlock> blocks;
+  blocks.reserve(sizes.size());  // nothing to throw once the area is mapped
+  if (!kMapLargeBlocks || total < kHugePageBytes) {
+    for (const std::size_t bytes : sizes) {
+      blocks.push_back(AllocatePixelBlock(bytes));
+      if (!blocks.back()) return {};
+    }
+    return blocks;
+  }
+  const std::size_t mapped = RoundUp(total, kHugePageBytes);
+  std::uint8_t* area = MapHugePageArea(mapped);
+  if (area == nullptr) return {};
+  // Each block is freed on its own, the last one with the area's unused tail.
+  std::size_t offset = 0;
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    const std::size_t own = i + 1 < sizes.size() ? RoundUp(sizes[i], page) : mapped - offset;
+    blocks.emplace_back(area + offset, PixelBlockFree{own});
+    offset += own;
+  }
+  return blocks;
 }
 
 }  // namespace halvarn

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace halvarn {
 
@@ -25,5 +26,11 @@ void PreferHugePages(void* bytes, std::size_t size);
 // runs out or bytes is 0. Where huge pages are off or refused, the block still works with
 // ordinary pages.
 PixelBlock AllocatePixelBlock(std::size_t bytes);
+
+// Zeroed blocks of the given sizes, each freed on its own, laid one after another on pages of
+// their own in one huge-page mapping when together they fill a huge page: a mip chain's small
+// levels then fault in with the large one, not 4 KiB at a time. Empty when a size is 0 or
+// memory runs out.
+std::vector<PixelBlock> AllocatePixelBlocks(const std::vector<std::size_t>& sizes);
 
 }  // namespace halvarn

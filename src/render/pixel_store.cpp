@@ -2,6 +2,7 @@
 #include "render/pixel_store.h"
 
 #include <atomic>
+#include <utility>
 
 namespace halvarn {
 
@@ -29,6 +30,11 @@ HRESULT PixelStore::Allocate(std::uint32_t width, std::uint32_t height, PixelFor
   lockedRect_.reset();
   MarkChanged();
   return S_OK;
+}
+
+void PixelStore::Adopt(PixelBlock bytes) {
+  bytes_ = std::move(bytes);
+  MarkChanged();
 }
 
 HRESULT PixelStore::Lock(LockedRect& locked, const Rect* rect, std::uint32_t flags) {

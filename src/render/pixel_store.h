@@ -24,6 +24,10 @@ class PixelStore {
   // cleared only to be overwritten; a screenful faults in by huge pages (AllocatePixelBlock).
   HRESULT Allocate(std::uint32_t width, std::uint32_t height, PixelFormat format);
 
+  // Takes bytes, rows packed and as many as the present description asks, as the pixels in
+  // place of the present ones: a change of content. The store must not be locked.
+  void Adopt(PixelBlock bytes);
+
   // rect null locks everything. One lock at a time.
   HRESULT Lock(LockedRect& locked, const Rect* rect, std::uint32_t flags);
   // Reports the rectangle that was locked and whether the lock was read-only, so the owner

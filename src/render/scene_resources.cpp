@@ -1,6 +1,8 @@
 // Creating the device, the cloud and glare textures, the sky image, the cloud grid and the glare quad, and releasing them.
 #include "render/scene_resources.h"
 
+#include <utility>
+
 #include "base/data_dir.h"
 #include "base/user_messages.h"
 #include "cloud/cloud_field.h"
@@ -99,7 +101,7 @@ HRESULT LoadGlare(Device& device, RunningSaver& saver, Size view, PixelFormat fo
   if (!MakeDataPath(path, saver.params.dataDir, "flare.png")) return E_FAIL;
   const SurfaceDesc target{format, static_cast<std::uint32_t>(view.width), static_cast<std::uint32_t>(view.height)};
   if (std::optional<PreparedPicture> prepared = saver.pictures.Take(path, target)) {
-    return LoadPictureTexture(device, *prepared, scene.glareTexture);
+    return LoadPictureTexture(device, std::move(*prepared), scene.glareTexture);
   }
   return LoadPictureTexture(device, path, target.width, target.height, format, scene.glareTexture);
 }

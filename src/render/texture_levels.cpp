@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <utility>
 
 namespace halvarn {
 
@@ -16,6 +17,20 @@ HRESULT AllocateTextureLevels(std::uint32_t width, std::uint32_t height, std::ui
     const HRESULT hr = levels[level].Allocate(std::max(width >> level, 1u), std::max(height >> level, 1u), format);
     if (Failed(hr)) return hr;
   }
+  return S_OK;
+}
+
+HRESULT AdoptTextureLevels(std::vector<PixelStore>& levels, std::vector<StoredLevel>& adopted) {
+  if (adopted.size() != levels.size()) return E_INVALIDCALL;
+  for (std::size_t level = 0; level < levels.size(); ++level) {
+    const SurfaceDesc& own = levels[level].Desc();
+    const SurfaceDesc& offered = adopted[level].desc;
+    if (levels[level].IsLocked() || !adopted[level].bytes || offered.format != own.format ||
+        offered.width != own.width || offered.height != own.height) {
+      return E_INVALIDCALL;
+    }
+  }
+  for (std::size_t level = 0; level < levels.size(); ++level) levels[level].Adopt(std::move(adopted[level].bytes));
   return S_OK;
 }
 

@@ -1,8 +1,10 @@
 // Pixel blocks: zeroed, usable to the last byte, huge-page aligned when screen-sized, and a clear null for sizes no memory holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "render/pixel_block.h"
 
@@ -25,6 +27,34 @@ TEST(PixelBlockTest, BlocksOfEverySizeStartZeroedAndHoldTheirLastByte) {
     if (bytes >= kHugePageBytes) EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block.get()) % kHugePageBytes, 0u);
 #endif
   }
+}
+
+// A 1920 x 1080 x 4 mip chain's sizes: each block zeroed, apart from the others, usable to its
+// last byte also after the others are freed; a lone small block and refusals too.
+TEST(PixelBlockTest, BlocksTakenTogetherAreEachTheirOwn) {
+  std::vector<std::size_t> chain;
+  for (std::size_t w = 1920, h = 1080; w > 0 || h > 0; w /= 2, h /= 2) chain.push_back(std::max<std::size_t>(w, 1) * std::max<std::size_t>(h, 1) * 4);
+  for (const std::vector<std::size_t>& sizes : {chain, std::vector<std::size_t>{3}}) {
+    SCOPED_TRACE(sizes.size());
+    std::vector<PixelBlock> blocks = AllocatePixelBlocks(sizes);
+    ASSERT_EQ(blocks.size(), sizes.size());
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+      ASSERT_NE(blocks[i], nullptr);
+      for (std::size_t j = 0; j < sizes[i]; ++j) ASSERT_EQ(blocks[i][j], 0) << i << " byte " << j;
+      std::fill_n(blocks[i].get(), sizes[i], std::uint8_t(i + 1));
+    }
+#if !defined(__SANITIZE_ADDRESS__)
+    if (sizes.size() > 1) {
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(blocks[0].get()) % kHugePageBytes, 0u);
+    }
+#endif
+    blocks.front().reset();
+    for (std::size_t i = 1; i < sizes.size(); ++i) {
+      EXPECT_EQ(std::count(blocks[i].get(), blocks[i].get() + sizes[i], std::uint8_t(i + 1)), std::ptrdiff_t(sizes[i])) << i;
+    }
+  }
+  EXPECT_TRUE(AllocatePixelBlocks({16, 0}).empty());
+  EXPECT_TRUE(AllocatePixelBlocks({std::numeric_limits<std::size_t>::max() / 2, std::numeric_limits<std::size_t>::max() / 2}).empty());
 }
 
 TEST(PixelBlockTest, NoBytesOrMoreThanAnyMemoryGivesNull) {

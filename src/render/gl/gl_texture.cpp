@@ -7,9 +7,6 @@
 
 namespace halvarn {
 
-namespace {
-}  // namespace
-
 HRESULT GlTexture::Create(std::shared_ptr<GlContext> gl, std::uint32_t width, std::uint32_t height,
                           std::uint32_t levels, PixelFormat format, std::shared_ptr<Texture>& texture) {
   const GlTexelLayout* layout = TexelLayoutFor(format);
@@ -110,7 +107,17 @@ HRESULT GlTexture::UnlockRect(std::uint32_t level) {
   bool readOnly = false;
   const HRESULT hr = levels_[level].Unlock(&area, &readOnly);
   if (Failed(hr) || level != 0 || readOnly) return hr;
+  return UploadTopLevel(area);
+}
 
+HRESULT GlTexture::AdoptLevels(std::vector<StoredLevel>& levels) {
+  const HRESULT hr = AdoptTextureLevels(levels_, levels);
+  if (Failed(hr)) return hr;
+  const SurfaceDesc& top = levels_[0].Desc();
+  return UploadTopLevel({0, 0, static_cast<std::int32_t>(top.width), static_cast<std::int32_t>(top.height)});
+}
+
+HRESULT GlTexture::UploadTopLevel(const Rect& area) {
   if (!gl_->MakeCurrent()) return E_DEVICELOST;
   QOpenGLExtraFunctions& f = gl_->Gl();
   const PixelStore& top = levels_[0];

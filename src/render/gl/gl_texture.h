@@ -29,6 +29,9 @@ class GlTexture final : public Texture, public std::enable_shared_from_this<GlTe
   // the processor copy goes after the first upload, and should the level be locked again it
   // is read back and kept from then on (a texture written every frame).
   HRESULT UnlockRect(std::uint32_t level) override;
+  // Level 0 is uploaded straight from the adopted bytes, which then go as after a first
+  // upload; the lower levels are kept as they came.
+  HRESULT AdoptLevels(std::vector<StoredLevel>& levels) override;
 
   const GlContext* Context() const { return gl_.get(); }
   // The OpenGL texture to sample.
@@ -40,6 +43,8 @@ class GlTexture final : public Texture, public std::enable_shared_from_this<GlTe
   HRESULT ReadBackTopLevel();
   // Specifies level 0 at size from the processor copy, or empty (pixels null) at size.
   bool SpecifyTopLevel(std::uint32_t width, std::uint32_t height, const std::uint8_t* pixels);
+  // Uploads area of the processor copy of level 0, then lets the copy go unless it is kept.
+  HRESULT UploadTopLevel(const Rect& area);
 
   std::shared_ptr<GlContext> gl_;
   GLuint name_ = 0;

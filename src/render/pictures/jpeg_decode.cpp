@@ -107,22 +107,26 @@ HRESULT DecodeJpeg(std::FILE* file, DecodeTarget target, PictureRgba8& picture) 
     return E_FAIL;
   }
   const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
-  // libjpeg-turbo fills the alpha byte with 255; it has no CMYK to RGB conversion of its own.
-  info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
   ChooseScale(info, target);
   if (std::uint64_t{info.output_width} * info.output_height > kMaxDecodedPixels) return E_FAIL;
+  const bool surfaceOrder =
+      target.surfaceOrder && !cmyk && info.output_width == target.width && info.output_height == target.height;
+  // libjpeg-turbo fills the alpha byte with 255 in both orders (the colour conversion is the
+  // same, only the bytes' places differ); it has no CMYK to RGB conversion of its own.
+  info.out_color_space = cmyk ? JCS_CMYK : surfaceOrder ? JCS_EXT_BGRA : JCS_EXT_RGBA;
   jpeg_start_decompress(&info);
 
   const std::size_t rowBytes = std::size_t{info.output_width} * 4;
-  const std::size_t totalBytes = rowBytes * info.output_height;
+  std::uint8_t* const pixels = TakePictureRoom(picture, rowBytes * info.output_height);
   while (info.output_scanline < info.output_height) {
-    JSAMPROW row = AppendRow(picture.pixels, rowBytes, totalBytes);
+    JSAMPROW row = pixels + info.output_scanline * rowBytes;
     jpeg_read_scanlines(&info, &row, 1);
     if (cmyk) CmykToRgba(row, info.output_width, info.saw_Adobe_marker);
   }
   jpeg_finish_decompress(&info);
   picture.width = info.output_width;
   picture.height = info.output_height;
+  picture.order = surfaceOrder ? ChannelOrder::Bgra : ChannelOrder::Rgba;
   return S_OK;
 }
 

@@ -50,6 +50,12 @@ HRESULT Decode(std::FILE* file, DecodeTarget target, PictureRgba8& picture) {
 
 }  // namespace
 
+std::uint8_t* TakePictureRoom(PictureRgba8& picture, std::size_t bytes) {
+  picture.pixels = AllocatePixelBlock(bytes);
+  if (!picture.pixels) throw std::bad_alloc();
+  return picture.pixels.get();
+}
+
 HRESULT DecodePictureFile(const std::string& path, PictureRgba8& picture, DecodeTarget target) {
   picture = PictureRgba8{};
   const File file = OpenPicture(path);

@@ -61,15 +61,25 @@ void CopyRows(const StoredLevel& level, std::uint8_t* bits, std::int32_t pitch) 
   }
 }
 
+bool FourBytes(PixelFormat format) { return format == PixelFormat::X8R8G8B8 || format == PixelFormat::A8R8G8B8; }
+
+// What to ask of the decoder for desc: a picture that would store as it is (below) comes in
+// the surface's own byte order where the decoder can give it.
+DecodeTarget DecodeTargetFor(const SurfaceDesc& desc) { return {desc.width, desc.height, FourBytes(desc.format)}; }
+
+// Whether the picture is already in desc's bytes: decoded in the surface's order at its size.
+bool InSurfaceOrder(const PictureRgba8& picture, const SurfaceDesc& desc) {
+  return picture.order == ChannelOrder::Bgra && picture.width == desc.width && picture.height == desc.height &&
+         FourBytes(desc.format);
+}
+
 // Whether the picture is already at desc's size, in a four-byte format, with no pixel that is
-// not opaque (a JPEG sky on a screen of its own size): it then filters to itself.
+// not opaque (a PNG, or a JPEG in CMYK, on a screen of its own size): it then filters to itself.
 bool StoresAsItIs(const PictureRgba8& picture, const SurfaceDesc& desc) {
-  if (picture.width != desc.width || picture.height != desc.height ||
-      (desc.format != PixelFormat::X8R8G8B8 && desc.format != PixelFormat::A8R8G8B8)) {
-    return false;
-  }
-  for (std::size_t alpha = 3; alpha < picture.pixels.size(); alpha += 4) {
-    if (picture.pixels[alpha] != 0xFF) return false;
+  if (picture.width != desc.width || picture.height != desc.height || !FourBytes(desc.format)) return false;
+  const std::span<const std::uint8_t> bytes = picture.Bytes();
+  for (std::size_t alpha = 3; alpha < bytes.size(); alpha += 4) {
+    if (bytes[alpha] != 0xFF) return false;
   }
   return true;
 }
@@ -77,10 +87,16 @@ bool StoresAsItIs(const PictureRgba8& picture, const SurfaceDesc& desc) {
 // The picture filtered to desc's size and dithered into its format, row by row, rows pitch
 // bytes apart at bits.
 void StoreScaledRows(const PictureRgba8& picture, const SurfaceDesc& desc, std::uint8_t* bits, std::size_t pitch) {
-  if (StoresAsItIs(picture, desc)) {
-    const std::size_t rowBytes = std::size_t{picture.width} * 4;
+  const std::size_t rowBytes = std::size_t{picture.width} * 4;
+  if (InSurfaceOrder(picture, desc)) {
     for (std::uint32_t y = 0; y < desc.height; ++y) {
-      StoreOpaqueRow(picture.pixels.data() + y * rowBytes, desc.width, bits + y * pitch);
+      std::memcpy(bits + y * pitch, picture.pixels.get() + y * rowBytes, rowBytes);
+    }
+    return;
+  }
+  if (StoresAsItIs(picture, desc)) {
+    for (std::uint32_t y = 0; y < desc.height; ++y) {
+      StoreOpaqueRow(picture.pixels.get() + y * rowBytes, desc.width, bits + y * pitch);
     }
     return;
   }
@@ -97,12 +113,15 @@ HRESULT StoreInSurface(Surface& surface, const SurfaceDesc& desc, Store store) {
 }
 
 // The levels' pixels as stored, level 0 filtered from the picture and each lower one from
-// the level above as its rows come, so no level is ever held as floats.
+// the level above as its rows come, so no level is ever held as floats. The levels share one
+// huge-page mapping: the lower ones fault in with level 0, not a page at a time.
 std::vector<StoredLevel> StoreChain(const PictureRgba8& picture, const std::vector<SurfaceDesc>& descs) {
+  std::vector<std::size_t> sizes;
+  for (const SurfaceDesc& desc : descs) sizes.push_back(RowBytes(desc) * desc.height);
+  std::vector<PixelBlock> blocks = AllocatePixelBlocks(sizes);
+  if (blocks.empty()) throw std::bad_alloc();
   std::vector<StoredLevel> levels;
-  for (const SurfaceDesc& desc : descs) {
-    levels.push_back(MakeStoredLevel(desc));
-  }
+  for (std::size_t level = 0; level < descs.size(); ++level) levels.push_back({descs[level], std::move(blocks[level])});
   // scalers[i] makes level i + 1 from the rows of level i.
   std::vector<std::unique_ptr<RowStreamScaler>> scalers(descs.size() - 1);
   auto sinkFor = [&](std::size_t level) {
@@ -136,9 +155,10 @@ HRESULT DescribeLevels(Texture& texture, std::vector<SurfaceDesc>& descs) {
   return S_OK;
 }
 
-// The prepared levels, through one lock of each; a texture whose levels differ from them gets
-// its own, filtered from the decoded picture.
-HRESULT FillTexture(Texture& texture, const PreparedPicture& prepared) {
+// The prepared levels, handed over whole where the texture takes them, else through one lock
+// of each; a texture whose levels differ from them gets its own, filtered from the decoded
+// picture.
+HRESULT FillTexture(Texture& texture, PreparedPicture& prepared) {
   std::vector<SurfaceDesc> descs;
   const HRESULT hr = DescribeLevels(texture, descs);
   if (Failed(hr)) return hr;
@@ -148,7 +168,10 @@ HRESULT FillTexture(Texture& texture, const PreparedPicture& prepared) {
   }
   std::vector<StoredLevel> own;
   if (!same) own = StoreChain(prepared.decoded, descs);
-  const std::vector<StoredLevel>& levels = same ? prepared.levels : own;
+  std::vector<StoredLevel>& levels = same ? prepared.levels : own;
+  if (const HRESULT adopted = texture.AdoptLevels(levels); adopted != E_NOTAVAILABLE && adopted != E_INVALIDCALL) {
+    return adopted;
+  }
   for (std::uint32_t level = 0; level < levels.size(); ++level) {
     const StoredLevel& stored = levels[level];
     const HRESULT filled =
@@ -179,7 +202,7 @@ HRESULT LoadPictureIntoSurface(Surface& surface, const std::string& path) {
     if (Failed(hr)) return hr;
     if (!Storable(desc)) return E_INVALIDCALL;
     PictureRgba8 picture;
-    const HRESULT decoded = DecodePictureFile(path, picture, {desc.width, desc.height});
+    const HRESULT decoded = DecodePictureFile(path, picture, DecodeTargetFor(desc));
     if (Failed(decoded)) return decoded;
     // The sky goes straight from the filter into the locked surface.
     return StoreInSurface(surface, desc, [&](std::uint8_t* bits, std::int32_t pitch) {
@@ -206,7 +229,7 @@ HRESULT LoadPictureTexture(Device& device, const std::string& path, std::uint32_
   return LoadPictureTexture(device, PrepareTexturePicture(path, {format, width, height}), texture);
 }
 
-HRESULT LoadPictureTexture(Device& device, const PreparedPicture& prepared, std::shared_ptr<Texture>& texture) {
+HRESULT LoadPictureTexture(Device& device, PreparedPicture&& prepared, std::shared_ptr<Texture>& texture) {
   texture.reset();
   if (!Storable(prepared.target)) return E_INVALIDCALL;
   if (Failed(prepared.result)) return prepared.result;
@@ -243,8 +266,12 @@ PreparedPicture Prepare(const std::string& path, SurfaceDesc target, Fill fill) 
 PreparedPicture PrepareSurfacePicture(const std::string& path, SurfaceDesc target) {
   return Prepare(path, target, [&](PreparedPicture& prepared) {
     PictureRgba8 picture;
-    const HRESULT decoded = DecodePictureFile(path, picture, {target.width, target.height});
+    const HRESULT decoded = DecodePictureFile(path, picture, DecodeTargetFor(target));
     if (Failed(decoded)) return decoded;
+    if (InSurfaceOrder(picture, target)) {
+      prepared.levels.push_back({target, std::move(picture.pixels)});  // already the level's bytes
+      return S_OK;
+    }
     StoredLevel& level = prepared.levels.emplace_back(MakeStoredLevel(target));
     StoreScaledRows(picture, target, level.bytes.get(), RowBytes(target));
     return S_OK;

@@ -43,7 +43,7 @@ std::vector<FilterTaps> MakeTaps(std::uint32_t sourceSize, std::uint32_t targetS
 
 // Adds weight x the premultiplied source row y to the accumulator row.
 void AccumulateRow(const PictureRgba8& source, std::uint32_t y, float weight, std::vector<float>& row) {
-  const std::uint8_t* p = source.pixels.data() + std::size_t{y} * source.width * 4;
+  const std::uint8_t* p = source.pixels.get() + std::size_t{y} * source.width * 4;
   const float perAlpha = weight / 255.0f;
   float* r = row.data();
   for (std::uint32_t x = 0; x < source.width; ++x, p += 4, r += 4) {

@@ -12,7 +12,7 @@ namespace halvarn {
 // repeated. Shrinking widens the tent to the shrink factor so every source pixel counts
 // (halving weighs 1, 3, 3, 1 / 8), which keeps thin glare rays from breaking up.
 // Each axis scales on its own, so the aspect ratio follows the target. Colours are
-// filtered premultiplied by alpha. Sides must be at least 1.
+// filtered premultiplied by alpha. Sides must be at least 1, the source in ChannelOrder::Rgba.
 // Hands each target row to emit, top to bottom, as width x 4 premultiplied floats valid
 // only during the call: a whole float picture is never held.
 using ScaledRowSink = std::function<void(std::uint32_t y, const float* row)>;

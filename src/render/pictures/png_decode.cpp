@@ -1,4 +1,4 @@
-// PNG decoding over libpng's row interface, always to 8-bit sRGB RGBA, memory taken as rows arrive.
+// PNG decoding over libpng's row interface, always to 8-bit sRGB RGBA, pixels written once into their block.
 #include <csetjmp>
 #include <cstdio>
 
@@ -65,12 +65,11 @@ HRESULT DecodePng(std::FILE* file, PictureRgba8& picture) {
   const std::size_t rowBytes = std::size_t{width} * 4;
   if (png_get_rowbytes(png, info) != rowBytes) return E_FAIL;
 
-  // The rows grow as the first pass reaches them, so a file cut short in it costs memory for
-  // the rows it reached, not for the size its header claims.
+  // The rows' pages come in as libpng first writes them, so a file cut short costs memory
+  // for the rows it reached, not for the size its header claims.
+  std::uint8_t* const pixels = TakePictureRoom(picture, rowBytes * height);
   for (int pass = 0; pass < passes; ++pass) {
-    for (std::uint32_t y = 0; y < height; ++y) {
-      png_read_row(png, RowAt(picture.pixels, y, rowBytes, rowBytes * height), nullptr);
-    }
+    for (std::uint32_t y = 0; y < height; ++y) png_read_row(png, pixels + y * rowBytes, nullptr);
   }
   // The chunks after the pixels (text, time, the end marker) are not read: a file cut short
   // after its last row still shows all of its picture, as it did with the simplified reader.

@@ -11,14 +11,6 @@
 
 namespace halvarn {
 
-// One level's pixels as the loader would store them, rows of desc.width pixels with no gap.
-// The storage is a pixel block: never filled before the filter writes every byte, and a
-// full-screen level faults in by huge pages.
-struct StoredLevel {
-  SurfaceDesc desc;
-  PixelBlock bytes;
-};
-
 // Everything of a load but the device calls, so it may run on any thread: the result is the
 // one the loader would return for the same file and size (S_OK, or why it failed).
 struct PreparedPicture {
@@ -27,7 +19,10 @@ struct PreparedPicture {
   HRESULT result = E_FAIL;
   // For a texture: the decoded picture, should a device's levels differ from the usual chain.
   PictureRgba8 decoded;
-  std::vector<StoredLevel> levels;  // level 0 first: one for a surface, the whole chain for a texture
+  // Level 0 first: one for a surface, the whole chain for a texture. Each level is a pixel
+  // block, never filled before the filter writes every byte, a full-screen one faulting in by
+  // huge pages.
+  std::vector<StoredLevel> levels;
 };
 
 // For LoadPictureIntoSurface(surface, prepared) on a surface of target's size and format.

@@ -72,6 +72,16 @@ HRESULT SoftTexture::UnlockRect(std::uint32_t level) {
   return hr;
 }
 
+HRESULT SoftTexture::AdoptLevels(std::vector<StoredLevel>& levels) {
+  if (!levels_.empty() && !levels_[0].IsLocked()) RunPendingReads();
+  const HRESULT hr = AdoptTextureLevels(levels_, levels);
+  if (Failed(hr)) return hr;
+  const SurfaceDesc& top = levels_[0].Desc();
+  if (!widened_.empty()) Widen({0, 0, static_cast<std::int32_t>(top.width), static_cast<std::int32_t>(top.height)});
+  FindAlphaRuns(0, static_cast<std::int32_t>(top.height));
+  return S_OK;
+}
+
 void SoftTexture::FindAlphaRuns(std::int32_t top, std::int32_t bottom) {
   const SoftTexels texels = Texels();
   for (std::int32_t y = top; y < bottom; ++y) {

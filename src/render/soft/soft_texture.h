@@ -39,6 +39,9 @@ class SoftTexture final : public Texture, public SoftPendingReads, public std::e
   // Unlocking a writable lock of level 0 brings the sampler's copy of that rectangle up to date
   // (formats other than A8R8G8B8 are widened to 4 bytes a texel once, here, not per sample).
   HRESULT UnlockRect(std::uint32_t level) override;
+  // Runs the recorded draws that sample the texture first, as a writable lock of level 0 does,
+  // then brings the sampler's copy of level 0 up to date as its unlock would.
+  HRESULT AdoptLevels(std::vector<StoredLevel>& levels) override;
 
   std::uint64_t Owner() const { return owner_; }
   SoftTexels Texels();

@@ -165,6 +165,32 @@ TEST(TextureLevels, SubRectangleLockUploadsThatRectangle) {
   }
 }
 
+// Levels handed over whole draw as level 0's bytes say (uploaded from them), and every level
+// reads back as it came, level 0 from the OpenGL side.
+TEST(TextureLevels, AdoptedLevelsUploadLevelZeroAndKeepTheRest) {
+  auto device = MakeDevice({kSide, kSide});
+  std::shared_ptr<Texture> texture;
+  ASSERT_EQ(device->CreateTexture(4, 2, 0, 0, PixelFormat::A8R8G8B8, Pool::Managed, texture), S_OK);
+  std::vector<StoredLevel> levels;
+  for (std::uint32_t level = 0; level < texture->GetLevelCount(); ++level) {
+    SurfaceDesc desc;
+    ASSERT_EQ(texture->GetLevelDesc(level, desc), S_OK);
+    levels.push_back({desc, AllocatePixelBlock(desc.width * desc.height * 4)});
+    for (std::uint32_t i = 0; i < desc.width * desc.height * 4; ++i) levels.back().bytes[i] = std::uint8_t(i * 7 + level);
+  }
+  ASSERT_EQ(texture->AdoptLevels(levels), S_OK);
+  DrawQuad(*device, texture.get(), {0, 0, kSide, kSide}, 0xFFFFFFFF, kFilterPoint, false);
+  EXPECT_EQ(ReadPixel(*device, kSide - 8, kSide - 8).g, std::uint8_t(7 * (4 * 7 + 1)));  // texel (3, 1)
+  for (std::uint32_t level = 0; level < texture->GetLevelCount(); ++level) {
+    SCOPED_TRACE(level);
+    LockedRect locked;
+    ASSERT_EQ(texture->LockRect(level, locked, nullptr, kLockReadOnly), S_OK);
+    const std::uint32_t bytes = std::max(4u >> level, 1u) * std::max(2u >> level, 1u) * 4;
+    for (std::uint32_t i = 0; i < bytes; ++i) ASSERT_EQ(locked.bits[i], std::uint8_t(i * 7 + level)) << i;
+    texture->UnlockRect(level);
+  }
+}
+
 // Black and white texels stretched over 64 pixels: point sampling shows a hard edge,
 // linear magnification a ramp between them.
 TEST(TextureMagnification, PointKeepsTexelsLinearBlendsThem) {

@@ -123,7 +123,7 @@ TEST(GeneratedPicturesTest, LoadedPicturesKeepEveryByte) {
 TEST(GeneratedPicturesTest, SkyIsDeepBlueOverheadAndPalerTowardTheHorizon) {
   PictureRgba8 sky;
   ASSERT_EQ(DecodePictureFile(DataFile("sky.jpg"), sky), S_OK);
-  auto at = [&](std::uint32_t x, std::uint32_t y) { return sky.pixels.data() + (std::size_t{y} * sky.width + x) * 4; };
+  auto at = [&](std::uint32_t x, std::uint32_t y) { return sky.pixels.get() + (std::size_t{y} * sky.width + x) * 4; };
   const std::uint8_t* top = at(sky.width * 3 / 4, 0);
   const std::uint8_t* bottom = at(sky.width * 3 / 4, sky.height - 1);
   EXPECT_GT(top[2], top[0] + 100);        // blue well above red overhead
@@ -134,7 +134,7 @@ TEST(GeneratedPicturesTest, FlareIsOpaqueWhiteAtTheSunAndClearFarFromIt) {
   PictureRgba8 flare;
   ASSERT_EQ(DecodePictureFile(DataFile("flare.png"), flare), S_OK);
   auto at = [&](double fx, double fy) {
-    return flare.pixels.data() +
+    return flare.pixels.get() +
            (std::size_t(fy * flare.height) * flare.width + std::size_t(fx * flare.width)) * 4;
   };
   const std::uint8_t* sun = at(0.145, 0.175);

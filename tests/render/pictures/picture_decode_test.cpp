@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "picture_files.h"
 #include "picture_fixtures.h"
+#include "whole_pictures.h"
 #include "render/pictures/picture_decode.h"
 
 namespace halvarn::test {
@@ -29,7 +31,7 @@ TEST_F(DecodeTest, PngGivesItsExactColoursAndAlpha) {
   ASSERT_EQ(DecodePictureFile(Write("flare.png", EncodePng(rgba, 3, 2)), picture), S_OK);
   EXPECT_EQ(picture.width, 3u);
   EXPECT_EQ(picture.height, 2u);
-  EXPECT_EQ(picture.pixels, rgba);
+  EXPECT_EQ(PixelsOf(picture), rgba);
 }
 
 TEST_F(DecodeTest, JpegGivesOpaqueRgbaCloseToWhatWasWritten) {
@@ -38,7 +40,7 @@ TEST_F(DecodeTest, JpegGivesOpaqueRgbaCloseToWhatWasWritten) {
             S_OK);
   ASSERT_EQ(picture.width, 16u);
   ASSERT_EQ(picture.height, 8u);
-  for (std::size_t i = 0; i < picture.pixels.size(); i += 4) {
+  for (std::size_t i = 0; i < picture.ByteCount(); i += 4) {
     EXPECT_NEAR(picture.pixels[i], 200, 2);
     EXPECT_NEAR(picture.pixels[i + 1], 100, 2);
     EXPECT_NEAR(picture.pixels[i + 2], 50, 2);
@@ -49,7 +51,7 @@ TEST_F(DecodeTest, JpegGivesOpaqueRgbaCloseToWhatWasWritten) {
 TEST_F(DecodeTest, TheContentDecidesTheDecoderNotTheName) {
   PictureRgba8 picture;
   EXPECT_EQ(DecodePictureFile(Write("flare.jpg", EncodePng(Repeat(2, 2, {1, 2, 3, 4}), 2, 2)), picture), S_OK);
-  EXPECT_EQ(picture.pixels, Repeat(2, 2, {1, 2, 3, 4}));
+  EXPECT_EQ(PixelsOf(picture), Repeat(2, 2, {1, 2, 3, 4}));
   EXPECT_EQ(DecodePictureFile(Write("sky.png", SpeckledJpeg()), picture), S_OK);
   EXPECT_EQ(picture.width, 64u);
 }
@@ -74,8 +76,8 @@ TEST_F(DecodeTest, JpegIsDecodedAtTheSmallestReducedScaleThatCoversTheTarget) {
     ASSERT_EQ(DecodePictureFile(path, picture, c.target), S_OK);
     EXPECT_EQ(picture.width, c.width);
     EXPECT_EQ(picture.height, c.height);
-    EXPECT_EQ(picture.pixels.size(), std::size_t{c.width} * c.height * 4);
-    EXPECT_NEAR(picture.pixels[picture.pixels.size() / 8 * 4 + 2], 220, 3);  // blue mid-picture
+    EXPECT_EQ(picture.ByteCount(), std::size_t{c.width} * c.height * 4);
+    EXPECT_NEAR(picture.pixels[picture.ByteCount() / 8 * 4 + 2], 220, 3);  // blue mid-picture
   }
 }
 
@@ -109,13 +111,53 @@ TEST_F(DecodeTest, CmykAndYcckJpegsComeOutAsRgb) {
     PictureRgba8 picture;
     ASSERT_EQ(DecodePictureFile(Write("sky.jpg", EncodeCmykJpeg(samples, 8, 16, c.kind)), picture), S_OK);
     ASSERT_EQ(picture.height, 16u);
-    const std::uint8_t* red = picture.pixels.data();
-    const std::uint8_t* grey = picture.pixels.data() + 15 * 8 * 4;
+    const std::uint8_t* red = picture.pixels.get();
+    const std::uint8_t* grey = picture.pixels.get() + 15 * 8 * 4;
     const int expected[2][4] = {{255, 0, 0, 255}, {96, 96, 191, 255}};  // (255 - ink) * (255 - K) / 255
     for (int channel = 0; channel < 4; ++channel) {
       EXPECT_NEAR(red[channel], expected[0][channel], 4) << channel;
       EXPECT_NEAR(grey[channel], expected[1][channel], 4) << channel;
     }
+  }
+}
+
+// Asked for a four-byte surface's order, a JPEG that decodes to exactly the target's size comes
+// as B, G, R, 255: the very bytes of its R, G, B, A decode reordered. Any other size, and CMYK,
+// which libjpeg does not convert, stay R, G, B, A, byte for byte as without the request.
+TEST_F(DecodeTest, JpegAtTheTargetsSizeComesInTheSurfacesOrder) {
+  Bytes grey(48 * 40);
+  for (std::size_t i = 0; i < grey.size(); ++i) grey[i] = std::uint8_t(i * 37 % 251);
+  struct Case {
+    const char* what;
+    Bytes file;
+    DecodeTarget target;
+    ChannelOrder order;
+  };
+  const std::vector<Case> cases = {
+      {"colour, subsampled", EncodeJpeg(Speckled(48, 40), 48, 40, 90), {48, 40, true}, ChannelOrder::Bgra},
+      {"colour, reduced to half", EncodeJpeg(Speckled(96, 80), 96, 80, 90), {48, 40, true}, ChannelOrder::Bgra},
+      {"progressive", EncodeProgressiveJpeg(Speckled(48, 40), 48, 40, JpegScans::Standard), {48, 40, true},
+       ChannelOrder::Bgra},
+      {"grey", EncodeJpegSamples(grey, 48, 40, 1, JCS_GRAYSCALE, 90, [](jpeg_compress_struct&) {}), {48, 40, true},
+       ChannelOrder::Bgra},
+      {"one column short of the target", EncodeJpeg(Speckled(48, 40), 48, 40, 90), {49, 40, true},
+       ChannelOrder::Rgba},
+      {"CMYK", EncodeCmykJpeg(Bytes(48 * 40 * 4, 90), 48, 40, JpegInks::AdobeCmyk), {48, 40, true},
+       ChannelOrder::Rgba},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = Write("sky.jpg", c.file);
+    PictureRgba8 asked, plain;
+    ASSERT_EQ(DecodePictureFile(path, asked, c.target), S_OK);
+    ASSERT_EQ(DecodePictureFile(path, plain, {c.target.width, c.target.height}), S_OK);
+    EXPECT_EQ(asked.order, c.order);
+    EXPECT_EQ(plain.order, ChannelOrder::Rgba);
+    Bytes expected = PixelsOf(plain);
+    if (c.order == ChannelOrder::Bgra) {
+      for (std::size_t i = 0; i < expected.size(); i += 4) std::swap(expected[i], expected[i + 2]);
+    }
+    EXPECT_EQ(PixelsOf(asked), expected);
   }
 }
 
@@ -125,9 +167,9 @@ TEST_F(DecodeTest, ProgressiveJpegDecodesLikeItsBaselineTwin) {
   ASSERT_EQ(DecodePictureFile(Write("p.jpg", EncodeProgressiveJpeg(rgb, 48, 40, JpegScans::Standard)), progressive),
             S_OK);
   ASSERT_EQ(DecodePictureFile(Write("b.jpg", EncodeJpeg(rgb, 48, 40, 95)), baseline), S_OK);
-  ASSERT_EQ(progressive.pixels.size(), baseline.pixels.size());
+  ASSERT_EQ(progressive.ByteCount(), baseline.ByteCount());
   int worst = 0;
-  for (std::size_t i = 0; i < baseline.pixels.size(); ++i) {
+  for (std::size_t i = 0; i < baseline.ByteCount(); ++i) {
     worst = std::max(worst, std::abs(int(progressive.pixels[i]) - int(baseline.pixels[i])));
   }
   EXPECT_LE(worst, 2);
@@ -161,7 +203,7 @@ TEST_F(DecodeTest, PngColourTypesDepthsAndInterlacingComeOutAsRgba8) {
     ASSERT_EQ(DecodePictureFile(Write("flare.png", EncodeRawPng(c.png)), picture), S_OK);
     EXPECT_EQ(picture.width, c.png.width);
     EXPECT_EQ(picture.height, c.png.height);
-    EXPECT_EQ(picture.pixels, c.rgba);
+    EXPECT_EQ(PixelsOf(picture), c.rgba);
   }
 }
 
@@ -189,7 +231,7 @@ TEST_F(DecodeTest, InterlacedPngsDecodeToThePixelsOfThePlainOnes) {
     ASSERT_EQ(DecodePictureFile(Write("interlaced.png", EncodeRawPng(interlaced)), interlacedPicture), S_OK);
     EXPECT_EQ(interlacedPicture.width, kWidth);
     EXPECT_EQ(interlacedPicture.height, kHeight);
-    EXPECT_EQ(interlacedPicture.pixels, plainPicture.pixels);
+    EXPECT_EQ(PixelsOf(interlacedPicture), PixelsOf(plainPicture));
   }
 }
 
@@ -253,11 +295,11 @@ TEST_F(DecodeTest, BrokenFilesFailCleanlyAndLeaveNoPicture) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string path = c.bytes ? Write("sky.jpg", c.bytes()) : Path("absent.jpg");
-    PictureRgba8 picture{1, 1, {1, 2, 3, 4}};
+    PictureRgba8 picture = PictureOf(1, 1, {1, 2, 3, 4});
     EXPECT_TRUE(Failed(DecodePictureFile(path, picture)));
     EXPECT_EQ(picture.width, 0u);
     EXPECT_EQ(picture.height, 0u);
-    EXPECT_TRUE(picture.pixels.empty());
+    EXPECT_TRUE(picture.Bytes().empty());
   }
 }
 

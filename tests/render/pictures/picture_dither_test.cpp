@@ -62,10 +62,10 @@ TEST(StoreDitheredTest, ValuesBetweenLevelsAverageOutOverTheDitherTile) {
 TEST(StoreDitheredTest, OpaqueRowsStoreTheBytesTheirFilterAtOwnSizeWouldStore) {
   // Every byte value in each colour channel, over every row and column of the dither tile.
   constexpr std::uint32_t kWidth = 256, kHeight = 8;
-  PictureRgba8 picture{kWidth, kHeight, Bytes(std::size_t{kWidth} * kHeight * 4)};
+  PictureRgba8 picture = PictureOf(kWidth, kHeight, Bytes(std::size_t{kWidth} * kHeight * 4));
   for (std::uint32_t y = 0; y < kHeight; ++y) {
     for (std::uint32_t x = 0; x < kWidth; ++x) {
-      std::uint8_t* p = picture.pixels.data() + (std::size_t{y} * kWidth + x) * 4;
+      std::uint8_t* p = picture.pixels.get() + (std::size_t{y} * kWidth + x) * 4;
       p[0] = std::uint8_t(x);
       p[1] = std::uint8_t(255 - x);
       p[2] = std::uint8_t(x * 7 + y * 31);
@@ -79,7 +79,7 @@ TEST(StoreDitheredTest, OpaqueRowsStoreTheBytesTheirFilterAtOwnSizeWouldStore) {
     ASSERT_TRUE(StoreDithered(ScalePicture(picture, kWidth, kHeight), format, filtered.data(), pitch));
     Bytes reordered(filtered.size());
     for (std::uint32_t y = 0; y < kHeight; ++y) {
-      StoreOpaqueRow(picture.pixels.data() + std::size_t{y} * pitch, kWidth, reordered.data() + std::size_t{y} * pitch);
+      StoreOpaqueRow(picture.pixels.get() + std::size_t{y} * pitch, kWidth, reordered.data() + std::size_t{y} * pitch);
     }
     EXPECT_EQ(reordered, filtered);
   }

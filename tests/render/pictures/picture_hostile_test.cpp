@@ -65,7 +65,7 @@ TEST_F(HostilePictureTest, FilesThatAreNotRegularAreRefusedWithoutWaiting) {
       ::close(::open(path.c_str(), O_WRONLY | O_NONBLOCK));  // a writer lets the blocked open return
     }
     EXPECT_EQ(decoded.get(), E_FAIL);
-    EXPECT_TRUE(picture.pixels.empty());
+    EXPECT_TRUE(picture.Bytes().empty());
   }
   const std::string socketPath = Path("s.jpg");  // short: a socket path has a small limit
   BoundSocket socket(socketPath);
@@ -111,6 +111,14 @@ TEST_F(HostilePictureTest, FilesClaimingHugeSizesFailWithinModestMemory) {
     DecodeTarget target;
   };
   const DecodeTarget screen{1920, 1080}, none{};
+#ifdef __SANITIZE_ADDRESS__
+  // The pixels' block is taken at the claimed size; its pages cost nothing until rows are
+  // written, but the address sanitizer writes a shadow byte for every 8 bytes of it (8192 x
+  // 8192 x 4 bytes: 32 MiB).
+  constexpr long kSanitizerShadowKib = 8192L * 8192 * 4 / 8 / 1024;
+#else
+  constexpr long kSanitizerShadowKib = 0;
+#endif
   const std::vector<Case> cases = {
       {"PNG claiming 16384 x 16384", PngClaiming(16384, 16384), screen},
       {"PNG claiming 8192 x 8192", PngClaiming(8192, 8192), screen},
@@ -127,7 +135,7 @@ TEST_F(HostilePictureTest, FilesClaimingHugeSizesFailWithinModestMemory) {
     const Cost cost = DecodeInChild(Write("sky.jpg", c.bytes), c.target);
     if (cost.peakGrowthKib < 0) GTEST_SKIP() << "the peak resident size cannot be reset and read here";
     EXPECT_EQ(cost.result, E_FAIL);
-    EXPECT_LT(cost.peakGrowthKib, 32 * 1024);
+    EXPECT_LT(cost.peakGrowthKib, 32 * 1024 + kSanitizerShadowKib);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "memory_graphics.h"
 #include "picture_files.h"
+#include "picture_fixtures.h"
 #include "render/pictures/picture_loader.h"
 #include "render/pictures/prepared_picture.h"
 
@@ -184,6 +185,8 @@ std::vector<std::uint8_t> Gradient(std::uint32_t width, std::uint32_t height) {
 TEST_F(PictureLoaderTest, PreparedSurfacePicturesLoadAsTheFilesDo) {
   const std::string picture = Write("sky.png", EncodePng(Gradient(12, 3), 12, 3));
   const std::string damaged = Write("damaged.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0});
+  // A JPEG at the surface's own size comes from the decoder in the surface's byte order.
+  const std::string sky = Write("sky.jpg", EncodeJpeg(Speckled(12, 3), 12, 3, 90));
   struct Case {
     const char* what;
     std::string path;
@@ -198,6 +201,9 @@ TEST_F(PictureLoaderTest, PreparedSurfacePicturesLoadAsTheFilesDo) {
       {"another format", picture, {PixelFormat::A8L8, 5, 7}, {PixelFormat::X8R8G8B8, 5, 7}},
       {"missing file", Path("absent.png"), {PixelFormat::X8R8G8B8, 5, 7}, {PixelFormat::X8R8G8B8, 5, 7}},
       {"damaged file", damaged, {PixelFormat::X8R8G8B8, 5, 7}, {PixelFormat::X8R8G8B8, 5, 7}},
+      {"JPEG at its size", sky, {PixelFormat::X8R8G8B8, 12, 3}, {PixelFormat::X8R8G8B8, 12, 3}},
+      {"JPEG at its size with alpha", sky, {PixelFormat::A8R8G8B8, 12, 3}, {PixelFormat::A8R8G8B8, 12, 3}},
+      {"JPEG at its size, two bytes", sky, {PixelFormat::A8L8, 12, 3}, {PixelFormat::A8L8, 12, 3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -207,6 +213,10 @@ TEST_F(PictureLoaderTest, PreparedSurfacePicturesLoadAsTheFilesDo) {
     const HRESULT expected = LoadPictureIntoSurface(direct, c.path);
     EXPECT_EQ(LoadPictureIntoSurface(fromPrepared, PrepareSurfacePicture(c.path, c.prepared)), expected);
     EXPECT_EQ(fromPrepared.bytes, direct.bytes);
+    for (std::uint32_t y = 0; y < d.height; ++y) {
+      const std::uint8_t* padding = direct.bytes.data() + (y + 1) * direct.Pitch() - 4;
+      EXPECT_EQ(Bytes(padding, padding + 4), Bytes(4, kUntouched)) << y;
+    }
     EXPECT_EQ(fromPrepared.locks, direct.locks);
     EXPECT_EQ(fromPrepared.unlocks, direct.unlocks);
   }

@@ -11,9 +11,9 @@ namespace {
 
 // A picture whose red channel holds the given values; green and blue 0, opaque.
 PictureRgba8 RedPicture(std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& reds) {
-  PictureRgba8 picture{width, height, {}};
-  for (std::uint8_t red : reds) picture.pixels.insert(picture.pixels.end(), {red, 0, 0, 255});
-  return picture;
+  std::vector<std::uint8_t> rgba;
+  for (std::uint8_t red : reds) rgba.insert(rgba.end(), {red, 0, 0, 255});
+  return PictureOf(width, height, rgba);
 }
 
 std::vector<float> Reds(const PicturePremul& picture) {
@@ -59,7 +59,7 @@ TEST(ScalePictureTest, SameSizeIsExactAndShrinkingToOnePixelAverages) {
 
 TEST(ScalePictureTest, TransparentPixelsLendNoColour) {
   // Opaque red beside transparent black: the mix is half as opaque, and still fully red.
-  PictureRgba8 source{2, 1, {255, 0, 0, 255, 0, 0, 0, 0}};
+  const PictureRgba8 source = PictureOf(2, 1, {255, 0, 0, 255, 0, 0, 0, 0});
   const PicturePremul scaled = ScalePicture(source, 1, 1);
   ASSERT_EQ(scaled.pixels.size(), 4u);
   EXPECT_NEAR(scaled.pixels[3], 127.5f, 1e-3);

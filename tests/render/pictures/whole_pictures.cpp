@@ -1,6 +1,7 @@
 // Gathering scaled rows into pictures and storing whole pictures dithered.
 #include "whole_pictures.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace halvarn {
@@ -13,6 +14,16 @@ PicturePremul Gather(std::uint32_t width, std::uint32_t height, const std::funct
   return target;
 }
 }  // namespace
+
+PictureRgba8 PictureOf(std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& rgba) {
+  PictureRgba8 picture{width, height, AllocatePixelBlock(rgba.size())};
+  std::copy(rgba.begin(), rgba.end(), picture.pixels.get());
+  return picture;
+}
+
+std::vector<std::uint8_t> PixelsOf(const PictureRgba8& picture) {
+  return {picture.Bytes().begin(), picture.Bytes().end()};
+}
 
 PicturePremul ScalePicture(const PictureRgba8& source, std::uint32_t width, std::uint32_t height) {
   return Gather(width, height, [&](const ScaledRowSink& emit) { ScalePictureRows(source, width, height, emit); });

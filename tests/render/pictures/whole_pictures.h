@@ -2,11 +2,16 @@
 // picture all at once.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "render/pictures/picture_dither.h"
 #include "render/pictures/picture_scale.h"
 
 namespace halvarn {
+
+// A decoded picture of width x height pixels holding rgba (R, G, B, A bytes), and back.
+PictureRgba8 PictureOf(std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& rgba);
+std::vector<std::uint8_t> PixelsOf(const PictureRgba8& picture);
 
 // The scaled rows gathered into a picture.
 PicturePremul ScalePicture(const PictureRgba8& source, std::uint32_t width, std::uint32_t height);

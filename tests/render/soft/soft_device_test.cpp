@@ -314,6 +314,60 @@ TEST_F(SoftDeviceTest, ClearTexelsOfAPictureLeaveTheTargetAsItWas) {
   EXPECT_EQ(pixels[1], 0x05000000u);
 }
 
+// Levels handed over whole, as a prepared picture's are, draw as the same bytes written through
+// locks: widened for the sampler, clear texels leaving the target as it was, the lower levels
+// kept; a draw recorded before the hand-over still shows the texels it was given.
+TEST_F(SoftDeviceTest, AdoptedLevelsDrawAsLockedOnesAndAfterTheDrawsBefore) {
+  struct Case {
+    PixelFormat format;
+    std::uint32_t before, texel, clear;   // texels as stored
+    std::uint32_t shownBefore, shown;     // over 0x05000000
+  };
+  for (const Case& c : {Case{PixelFormat::A8R8G8B8, 0xFFFF0000u, 0xFF102030u, 0x00102030u, 0x05FF0000u, 0x05102030u},
+                        Case{PixelFormat::A8L8, 0xFF40u, 0xFF7Bu, 0x007Bu, 0x05404040u, 0x057B7B7Bu}}) {
+    SCOPED_TRACE(static_cast<int>(c.format));
+    const auto bytesPerTexel = static_cast<std::size_t>(BytesPerPixel(c.format));
+    std::shared_ptr<Device> device = MakeDevice({8, 4});
+    std::shared_ptr<Texture> texture;
+    ASSERT_EQ(device->CreateTexture(8, 4, 0, 0, c.format, Pool::Managed, texture), S_OK);
+    LockedRect locked;
+    ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), S_OK);
+    for (int y = 0; y < 4; ++y) {
+      for (int x = 0; x < 8; ++x) std::memcpy(locked.bits + y * locked.pitch + bytesPerTexel * x, &c.before, bytesPerTexel);
+    }
+    texture->UnlockRect(0);
+
+    // Every level's texels the new texel, but row 0 of level 0 clear.
+    std::vector<StoredLevel> levels;
+    for (std::uint32_t level = 0; level < texture->GetLevelCount(); ++level) {
+      SurfaceDesc desc;
+      ASSERT_EQ(texture->GetLevelDesc(level, desc), S_OK);
+      levels.push_back({desc, AllocatePixelBlock(desc.width * desc.height * bytesPerTexel)});
+      for (std::uint32_t i = 0; i < desc.width * desc.height; ++i) {
+        const std::uint32_t texel = level == 0 && i < desc.width ? c.clear : c.texel;
+        std::memcpy(levels.back().bytes.get() + i * bytesPerTexel, &texel, bytesPerTexel);
+      }
+    }
+    const std::uint8_t* lowest = levels.back().bytes.get();
+
+    Fill(*device, 0x05000000u);
+    const std::shared_ptr<VertexBuffer> stream = SetTriangles(*device, texture.get(), Rectangle(8, 4, ~0u));
+    ASSERT_EQ(device->BeginScene(), S_OK);
+    ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleList, 0, 2), S_OK);
+    ASSERT_EQ(texture->AdoptLevels(levels), S_OK);
+    ASSERT_EQ(device->EndScene(), S_OK);
+    for (std::uint32_t pixel : Pixels(*device)) ASSERT_EQ(pixel, c.shownBefore);
+
+    Fill(*device, 0x05000000u);
+    ASSERT_EQ(DrawTriangles(*device, texture.get(), Rectangle(8, 4, ~0u)), S_OK);
+    const std::vector<std::uint32_t> pixels = Pixels(*device);
+    for (std::size_t i = 0; i < pixels.size(); ++i) ASSERT_EQ(pixels[i], i < 8 ? 0x05000000u : c.shown) << i;
+    ASSERT_EQ(texture->LockRect(3, locked, nullptr, kLockReadOnly), S_OK);
+    EXPECT_EQ(locked.bits, lowest);
+    texture->UnlockRect(3);
+  }
+}
+
 // A small texture stretched far over the view, each pixel the mix of its four nearest texels
 // by its distance from their centres: along rows of one texel row weight (the cloud grid's
 // case, where a row pair is weighed once for many pixels), with the row weight changing along
