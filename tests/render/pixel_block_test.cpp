@@ -24,7 +24,9 @@ TEST(PixelBlockTest, BlocksOfEverySizeStartZeroedAndHoldTheirLastByte) {
     block[bytes - 1] = 0xA5;
     EXPECT_EQ(block[bytes - 1], 0xA5);
 #if !defined(__SANITIZE_ADDRESS__)
-    if (bytes >= kHugePageBytes) EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block.get()) % kHugePageBytes, 0u);
+    if (bytes >= kHugePageBytes) {
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block.get()) % kHugePageBytes, 0u);
+    }
 #endif
   }
 }
