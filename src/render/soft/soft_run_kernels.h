@@ -43,55 +43,73 @@ template <class V> bool WeighRows(const std::uint32_t* top, const std::uint32_t*
   return AllSet(Equal32(ShiftRight32<24>(anyAlpha), zero));
 }
 
-template <class V> void MixAcross(const std::uint32_t* weighed, std::int32_t first, const std::int32_t* xs,
-                                  std::int32_t count, std::uint32_t* sources) {
+// One register of pixels at positions (see SpanKernels::mixAndWriteRun) mixed across the weighed columns.
+template <class V> V MixAt(const std::uint32_t* weighed, std::int32_t first, const std::int32_t* positions) {
   constexpr std::int32_t n = kPixelsOf<V>;
-  const auto mix = [weighed, first](const std::int32_t* positions, std::uint32_t* out) {
-    const V x = Sub32(LoadPixels<V>(positions), Splat32<V>(128));
-    alignas(32) std::int32_t lefts[n];
-    StorePixels(lefts, Sub32(ShiftRightSigned32<8>(x), Splat32<V>(static_cast<std::uint32_t>(first))));
-    V left, right;
-    LoadPairs(weighed, lefts, left, right);
-    StorePixels(out, MixPixels(left, right, And(x, Splat32<V>(255))));
-  };
-  if (count >= n) {
-    for (std::int32_t pixel = 0; pixel + n <= count; pixel += n) mix(xs + pixel, sources + pixel);
-    // The last few pixels as in WeighRows.
-    if (count % n != 0) mix(xs + count - n, sources + count - n);
-  } else {
-    // Padding at the first position's column reads within the weighed columns.
-    alignas(32) std::int32_t positions[n];
-    alignas(32) std::uint32_t out[n];
-    std::fill(std::copy(xs, xs + count, positions), positions + n, xs[0]);
-    mix(positions, out);
-    std::copy(out, out + count, sources);
-  }
+  const V x = Sub32(LoadPixels<V>(positions), Splat32<V>(128));
+  alignas(32) std::int32_t lefts[n];
+  StorePixels(lefts, Sub32(ShiftRightSigned32<8>(x), Splat32<V>(static_cast<std::uint32_t>(first))));
+  V left, right;
+  LoadPairs(weighed, lefts, left, right);
+  return MixPixels(left, right, And(x, Splat32<V>(255)));
 }
+
+// Sources times a colour into target pixels, a register at a time (see SpanKernels::writeRun).
+template <class V> class RunWriter {
+ public:
+  RunWriter(std::uint32_t colour, bool blend)
+      : colours_(Splat32<V>(colour)), modulate_(colour != 0xFFFFFFFFu), blend_(blend) {}
+
+  void Whole(V source, std::uint32_t* to) const {
+    if (modulate_) source = Modulate(source, colours_);
+    const V alphas = ShiftRight32<24>(source);
+    // Clear sources (the sky between clouds, the glare's dark) leave a blended target as it
+    // was; opaque ones (the heart of a cloud) replace it, as the blend would.
+    if (blend_ && AllSet(Equal32(alphas, Splat32<V>(0)))) return;
+    const bool opaque = AllSet(Equal32(alphas, Splat32<V>(255)));
+    const V old = LoadPixels<V>(to);
+    StorePixels(to, blend_ && !opaque ? Blend(source, old) : Replace(source, old));
+  }
+
+  // The first count (fewer than a register's) of source's pixels, through a padded copy of the
+  // target: every pixel's bytes come from its own lanes, so the padding changes none of them.
+  void Part(V source, std::int32_t count, std::uint32_t* to) const {
+    alignas(32) std::uint32_t padded[kPixelsOf<V>] = {};
+    std::copy(to, to + count, padded);
+    Whole(source, padded);
+    std::copy(padded, padded + count, to);
+  }
+
+ private:
+  V colours_;
+  bool modulate_, blend_;
+};
 
 template <class V> void WriteRun(const std::uint32_t* sources, std::uint32_t colour, bool blend, std::int32_t count,
                                  std::uint32_t* target) {
   constexpr std::int32_t n = kPixelsOf<V>;
-  const V colours = Splat32<V>(colour);
-  const bool modulate = colour != 0xFFFFFFFFu;
-  const auto write = [&](const std::uint32_t* from, std::uint32_t* to) {
-    V source = LoadPixels<V>(from);
-    if (modulate) source = Modulate(source, colours);
-    const V alphas = ShiftRight32<24>(source);
-    // Clear sources (the sky between clouds, the glare's dark) leave a blended target as it
-    // was; opaque ones (the heart of a cloud) replace it, as the blend would.
-    if (blend && AllSet(Equal32(alphas, Splat32<V>(0)))) return;
-    const bool opaque = AllSet(Equal32(alphas, Splat32<V>(255)));
-    const V old = LoadPixels<V>(to);
-    StorePixels(to, blend && !opaque ? Blend(source, old) : Replace(source, old));
-  };
+  const RunWriter<V> writer(colour, blend);
   std::int32_t pixel = 0;
-  for (; pixel + n <= count; pixel += n) write(sources + pixel, target + pixel);
+  for (; pixel + n <= count; pixel += n) writer.Whole(LoadPixels<V>(sources + pixel), target + pixel);
   if (pixel < count) {
-    alignas(32) std::uint32_t from[n] = {}, to[n] = {};
+    alignas(32) std::uint32_t from[n] = {};
     std::copy(sources + pixel, sources + count, from);
-    std::copy(target + pixel, target + count, to);
-    write(from, to);
-    std::copy(to, to + (count - pixel), target + pixel);
+    writer.Part(LoadPixels<V>(from), count - pixel, target + pixel);
+  }
+}
+
+// The mix across and the write in one pass over the run: no sources stored and loaded again.
+template <class V> void MixAndWriteRun(const std::uint32_t* weighed, std::int32_t first, const std::int32_t* xs,
+                                       std::int32_t count, std::uint32_t colour, bool blend, std::uint32_t* target) {
+  constexpr std::int32_t n = kPixelsOf<V>;
+  const RunWriter<V> writer(colour, blend);
+  std::int32_t pixel = 0;
+  for (; pixel + n <= count; pixel += n) writer.Whole(MixAt<V>(weighed, first, xs + pixel), target + pixel);
+  if (pixel < count) {
+    // Padding at the last group's first position reads within the weighed columns.
+    alignas(32) std::int32_t positions[n];
+    std::fill(std::copy(xs + pixel, xs + count, positions), positions + n, xs[pixel]);
+    writer.Part(MixAt<V>(weighed, first, positions), count - pixel, target + pixel);
   }
 }
 

@@ -226,9 +226,10 @@ class BlendedRow {
   bool Clear() const { return clear_; }
 
   // count pixels at positions xs in 1/256 texel (centres at + 128), all within the weighed
-  // columns with their right neighbours.
-  void Across(const SpanKernels& kernels, const std::int32_t* xs, std::int32_t count, std::uint32_t* sources) const {
-    kernels.mixAcross(columns_, first_, xs, count, sources);
+  // columns with their right neighbours, times colour into target (see SpanKernels::writeRun).
+  void AcrossInto(const SpanKernels& kernels, const std::int32_t* xs, std::int32_t count, std::uint32_t colour,
+                  bool blend, std::uint32_t* target) const {
+    kernels.mixAndWriteRun(columns_, first_, xs, count, colour, blend, target);
   }
 
  private:
@@ -612,41 +613,41 @@ void ShadeSpan(const SoftShading& shading, const SoftTriangle& t, std::int32_t y
       if (oneRow && shading.blend && blendedRow.Clear()) continue;
     }
     if (oneRow) {
-      blendedRow.Across(kernels, runXs, runEnd - run, sources);
-    } else {
-      for (std::int32_t x = run; x < runEnd; x += 4) {
-        const std::int32_t lane = x - run;
-        const __m128i columns = _mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 2, 3));
-        __m128i source = _mm_set1_epi32(-1);
-        if (flatPicture) {
-          source = sampler.FetchWrapped(
-              _mm_loadu_si128(reinterpret_cast<const __m128i*>(&memo.columns[static_cast<std::size_t>(x - t.left)])),
-              pictureRow);
-        } else if (textured) {
-          const __m128i us = _mm_load_si128(reinterpret_cast<const __m128i*>(runXs + lane));
-          const __m128i vs = _mm_load_si128(reinterpret_cast<const __m128i*>(runYs + lane));
-          int minified = 0xF;
-          if (shading.linearMagnification && !magnified) {
-            minified = _mm_movemask_ps(filter.Minified(_mm_cvtepi32_ps(_mm_and_si128(columns, evenMask))));
-          } else if (shading.linearMagnification) {
-            minified = 0;
-          }
-          if (minified == 0xF) {
-            source = sampler.Point(us, vs);
-          } else if (minified == 0) {
-            source = sampler.Linear(us, vs, shading.blend, squareMemo);
-          } else {
-            const __m128i pick = _mm_castps_si128(filter.Minified(_mm_cvtepi32_ps(_mm_and_si128(columns, evenMask))));
-            source = _mm_or_si128(_mm_and_si128(pick, sampler.Point(us, vs)),
-                                  _mm_andnot_si128(pick, sampler.Linear(us, vs, false, squareMemo)));
-          }
+      blendedRow.AcrossInto(kernels, runXs, runEnd - run, runColour, shading.blend, target + run);
+      continue;
+    }
+    for (std::int32_t x = run; x < runEnd; x += 4) {
+      const std::int32_t lane = x - run;
+      const __m128i columns = _mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 2, 3));
+      __m128i source = _mm_set1_epi32(-1);
+      if (flatPicture) {
+        source = sampler.FetchWrapped(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(&memo.columns[static_cast<std::size_t>(x - t.left)])),
+            pictureRow);
+      } else if (textured) {
+        const __m128i us = _mm_load_si128(reinterpret_cast<const __m128i*>(runXs + lane));
+        const __m128i vs = _mm_load_si128(reinterpret_cast<const __m128i*>(runYs + lane));
+        int minified = 0xF;
+        if (shading.linearMagnification && !magnified) {
+          minified = _mm_movemask_ps(filter.Minified(_mm_cvtepi32_ps(_mm_and_si128(columns, evenMask))));
+        } else if (shading.linearMagnification) {
+          minified = 0;
         }
-        if (!t.flatColour) {
-          const __m128 xs = _mm_add_ps(_mm_set1_ps(static_cast<float>(x)), steps);
-          source = Modulate(source, ColoursAt(t, centreY, xs, q.At(xs)));
+        if (minified == 0xF) {
+          source = sampler.Point(us, vs);
+        } else if (minified == 0) {
+          source = sampler.Linear(us, vs, shading.blend, squareMemo);
+        } else {
+          const __m128i pick = _mm_castps_si128(filter.Minified(_mm_cvtepi32_ps(_mm_and_si128(columns, evenMask))));
+          source = _mm_or_si128(_mm_and_si128(pick, sampler.Point(us, vs)),
+                                _mm_andnot_si128(pick, sampler.Linear(us, vs, false, squareMemo)));
         }
-        _mm_store_si128(reinterpret_cast<__m128i*>(sources + lane), source);
       }
+      if (!t.flatColour) {
+        const __m128 xs = _mm_add_ps(_mm_set1_ps(static_cast<float>(x)), steps);
+        source = Modulate(source, ColoursAt(t, centreY, xs, q.At(xs)));
+      }
+      _mm_store_si128(reinterpret_cast<__m128i*>(sources + lane), source);
     }
     kernels.writeRun(sources, runColour, shading.blend, runEnd - run, target + run);
   }

@@ -11,10 +11,10 @@ struct SpanKernels {
   bool (*weighRows)(const std::uint32_t* top, const std::uint32_t* bottom, std::int32_t count,
                     std::int32_t rowWeight, std::uint32_t* weighed);
   // count pixels at positions xs (in 1/256 texel, texel n's centre at 256 n + 128) mixed across
-  // the weighed columns, column 0 of them being texel column first; each pixel's texel and its
-  // right neighbour lie within them.
-  void (*mixAcross)(const std::uint32_t* weighed, std::int32_t first, const std::int32_t* xs, std::int32_t count,
-                    std::uint32_t* sources);
+  // the weighed columns, column 0 of them being texel column first, and written into target
+  // as writeRun writes sources; each pixel's texel and its right neighbour lie within them.
+  void (*mixAndWriteRun)(const std::uint32_t* weighed, std::int32_t first, const std::int32_t* xs,
+                         std::int32_t count, std::uint32_t colour, bool blend, std::uint32_t* target);
   // count sources (B, G, R, A) times colour into target's pixels (B, G, R, X), with blend
   // source alpha over them, otherwise in their place; the target's fourth byte stays.
   void (*writeRun)(const std::uint32_t* sources, std::uint32_t colour, bool blend, std::int32_t count,

@@ -72,10 +72,15 @@ TEST_F(SpanKernelSets, WeighAndMixAlike) {
       const std::int32_t pixels = 1 + static_cast<std::int32_t>(random_() % 64);
       std::vector<std::int32_t> xs(pixels);
       for (std::int32_t& x : xs) x = (100 << 8) + 128 + static_cast<std::int32_t>(random_() % ((count - 1) << 8));
-      std::vector<std::uint32_t> narrowMix(pixels + 1, kGuard), wideMix(pixels + 1, kGuard);
-      kSse2SpanKernels.mixAcross(narrow.data(), 100, xs.data(), pixels, narrowMix.data());
-      kAvx2SpanKernels.mixAcross(narrow.data(), 100, xs.data(), pixels, wideMix.data());
+      const std::uint32_t colour = clear ? 0xFFFFFFFFu : 0xC0408020u;
+      const std::vector<std::uint32_t> target = Pixels(pixels);
+      std::vector<std::uint32_t> narrowMix = target, wideMix = target;
+      narrowMix.push_back(kGuard);
+      wideMix.push_back(kGuard);
+      kSse2SpanKernels.mixAndWriteRun(narrow.data(), 100, xs.data(), pixels, colour, !clear, narrowMix.data());
+      kAvx2SpanKernels.mixAndWriteRun(narrow.data(), 100, xs.data(), pixels, colour, !clear, wideMix.data());
       ASSERT_EQ(wideMix, narrowMix) << "count " << count << " pixels " << pixels;
+      ASSERT_EQ(wideMix.back(), kGuard);
     }
   }
 }
