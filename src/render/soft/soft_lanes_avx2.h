@@ -16,6 +16,15 @@ template <> inline __m256i LoadPixels<__m256i>(const void* at) {
   return _mm256_loadu_si256(static_cast<const __m256i*>(at));
 }
 inline void StorePixels(void* at, __m256i pixels) { _mm256_storeu_si256(static_cast<__m256i*>(at), pixels); }
+inline __m256i PartMask(std::int32_t count) {
+  return _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+template <> inline __m256i LoadPart<__m256i>(const std::uint32_t* from, std::int32_t count) {
+  return _mm256_maskload_epi32(reinterpret_cast<const int*>(from), PartMask(count));
+}
+inline void StorePart(std::uint32_t* to, __m256i pixels, std::int32_t count) {
+  _mm256_maskstore_epi32(reinterpret_cast<int*>(to), PartMask(count), pixels);
+}
 
 inline __m256i UnpackLow8(__m256i a, __m256i b) { return _mm256_unpacklo_epi8(a, b); }
 inline __m256i UnpackHigh8(__m256i a, __m256i b) { return _mm256_unpackhi_epi8(a, b); }

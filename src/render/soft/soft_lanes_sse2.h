@@ -18,6 +18,23 @@ template <> inline __m128i LoadPixels<__m128i>(const void* at) {
   return _mm_loadu_si128(static_cast<const __m128i*>(at));
 }
 inline void StorePixels(void* at, __m128i pixels) { _mm_storeu_si128(static_cast<__m128i*>(at), pixels); }
+// The first count pixels (fewer than a register's) without touching memory past them, the
+// rest of the register 0: no call out for a copy of a few bytes at the end of every run.
+template <class V> V LoadPart(const std::uint32_t* from, std::int32_t count);
+template <> inline __m128i LoadPart<__m128i>(const std::uint32_t* from, std::int32_t count) {
+  __m128i pixels = _mm_setzero_si128();
+  if (count & 1) pixels = _mm_cvtsi32_si128(static_cast<int>(from[count - 1]));
+  if (count & 2) pixels = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from)), pixels);
+  return pixels;
+}
+inline void StorePart(std::uint32_t* to, __m128i pixels, std::int32_t count) {
+  if (count & 2) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to), pixels);
+    pixels = _mm_srli_si128(pixels, 8);
+    to += 2;
+  }
+  if (count & 1) *to = static_cast<std::uint32_t>(_mm_cvtsi128_si32(pixels));
+}
 
 inline __m128i UnpackLow8(__m128i a, __m128i b) { return _mm_unpacklo_epi8(a, b); }
 inline __m128i UnpackHigh8(__m128i a, __m128i b) { return _mm_unpackhi_epi8(a, b); }
