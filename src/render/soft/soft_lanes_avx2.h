@@ -16,14 +16,20 @@ template <> inline __m256i LoadPixels<__m256i>(const void* at) {
   return _mm256_loadu_si256(static_cast<const __m256i*>(at));
 }
 inline void StorePixels(void* at, __m256i pixels) { _mm256_storeu_si256(static_cast<__m256i*>(at), pixels); }
-inline __m256i PartMask(std::int32_t count) {
-  return _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-}
+// Halves of SSE2's part loads and stores: AVX2's masked stores are slow on some processors.
 template <> inline __m256i LoadPart<__m256i>(const std::uint32_t* from, std::int32_t count) {
-  return _mm256_maskload_epi32(reinterpret_cast<const int*>(from), PartMask(count));
+  if (count < 4) return _mm256_zextsi128_si256(LoadPart<__m128i>(from, count));
+  return _mm256_setr_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)), LoadPart<__m128i>(from + 4, count - 4));
 }
 inline void StorePart(std::uint32_t* to, __m256i pixels, std::int32_t count) {
-  _mm256_maskstore_epi32(reinterpret_cast<int*>(to), PartMask(count), pixels);
+  __m128i half = _mm256_castsi256_si128(pixels);
+  if (count >= 4) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), half);
+    half = _mm256_extracti128_si256(pixels, 1);
+    to += 4;
+    count -= 4;
+  }
+  StorePart(to, half, count);
 }
 
 inline __m256i UnpackLow8(__m256i a, __m256i b) { return _mm256_unpacklo_epi8(a, b); }

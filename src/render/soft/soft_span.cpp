@@ -267,6 +267,9 @@ class TexelWalk {
     if (spanWide_) DivideOnce();
   }
 
+  // Positions linear along the whole span (one division for it), not segment by segment.
+  bool Linear() const { return spanWide_; }
+
   // The positions of pixels x .. x + 3 in 1/256 texel; x runs from the span's first pixel on
   // in steps of 4.
   void Next(std::int32_t x, __m128i& xs, __m128i& ys) {
@@ -418,24 +421,34 @@ struct QuadFilter {
 
 // Pixels that all lie on one texel row position (ys, in 1/256 texel, alike) and whose texel
 // squares do not wrap round the texture weigh that row pair once (see BlendedRow). The
-// positions are linear within each segment of the walk, so its ends bound its columns; lanes
-// past the pixels (the last group's spare ones) are bounded too, as Across reads them. False,
-// with nothing weighed, otherwise.
-bool WeighOneRow(const SpanKernels& kernels, const Sampler& sampler, const std::int32_t* xs, const std::int32_t* ys, std::int32_t pixels,
-                 std::int32_t lanes, BlendedRow& row) {
-  // Four at a time: most runs of the grid do lie on one row, so every position is looked at.
-  const __m128i firstY = _mm_set1_epi32(ys[0]);
-  __m128i alike = _mm_set1_epi32(-1);
-  std::int32_t pixel = 0;
-  for (; pixel + 4 <= pixels; pixel += 4) {
-    alike = _mm_and_si128(alike, _mm_cmpeq_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(ys + pixel)), firstY));
-  }
-  if (!AllSet(alike) || !std::all_of(ys + pixel, ys + pixels, [ys](std::int32_t y) { return y == ys[0]; })) return false;
+// positions are linear within each segment of the walk, so its ends bound its columns (lanes
+// past the pixels, the last group's spare ones, are bounded too); with linear, the walk's
+// positions are linear along the whole run, so the run's first and last pixels bound them
+// all, rows and columns. False, with nothing weighed, otherwise.
+bool WeighOneRow(const SpanKernels& kernels, const Sampler& sampler, const std::int32_t* xs, const std::int32_t* ys,
+                 std::int32_t pixels, std::int32_t lanes, bool linear, BlendedRow& row) {
   std::int32_t first = INT32_MAX, last = INT32_MIN;
-  for (std::int32_t segment = 0; segment < lanes; segment += TexelWalk::kSegmentPixels) {
-    const std::int32_t a = xs[segment], b = xs[std::min(segment + TexelWalk::kSegmentPixels, lanes) - 1];
-    first = std::min({first, a, b});
-    last = std::max({last, a, b});
+  if (linear) {
+    if (ys[pixels - 1] != ys[0]) return false;
+    first = std::min(xs[0], xs[pixels - 1]);
+    last = std::max(xs[0], xs[pixels - 1]);
+  } else {
+    // Four at a time: most runs of the grid do lie on one row, so every position is looked at.
+    const __m128i firstY = _mm_set1_epi32(ys[0]);
+    __m128i alike = _mm_set1_epi32(-1);
+    std::int32_t pixel = 0;
+    for (; pixel + 4 <= pixels; pixel += 4) {
+      alike =
+          _mm_and_si128(alike, _mm_cmpeq_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(ys + pixel)), firstY));
+    }
+    if (!AllSet(alike) || !std::all_of(ys + pixel, ys + pixels, [ys](std::int32_t y) { return y == ys[0]; })) {
+      return false;
+    }
+    for (std::int32_t segment = 0; segment < lanes; segment += TexelWalk::kSegmentPixels) {
+      const std::int32_t a = xs[segment], b = xs[std::min(segment + TexelWalk::kSegmentPixels, lanes) - 1];
+      first = std::min({first, a, b});
+      last = std::max({last, a, b});
+    }
   }
   first = (first - 128) >> 8;
   last = ((last - 128) >> 8) + 1;
@@ -608,7 +621,7 @@ void ShadeSpan(const SoftShading& shading, const SoftTriangle& t, std::int32_t y
         _mm_store_si128(reinterpret_cast<__m128i*>(runXs + i), us);
         _mm_store_si128(reinterpret_cast<__m128i*>(runYs + i), vs);
       }
-      oneRow = magnified && WeighOneRow(kernels, sampler, runXs, runYs, runEnd - run, lanes, blendedRow);
+      oneRow = magnified && WeighOneRow(kernels, sampler, runXs, runYs, runEnd - run, lanes, walk.Linear(), blendedRow);
       // Clear texels only: a blend leaves the target as it was.
       if (oneRow && shading.blend && blendedRow.Clear()) continue;
     }
