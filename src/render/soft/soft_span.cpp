@@ -621,7 +621,8 @@ void ShadeSpan(const SoftShading& shading, const SoftTriangle& t, std::int32_t y
         _mm_store_si128(reinterpret_cast<__m128i*>(runXs + i), us);
         _mm_store_si128(reinterpret_cast<__m128i*>(runYs + i), vs);
       }
-      oneRow = magnified && WeighOneRow(kernels, sampler, runXs, runYs, runEnd - run, lanes, walk.Linear(), blendedRow);
+      // The kernels multiply by a flat colour only: colour planes take the general path.
+      oneRow = magnified && t.flatColour && WeighOneRow(kernels, sampler, runXs, runYs, runEnd - run, lanes, walk.Linear(), blendedRow);
       // Clear texels only: a blend leaves the target as it was.
       if (oneRow && shading.blend && blendedRow.Clear()) continue;
     }
