@@ -55,15 +55,12 @@ inline __m256i SpreadAlpha16(__m256i pixels16) {
 }
 inline bool AllSet(__m256i mask) { return _mm256_movemask_epi8(mask) == -1; }
 
-// Two gathers of four texel pairs each, then the left texels and the right ones put in order.
-inline void LoadPairs(const std::uint32_t* row, __m256i columns, __m256i& lefts, __m256i& rights) {
-  const auto* pairs = reinterpret_cast<const long long*>(row);
-  // Pixels 0-3: L0 R0 L1 R1 | L2 R2 L3 R3; pixels 4-7 likewise.
-  const __m256 low = _mm256_castsi256_ps(_mm256_i32gather_epi64(pairs, _mm256_castsi256_si128(columns), 4));
-  const __m256 high = _mm256_castsi256_ps(_mm256_i32gather_epi64(pairs, _mm256_extracti128_si256(columns, 1), 4));
-  // Shuffled within halves to L0 L1 L4 L5 | L2 L3 L6 L7, then the middle pairs of pixels swapped.
-  lefts = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0))), 0xD8);
-  rights = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1))), 0xD8);
+inline void LoadPairs(const std::uint32_t* row, const std::int32_t* columns, __m256i& lefts, __m256i& rights) {
+  __m128i lowLefts, lowRights, highLefts, highRights;
+  LoadPairs(row, columns, lowLefts, lowRights);
+  LoadPairs(row, columns + 4, highLefts, highRights);
+  lefts = _mm256_setr_m128i(lowLefts, highLefts);
+  rights = _mm256_setr_m128i(lowRights, highRights);
 }
 
 }  // namespace

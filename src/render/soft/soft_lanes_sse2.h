@@ -60,14 +60,12 @@ inline __m128i SpreadAlpha16(__m128i pixels16) { return _mm_shufflehi_epi16(_mm_
 inline bool AllSet(__m128i mask) { return _mm_movemask_epi8(mask) == 0xFFFF; }
 
 // The texel pairs (column, column + 1) of row at the four columns: the left texels and the right ones.
-inline void LoadPairs(const std::uint32_t* row, __m128i columns, __m128i& lefts, __m128i& rights) {
-  alignas(16) std::int32_t at[4];
-  _mm_store_si128(reinterpret_cast<__m128i*>(at), columns);
+inline void LoadPairs(const std::uint32_t* row, const std::int32_t* columns, __m128i& lefts, __m128i& rights) {
   const auto pair = [row](std::int32_t column) {
     return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + column));
   };
-  const __m128 first = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(at[0]), pair(at[1])));
-  const __m128 second = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(at[2]), pair(at[3])));
+  const __m128 first = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(columns[0]), pair(columns[1])));
+  const __m128 second = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(columns[2]), pair(columns[3])));
   lefts = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
   rights = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
 }
