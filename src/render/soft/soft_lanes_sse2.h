@@ -47,6 +47,19 @@ inline __m128i Multiply16Low(__m128i a, __m128i b) { return _mm_mullo_epi16(a, b
 // The high 16 bits of unsigned 16-bit products.
 inline __m128i MultiplyHigh16(__m128i a, __m128i b) { return _mm_mulhi_epu16(a, b); }
 inline __m128i Sub32(__m128i a, __m128i b) { return _mm_sub_epi32(a, b); }
+template <class V> V Splat64(std::int64_t value);
+template <> inline __m128i Splat64<__m128i>(std::int64_t value) { return _mm_set1_epi64x(value); }
+// start, start + step, ... in the 64-bit lanes.
+template <class V> V Ramp64(std::int64_t start, std::int64_t step);
+template <> inline __m128i Ramp64<__m128i>(std::int64_t start, std::int64_t step) {
+  return _mm_set_epi64x(start + step, start);
+}
+inline __m128i Add64(__m128i a, __m128i b) { return _mm_add_epi64(a, b); }
+template <int bits> __m128i ShiftRight64(__m128i a) { return _mm_srli_epi64(a, bits); }
+// The low 32 bits of a's 64-bit lanes, then b's, in order.
+inline __m128i Narrow64(__m128i a, __m128i b) {
+  return _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(a), _mm_castsi128_ps(b), _MM_SHUFFLE(2, 0, 2, 0)));
+}
 template <int bits> __m128i ShiftRight16(__m128i a) { return _mm_srli_epi16(a, bits); }
 template <int bits> __m128i ShiftRight32(__m128i a) { return _mm_srli_epi32(a, bits); }
 template <int bits> __m128i ShiftRightSigned32(__m128i a) { return _mm_srai_epi32(a, bits); }

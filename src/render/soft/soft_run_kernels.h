@@ -42,6 +42,18 @@ template <class V> bool WeighRows(const std::uint32_t* top, const std::uint32_t*
   return AllSet(Equal32(ShiftRight32<24>(anyAlpha), zero));
 }
 
+template <class V> void WalkAcross(std::int64_t start, std::int64_t step, std::int32_t count, std::int32_t* positions) {
+  constexpr std::int32_t n = kPixelsOf<V>;
+  V low = Ramp64<V>(start, step);
+  V high = Add64(low, Splat64<V>(step * (n / 2)));
+  const V stride = Splat64<V>(step * n);
+  for (std::int32_t i = 0; i < count; i += n) {
+    StorePixels(positions + i, Narrow64(ShiftRight64<24>(low), ShiftRight64<24>(high)));
+    low = Add64(low, stride);
+    high = Add64(high, stride);
+  }
+}
+
 // One register of pixels at positions (see SpanKernels::mixAndWriteRun) mixed across the weighed columns.
 template <class V> V MixAt(const std::uint32_t* weighed, std::int32_t first, const std::int32_t* positions) {
   constexpr std::int32_t n = kPixelsOf<V>;

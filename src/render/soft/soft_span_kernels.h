@@ -10,6 +10,9 @@ struct SpanKernels {
   // [0, count) into weighed; true when every result has alpha 0.
   bool (*weighRows)(const std::uint32_t* top, const std::uint32_t* bottom, std::int32_t count,
                     std::int32_t rowWeight, std::uint32_t* weighed);
+  // count texel positions in 1/256 texel, bits 24-55 of start + i × step (in 1/2^32 texel)
+  // for i in [0, count), into positions, which has room for count rounded up to 8.
+  void (*walkAcross)(std::int64_t start, std::int64_t step, std::int32_t count, std::int32_t* positions);
   // count pixels at positions xs (in 1/256 texel, texel n's centre at 256 n + 128) mixed across
   // the weighed columns, column 0 of them being texel column first, and written into target
   // as writeRun writes sources; each pixel's texel and its right neighbour lie within them.

@@ -402,8 +402,9 @@ TEST_F(SoftDeviceTest, VertexColoursTintMagnifiedTexels) {
   const auto w = static_cast<float>(kWidth), h = static_cast<float>(kHeight);
   // Columns 0.6 to 2.8 of the texture: no texel square wraps round its sides.
   const float u0 = 0.15f, u1 = 0.7f;
-  const std::vector<Corner> corners = {{0, 0, 0, 1, kLeft, u0, 0}, {w, 0, 0, 1, kRight, u1, 0}, {w, h, 0, 1, kRight, u1, 1},
-                                       {0, 0, 0, 1, kLeft, u0, 0}, {w, h, 0, 1, kRight, u1, 1}, {0, h, 0, 1, kLeft, u0, 1}};
+  const std::vector<Corner> corners = {{0, 0, 0, 1, kLeft, u0, 0},  {w, 0, 0, 1, kRight, u1, 0},
+                                       {w, h, 0, 1, kRight, u1, 1}, {0, 0, 0, 1, kLeft, u0, 0},
+                                       {w, h, 0, 1, kRight, u1, 1}, {0, h, 0, 1, kLeft, u0, 1}};
   Fill(*device, 0u);
   ASSERT_EQ(DrawTriangles(*device, texture.get(), corners), S_OK);
   const std::vector<std::uint32_t> pixels = Pixels(*device);
