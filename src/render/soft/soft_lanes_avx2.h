@@ -16,6 +16,22 @@ template <> inline __m256i LoadPixels<__m256i>(const void* at) {
   return _mm256_loadu_si256(static_cast<const __m256i*>(at));
 }
 inline void StorePixels(void* at, __m256i pixels) { _mm256_storeu_si256(static_cast<__m256i*>(at), pixels); }
+// Halves of SSE2's part loads and stores: AVX2's masked stores are slow on some processors.
+template <> inline __m256i LoadPart<__m256i>(const std::uint32_t* from, std::int32_t count) {
+  if (count < 4) return _mm256_zextsi128_si256(LoadPart<__m128i>(from, count));
+  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  return _mm256_setr_m128i(low, LoadPart<__m128i>(from + 4, count - 4));
+}
+inline void StorePart(std::uint32_t* to, __m256i pixels, std::int32_t count) {
+  __m128i half = _mm256_castsi256_si128(pixels);
+  if (count >= 4) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), half);
+    half = _mm256_extracti128_si256(pixels, 1);
+    to += 4;
+    count -= 4;
+  }
+  StorePart(to, half, count);
+}
 
 inline __m256i UnpackLow8(__m256i a, __m256i b) { return _mm256_unpacklo_epi8(a, b); }
 inline __m256i UnpackHigh8(__m256i a, __m256i b) { return _mm256_unpackhi_epi8(a, b); }
@@ -27,6 +43,17 @@ inline __m256i Sub16(__m256i a, __m256i b) { return _mm256_sub_epi16(a, b); }
 inline __m256i Multiply16Low(__m256i a, __m256i b) { return _mm256_mullo_epi16(a, b); }
 inline __m256i MultiplyHigh16(__m256i a, __m256i b) { return _mm256_mulhi_epu16(a, b); }
 inline __m256i Sub32(__m256i a, __m256i b) { return _mm256_sub_epi32(a, b); }
+template <> inline __m256i Splat64<__m256i>(std::int64_t value) { return _mm256_set1_epi64x(value); }
+template <> inline __m256i Ramp64<__m256i>(std::int64_t start, std::int64_t step) {
+  return _mm256_setr_epi64x(start, start + step, start + 2 * step, start + 3 * step);
+}
+inline __m256i Add64(__m256i a, __m256i b) { return _mm256_add_epi64(a, b); }
+template <int bits> __m256i ShiftRight64(__m256i a) { return _mm256_srli_epi64(a, bits); }
+// Shuffled within halves to a0 a1 b0 b1 | a2 a3 b2 b3, then the middle pairs swapped.
+inline __m256i Narrow64(__m256i a, __m256i b) {
+  const __m256 halves = _mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _MM_SHUFFLE(2, 0, 2, 0));
+  return _mm256_permute4x64_epi64(_mm256_castps_si256(halves), _MM_SHUFFLE(3, 1, 2, 0));
+}
 template <int bits> __m256i ShiftRight16(__m256i a) { return _mm256_srli_epi16(a, bits); }
 template <int bits> __m256i ShiftRight32(__m256i a) { return _mm256_srli_epi32(a, bits); }
 template <int bits> __m256i ShiftRightSigned32(__m256i a) { return _mm256_srai_epi32(a, bits); }

@@ -18,6 +18,23 @@ template <> inline __m128i LoadPixels<__m128i>(const void* at) {
   return _mm_loadu_si128(static_cast<const __m128i*>(at));
 }
 inline void StorePixels(void* at, __m128i pixels) { _mm_storeu_si128(static_cast<__m128i*>(at), pixels); }
+// The first count pixels (fewer than a register's) without touching memory past them, the
+// rest of the register 0: no call out for a copy of a few bytes at the end of every run.
+template <class V> V LoadPart(const std::uint32_t* from, std::int32_t count);
+template <> inline __m128i LoadPart<__m128i>(const std::uint32_t* from, std::int32_t count) {
+  __m128i pixels = _mm_setzero_si128();
+  if (count & 1) pixels = _mm_cvtsi32_si128(static_cast<int>(from[count - 1]));
+  if (count & 2) pixels = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from)), pixels);
+  return pixels;
+}
+inline void StorePart(std::uint32_t* to, __m128i pixels, std::int32_t count) {
+  if (count & 2) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to), pixels);
+    pixels = _mm_srli_si128(pixels, 8);
+    to += 2;
+  }
+  if (count & 1) *to = static_cast<std::uint32_t>(_mm_cvtsi128_si32(pixels));
+}
 
 inline __m128i UnpackLow8(__m128i a, __m128i b) { return _mm_unpacklo_epi8(a, b); }
 inline __m128i UnpackHigh8(__m128i a, __m128i b) { return _mm_unpackhi_epi8(a, b); }
@@ -30,6 +47,19 @@ inline __m128i Multiply16Low(__m128i a, __m128i b) { return _mm_mullo_epi16(a, b
 // The high 16 bits of unsigned 16-bit products.
 inline __m128i MultiplyHigh16(__m128i a, __m128i b) { return _mm_mulhi_epu16(a, b); }
 inline __m128i Sub32(__m128i a, __m128i b) { return _mm_sub_epi32(a, b); }
+template <class V> V Splat64(std::int64_t value);
+template <> inline __m128i Splat64<__m128i>(std::int64_t value) { return _mm_set1_epi64x(value); }
+// start, start + step, ... in the 64-bit lanes.
+template <class V> V Ramp64(std::int64_t start, std::int64_t step);
+template <> inline __m128i Ramp64<__m128i>(std::int64_t start, std::int64_t step) {
+  return _mm_set_epi64x(start + step, start);
+}
+inline __m128i Add64(__m128i a, __m128i b) { return _mm_add_epi64(a, b); }
+template <int bits> __m128i ShiftRight64(__m128i a) { return _mm_srli_epi64(a, bits); }
+// The low 32 bits of a's 64-bit lanes, then b's, in order.
+inline __m128i Narrow64(__m128i a, __m128i b) {
+  return _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(a), _mm_castsi128_ps(b), _MM_SHUFFLE(2, 0, 2, 0)));
+}
 template <int bits> __m128i ShiftRight16(__m128i a) { return _mm_srli_epi16(a, bits); }
 template <int bits> __m128i ShiftRight32(__m128i a) { return _mm_srli_epi32(a, bits); }
 template <int bits> __m128i ShiftRightSigned32(__m128i a) { return _mm_srai_epi32(a, bits); }

@@ -1,6 +1,7 @@
 // The span kernels over runs of pixels (see SpanKernels), written once for registers of any
 // width: whole registers, and the last few pixels either within the last whole register's
-// worth or, where the output is not a function of the input alone, through a padded copy.
+// worth or, where the output is not a function of the input alone, through part-register
+// loads and stores.
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -18,80 +19,106 @@ template <class V> bool WeighRows(const std::uint32_t* top, const std::uint32_t*
   const V zero = Splat32<V>(0);
   const V weight = Splat16<V>(static_cast<std::int16_t>(rowWeight));
   V anyAlpha = zero;
-  const auto weigh = [&](const std::uint32_t* upper, const std::uint32_t* lower, std::uint32_t* out) {
-    const V a = LoadPixels<V>(upper), b = LoadPixels<V>(lower);
-    const V mixed = PackBytes(Lerp16(UnpackLow8(a, zero), UnpackLow8(b, zero), weight),
-                              Lerp16(UnpackHigh8(a, zero), UnpackHigh8(b, zero), weight));
+  const auto weigh = [&](V upper, V lower) {
+    const V mixed = PackBytes(Lerp16(UnpackLow8(upper, zero), UnpackLow8(lower, zero), weight),
+                              Lerp16(UnpackHigh8(upper, zero), UnpackHigh8(lower, zero), weight));
     anyAlpha = Or(anyAlpha, mixed);
-    StorePixels(out, mixed);
+    return mixed;
   };
   if (count >= n) {
     for (std::int32_t column = 0; column + n <= count; column += n) {
-      weigh(top + column, bottom + column, weighed + column);
+      StorePixels(weighed + column, weigh(LoadPixels<V>(top + column), LoadPixels<V>(bottom + column)));
     }
     // The last few columns as the last whole register's worth, again weighing some of the
     // columns before them to the same bytes.
-    if (count % n != 0) weigh(top + count - n, bottom + count - n, weighed + count - n);
+    if (count % n != 0) {
+      const std::int32_t last = count - n;
+      StorePixels(weighed + last, weigh(LoadPixels<V>(top + last), LoadPixels<V>(bottom + last)));
+    }
   } else {
     // Padding of alpha 0 weighs to alpha 0 and so leaves the answer as it is.
-    alignas(32) std::uint32_t upper[n] = {}, lower[n] = {}, out[n];
-    std::copy(top, top + count, upper);
-    std::copy(bottom, bottom + count, lower);
-    weigh(upper, lower, out);
-    std::copy(out, out + count, weighed);
+    StorePart(weighed, weigh(LoadPart<V>(top, count), LoadPart<V>(bottom, count)), count);
   }
   return AllSet(Equal32(ShiftRight32<24>(anyAlpha), zero));
 }
 
-template <class V> void MixAcross(const std::uint32_t* weighed, std::int32_t first, const std::int32_t* xs,
-                                  std::int32_t count, std::uint32_t* sources) {
+template <class V> void WalkAcross(std::int64_t start, std::int64_t step, std::int32_t count, std::int32_t* positions) {
   constexpr std::int32_t n = kPixelsOf<V>;
-  const auto mix = [weighed, first](const std::int32_t* positions, std::uint32_t* out) {
-    const V x = Sub32(LoadPixels<V>(positions), Splat32<V>(128));
-    alignas(32) std::int32_t lefts[n];
-    StorePixels(lefts, Sub32(ShiftRightSigned32<8>(x), Splat32<V>(static_cast<std::uint32_t>(first))));
-    V left, right;
-    LoadPairs(weighed, lefts, left, right);
-    StorePixels(out, MixPixels(left, right, And(x, Splat32<V>(255))));
-  };
-  if (count >= n) {
-    for (std::int32_t pixel = 0; pixel + n <= count; pixel += n) mix(xs + pixel, sources + pixel);
-    // The last few pixels as in WeighRows.
-    if (count % n != 0) mix(xs + count - n, sources + count - n);
-  } else {
-    // Padding at the first position's column reads within the weighed columns.
-    alignas(32) std::int32_t positions[n];
-    alignas(32) std::uint32_t out[n];
-    std::fill(std::copy(xs, xs + count, positions), positions + n, xs[0]);
-    mix(positions, out);
-    std::copy(out, out + count, sources);
+  V low = Ramp64<V>(start, step);
+  V high = Add64(low, Splat64<V>(step * (n / 2)));
+  const V stride = Splat64<V>(step * n);
+  for (std::int32_t i = 0; i < count; i += n) {
+    StorePixels(positions + i, Narrow64(ShiftRight64<24>(low), ShiftRight64<24>(high)));
+    low = Add64(low, stride);
+    high = Add64(high, stride);
   }
 }
+
+// One register of pixels at positions (see SpanKernels::mixAndWriteRun) mixed across the weighed columns.
+template <class V> V MixAt(const std::uint32_t* weighed, std::int32_t first, const std::int32_t* positions) {
+  constexpr std::int32_t n = kPixelsOf<V>;
+  const V x = Sub32(LoadPixels<V>(positions), Splat32<V>(128));
+  alignas(32) std::int32_t lefts[n];
+  StorePixels(lefts, Sub32(ShiftRightSigned32<8>(x), Splat32<V>(static_cast<std::uint32_t>(first))));
+  V left, right;
+  LoadPairs(weighed, lefts, left, right);
+  return MixPixels(left, right, And(x, Splat32<V>(255)));
+}
+
+// Sources times a colour into target pixels, a register at a time (see SpanKernels::writeRun).
+template <class V> class RunWriter {
+ public:
+  RunWriter(std::uint32_t colour, bool blend)
+      : colours_(Splat32<V>(colour)), modulate_(colour != 0xFFFFFFFFu), blend_(blend) {}
+
+  void Whole(V source, std::uint32_t* to) const {
+    Write(source, [to] { return LoadPixels<V>(to); }, [to](V pixels) { StorePixels(to, pixels); });
+  }
+
+  // The first count (fewer than a register's) of source's pixels: every pixel's bytes come
+  // from its own lanes, so the lanes past them change none of them.
+  void Part(V source, std::int32_t count, std::uint32_t* to) const {
+    Write(source, [to, count] { return LoadPart<V>(to, count); },
+          [to, count](V pixels) { StorePart(to, pixels, count); });
+  }
+
+ private:
+  template <class Load, class Store> void Write(V source, Load load, Store store) const {
+    if (modulate_) source = Modulate(source, colours_);
+    const V alphas = ShiftRight32<24>(source);
+    // Clear sources (the sky between clouds, the glare's dark) leave a blended target as it
+    // was; opaque ones (the heart of a cloud) replace it, as the blend would.
+    if (blend_ && AllSet(Equal32(alphas, Splat32<V>(0)))) return;
+    const bool opaque = AllSet(Equal32(alphas, Splat32<V>(255)));
+    const V old = load();
+    store(blend_ && !opaque ? Blend(source, old) : Replace(source, old));
+  }
+
+  V colours_;
+  bool modulate_, blend_;
+};
 
 template <class V> void WriteRun(const std::uint32_t* sources, std::uint32_t colour, bool blend, std::int32_t count,
                                  std::uint32_t* target) {
   constexpr std::int32_t n = kPixelsOf<V>;
-  const V colours = Splat32<V>(colour);
-  const bool modulate = colour != 0xFFFFFFFFu;
-  const auto write = [&](const std::uint32_t* from, std::uint32_t* to) {
-    V source = LoadPixels<V>(from);
-    if (modulate) source = Modulate(source, colours);
-    const V alphas = ShiftRight32<24>(source);
-    // Clear sources (the sky between clouds, the glare's dark) leave a blended target as it
-    // was; opaque ones (the heart of a cloud) replace it, as the blend would.
-    if (blend && AllSet(Equal32(alphas, Splat32<V>(0)))) return;
-    const bool opaque = AllSet(Equal32(alphas, Splat32<V>(255)));
-    const V old = LoadPixels<V>(to);
-    StorePixels(to, blend && !opaque ? Blend(source, old) : Replace(source, old));
-  };
+  const RunWriter<V> writer(colour, blend);
   std::int32_t pixel = 0;
-  for (; pixel + n <= count; pixel += n) write(sources + pixel, target + pixel);
+  for (; pixel + n <= count; pixel += n) writer.Whole(LoadPixels<V>(sources + pixel), target + pixel);
+  if (pixel < count) writer.Part(LoadPart<V>(sources + pixel, count - pixel), count - pixel, target + pixel);
+}
+
+// The mix across and the write in one pass over the run: no sources stored and loaded again.
+template <class V> void MixAndWriteRun(const std::uint32_t* weighed, std::int32_t first, const std::int32_t* xs,
+                                       std::int32_t count, std::uint32_t colour, bool blend, std::uint32_t* target) {
+  constexpr std::int32_t n = kPixelsOf<V>;
+  const RunWriter<V> writer(colour, blend);
+  std::int32_t pixel = 0;
+  for (; pixel + n <= count; pixel += n) writer.Whole(MixAt<V>(weighed, first, xs + pixel), target + pixel);
   if (pixel < count) {
-    alignas(32) std::uint32_t from[n] = {}, to[n] = {};
-    std::copy(sources + pixel, sources + count, from);
-    std::copy(target + pixel, target + count, to);
-    write(from, to);
-    std::copy(to, to + (count - pixel), target + pixel);
+    // Padding at the run's last position reads within the weighed columns.
+    alignas(32) std::int32_t positions[n];
+    for (std::int32_t lane = 0; lane < n; ++lane) positions[lane] = xs[std::min(pixel + lane, count - 1)];
+    writer.Part(MixAt<V>(weighed, first, positions), count - pixel, target + pixel);
   }
 }
 

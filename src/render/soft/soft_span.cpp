@@ -226,9 +226,10 @@ class BlendedRow {
   bool Clear() const { return clear_; }
 
   // count pixels at positions xs in 1/256 texel (centres at + 128), all within the weighed
-  // columns with their right neighbours.
-  void Across(const SpanKernels& kernels, const std::int32_t* xs, std::int32_t count, std::uint32_t* sources) const {
-    kernels.mixAcross(columns_, first_, xs, count, sources);
+  // columns with their right neighbours, times colour into target (see SpanKernels::writeRun).
+  void AcrossInto(const SpanKernels& kernels, const std::int32_t* xs, std::int32_t count, std::uint32_t colour,
+                  bool blend, std::uint32_t* target) const {
+    kernels.mixAndWriteRun(columns_, first_, xs, count, colour, blend, target);
   }
 
  private:
@@ -266,25 +267,27 @@ class TexelWalk {
     if (spanWide_) DivideOnce();
   }
 
-  // The positions of pixels x .. x + 3 in 1/256 texel; x runs from the span's first pixel on
-  // in steps of 4.
+  // Positions linear along the whole span (one division for it), not segment by segment:
+  // ask Columns and Rows, not Next.
+  bool Linear() const { return spanWide_; }
+
+  // A linear walk's positions of count pixels from pixel x on, in 1/256 texel: bits 24-55 of
+  // each 32.32 position, within 32 bits (see AcrossSpan). positions has room for count
+  // rounded up to 8.
+  void Columns(const SpanKernels& kernels, std::int32_t x, std::int32_t count, std::int32_t* positions) const {
+    kernels.walkAcross(At(startX_, stepX_, x), stepX_, count, positions);
+  }
+  void Rows(const SpanKernels& kernels, std::int32_t x, std::int32_t count, std::int32_t* positions) const {
+    kernels.walkAcross(At(startY_, stepY_, x), stepY_, count, positions);
+  }
+  // A linear walk's row position of pixel x alone, as Rows gives it.
+  std::int32_t RowAt(std::int32_t x) const {
+    return static_cast<std::int32_t>(static_cast<std::uint64_t>(At(startY_, stepY_, x)) >> 24);
+  }
+
+  // A segment walk's positions of pixels x .. x + 3 in 1/256 texel; x runs from the span's
+  // first pixel on in steps of 4.
   void Next(std::int32_t x, __m128i& xs, __m128i& ys) {
-    if (spanWide_) {
-      if (x != begin_) {
-        wide_[0] = _mm_add_epi64(wide_[0], wideStepX4_);
-        wide_[1] = _mm_add_epi64(wide_[1], wideStepX4_);
-        wide_[2] = _mm_add_epi64(wide_[2], wideStepY4_);
-        wide_[3] = _mm_add_epi64(wide_[3], wideStepY4_);
-      }
-      // Bits 24-55 of each 32.32 position: its 1/256 texels, within 32 bits (see AcrossSpan).
-      const auto fixed8 = [](__m128i low, __m128i high) {
-        return _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(_mm_srli_epi64(low, 24)),
-                                               _mm_castsi128_ps(_mm_srli_epi64(high, 24)), _MM_SHUFFLE(2, 0, 2, 0)));
-      };
-      xs = fixed8(wide_[0], wide_[1]);
-      ys = fixed8(wide_[2], wide_[3]);
-      return;
-    }
     if ((x - begin_) % kSegmentPixels == 0) {
       Divide(x);
     } else {
@@ -352,12 +355,16 @@ class TexelWalk {
                startX, stepX);
     AcrossSpan((v_.at0 + v_.perX * first) * reciprocal * height_, v_.perX * reciprocal * height_, end_ - begin_,
                height_, startY, stepY);
-    wide_[0] = _mm_set_epi64x(startX + stepX, startX);
-    wide_[1] = _mm_set_epi64x(startX + 3 * stepX, startX + 2 * stepX);
-    wide_[2] = _mm_set_epi64x(startY + stepY, startY);
-    wide_[3] = _mm_set_epi64x(startY + 3 * stepY, startY + 2 * stepY);
-    wideStepX4_ = _mm_set1_epi64x(4 * stepX);
-    wideStepY4_ = _mm_set1_epi64x(4 * stepY);
+    startX_ = startX;
+    stepX_ = stepX;
+    startY_ = startY;
+    stepY_ = stepY;
+  }
+
+  // The 32.32 position of pixel x, wrapping as the 64-bit lanes of the walk do.
+  std::int64_t At(std::int64_t start, std::int64_t step, std::int32_t x) const {
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(start) +
+                                     static_cast<std::uint64_t>(step) * static_cast<std::uint64_t>(x - begin_));
   }
 
   void Divide(std::int32_t x) {
@@ -384,10 +391,9 @@ class TexelWalk {
   std::int32_t width_, height_, begin_, end_;
   __m128i x_ = _mm_setzero_si128(), y_ = _mm_setzero_si128();
   __m128i stepX4_ = _mm_setzero_si128(), stepY4_ = _mm_setzero_si128();
-  // The span-wide walk: x's positions of lanes 0-1 and 2-3 in 64 bits, then y's.
+  // The span-wide walk: the first pixel's positions and the steps per pixel, in 1/2^32 texel.
   bool spanWide_;
-  __m128i wide_[4] = {};
-  __m128i wideStepX4_ = _mm_setzero_si128(), wideStepY4_ = _mm_setzero_si128();
+  std::int64_t startX_ = 0, stepX_ = 0, startY_ = 0, stepY_ = 0;
 };
 
 // True in the lanes whose 2 × 2 quad steps more than one texel from pixel to pixel, across or
@@ -415,13 +421,12 @@ struct QuadFilter {
   }
 };
 
-// Pixels that all lie on one texel row position (ys, in 1/256 texel, alike) and whose texel
-// squares do not wrap round the texture weigh that row pair once (see BlendedRow). The
-// positions are linear within each segment of the walk, so its ends bound its columns; lanes
-// past the pixels (the last group's spare ones) are bounded too, as Across reads them. False,
-// with nothing weighed, otherwise.
-bool WeighOneRow(const SpanKernels& kernels, const Sampler& sampler, const std::int32_t* xs, const std::int32_t* ys, std::int32_t pixels,
-                 std::int32_t lanes, BlendedRow& row) {
+// A segment walk's run (see TexelWalk) whose pixels all lie on one texel row position (ys, in
+// 1/256 texel, alike): the smallest and largest of its column positions. The positions are
+// linear within each segment, so its ends bound its columns (lanes past the pixels, the last
+// group's spare ones, are bounded too). False otherwise.
+bool OneRowBounds(const std::int32_t* xs, const std::int32_t* ys, std::int32_t pixels, std::int32_t lanes,
+                  std::int32_t& first, std::int32_t& last) {
   // Four at a time: most runs of the grid do lie on one row, so every position is looked at.
   const __m128i firstY = _mm_set1_epi32(ys[0]);
   __m128i alike = _mm_set1_epi32(-1);
@@ -429,17 +434,28 @@ bool WeighOneRow(const SpanKernels& kernels, const Sampler& sampler, const std::
   for (; pixel + 4 <= pixels; pixel += 4) {
     alike = _mm_and_si128(alike, _mm_cmpeq_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(ys + pixel)), firstY));
   }
-  if (!AllSet(alike) || !std::all_of(ys + pixel, ys + pixels, [ys](std::int32_t y) { return y == ys[0]; })) return false;
-  std::int32_t first = INT32_MAX, last = INT32_MIN;
+  if (!AllSet(alike) || !std::all_of(ys + pixel, ys + pixels, [ys](std::int32_t y) { return y == ys[0]; })) {
+    return false;
+  }
+  first = INT32_MAX;
+  last = INT32_MIN;
   for (std::int32_t segment = 0; segment < lanes; segment += TexelWalk::kSegmentPixels) {
     const std::int32_t a = xs[segment], b = xs[std::min(segment + TexelWalk::kSegmentPixels, lanes) - 1];
     first = std::min({first, a, b});
     last = std::max({last, a, b});
   }
+  return true;
+}
+
+// Pixels on the texel row position rowPosition whose column positions lie within [first, last] (in 1/256
+// texel) and whose texel squares do not wrap round the texture weigh that row pair once (see
+// BlendedRow). False, with nothing weighed, otherwise.
+bool WeighOneRow(const SpanKernels& kernels, const Sampler& sampler, std::int32_t first, std::int32_t last,
+                 std::int32_t rowPosition, BlendedRow& row) {
   first = (first - 128) >> 8;
   last = ((last - 128) >> 8) + 1;
   if (first < 0 || last >= sampler.wrapX.size || last - first >= BlendedRow::kLargestSpan) return false;
-  const std::int32_t y = ys[0] - 128;
+  const std::int32_t y = rowPosition - 128;
   const __m128i y0 = _mm_set1_epi32(y >> 8);
   const std::int32_t top = _mm_cvtsi128_si32(sampler.wrapY(y0));
   const std::int32_t bottom = _mm_cvtsi128_si32(sampler.wrapY(_mm_add_epi32(y0, _mm_set1_epi32(1))));
@@ -601,52 +617,66 @@ void ShadeSpan(const SoftShading& shading, const SoftTriangle& t, std::int32_t y
     const std::int32_t lanes = (runEnd - run + 3) & ~3;
     bool oneRow = false;
     if (textured && !flatPicture) {
-      for (std::int32_t i = 0; i < lanes; i += 4) {
-        __m128i us, vs;
-        walk.Next(run + i, us, vs);
-        _mm_store_si128(reinterpret_cast<__m128i*>(runXs + i), us);
-        _mm_store_si128(reinterpret_cast<__m128i*>(runYs + i), vs);
+      // The kernels multiply by a flat colour only: colour planes take the general path.
+      const bool oneRowMay = magnified && t.flatColour;
+      if (walk.Linear()) {
+        // Linear positions lie on one row when the run's ends do, and its ends bound its columns.
+        walk.Columns(kernels, run, lanes, runXs);
+        const std::int32_t rowPosition = walk.RowAt(run);
+        oneRow = oneRowMay && rowPosition == walk.RowAt(runEnd - 1) &&
+                 WeighOneRow(kernels, sampler, std::min(runXs[0], runXs[runEnd - run - 1]),
+                             std::max(runXs[0], runXs[runEnd - run - 1]), rowPosition, blendedRow);
+        if (!oneRow) walk.Rows(kernels, run, lanes, runYs);
+      } else {
+        for (std::int32_t i = 0; i < lanes; i += 4) {
+          __m128i us, vs;
+          walk.Next(run + i, us, vs);
+          _mm_store_si128(reinterpret_cast<__m128i*>(runXs + i), us);
+          _mm_store_si128(reinterpret_cast<__m128i*>(runYs + i), vs);
+        }
+        std::int32_t first, last;
+        oneRow = oneRowMay && OneRowBounds(runXs, runYs, runEnd - run, lanes, first, last) &&
+                 WeighOneRow(kernels, sampler, first, last, runYs[0], blendedRow);
       }
-      oneRow = magnified && WeighOneRow(kernels, sampler, runXs, runYs, runEnd - run, lanes, blendedRow);
       // Clear texels only: a blend leaves the target as it was.
       if (oneRow && shading.blend && blendedRow.Clear()) continue;
     }
     if (oneRow) {
-      blendedRow.Across(kernels, runXs, runEnd - run, sources);
-    } else {
-      for (std::int32_t x = run; x < runEnd; x += 4) {
-        const std::int32_t lane = x - run;
-        const __m128i columns = _mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 2, 3));
-        __m128i source = _mm_set1_epi32(-1);
-        if (flatPicture) {
-          source = sampler.FetchWrapped(
-              _mm_loadu_si128(reinterpret_cast<const __m128i*>(&memo.columns[static_cast<std::size_t>(x - t.left)])),
-              pictureRow);
-        } else if (textured) {
-          const __m128i us = _mm_load_si128(reinterpret_cast<const __m128i*>(runXs + lane));
-          const __m128i vs = _mm_load_si128(reinterpret_cast<const __m128i*>(runYs + lane));
-          int minified = 0xF;
-          if (shading.linearMagnification && !magnified) {
-            minified = _mm_movemask_ps(filter.Minified(_mm_cvtepi32_ps(_mm_and_si128(columns, evenMask))));
-          } else if (shading.linearMagnification) {
-            minified = 0;
-          }
-          if (minified == 0xF) {
-            source = sampler.Point(us, vs);
-          } else if (minified == 0) {
-            source = sampler.Linear(us, vs, shading.blend, squareMemo);
-          } else {
-            const __m128i pick = _mm_castps_si128(filter.Minified(_mm_cvtepi32_ps(_mm_and_si128(columns, evenMask))));
-            source = _mm_or_si128(_mm_and_si128(pick, sampler.Point(us, vs)),
-                                  _mm_andnot_si128(pick, sampler.Linear(us, vs, false, squareMemo)));
-          }
+      blendedRow.AcrossInto(kernels, runXs, runEnd - run, runColour, shading.blend, target + run);
+      continue;
+    }
+    for (std::int32_t x = run; x < runEnd; x += 4) {
+      const std::int32_t lane = x - run;
+      const __m128i columns = _mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 2, 3));
+      __m128i source = _mm_set1_epi32(-1);
+      if (flatPicture) {
+        source = sampler.FetchWrapped(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(&memo.columns[static_cast<std::size_t>(x - t.left)])),
+            pictureRow);
+      } else if (textured) {
+        const __m128i us = _mm_load_si128(reinterpret_cast<const __m128i*>(runXs + lane));
+        const __m128i vs = _mm_load_si128(reinterpret_cast<const __m128i*>(runYs + lane));
+        int minified = 0xF;
+        if (shading.linearMagnification && !magnified) {
+          minified = _mm_movemask_ps(filter.Minified(_mm_cvtepi32_ps(_mm_and_si128(columns, evenMask))));
+        } else if (shading.linearMagnification) {
+          minified = 0;
         }
-        if (!t.flatColour) {
-          const __m128 xs = _mm_add_ps(_mm_set1_ps(static_cast<float>(x)), steps);
-          source = Modulate(source, ColoursAt(t, centreY, xs, q.At(xs)));
+        if (minified == 0xF) {
+          source = sampler.Point(us, vs);
+        } else if (minified == 0) {
+          source = sampler.Linear(us, vs, shading.blend, squareMemo);
+        } else {
+          const __m128i pick = _mm_castps_si128(filter.Minified(_mm_cvtepi32_ps(_mm_and_si128(columns, evenMask))));
+          source = _mm_or_si128(_mm_and_si128(pick, sampler.Point(us, vs)),
+                                _mm_andnot_si128(pick, sampler.Linear(us, vs, false, squareMemo)));
         }
-        _mm_store_si128(reinterpret_cast<__m128i*>(sources + lane), source);
       }
+      if (!t.flatColour) {
+        const __m128 xs = _mm_add_ps(_mm_set1_ps(static_cast<float>(x)), steps);
+        source = Modulate(source, ColoursAt(t, centreY, xs, q.At(xs)));
+      }
+      _mm_store_si128(reinterpret_cast<__m128i*>(sources + lane), source);
     }
     kernels.writeRun(sources, runColour, shading.blend, runEnd - run, target + run);
   }

@@ -10,11 +10,14 @@ struct SpanKernels {
   // [0, count) into weighed; true when every result has alpha 0.
   bool (*weighRows)(const std::uint32_t* top, const std::uint32_t* bottom, std::int32_t count,
                     std::int32_t rowWeight, std::uint32_t* weighed);
+  // count texel positions in 1/256 texel, bits 24-55 of start + i × step (in 1/2^32 texel)
+  // for i in [0, count), into positions, which has room for count rounded up to 8.
+  void (*walkAcross)(std::int64_t start, std::int64_t step, std::int32_t count, std::int32_t* positions);
   // count pixels at positions xs (in 1/256 texel, texel n's centre at 256 n + 128) mixed across
-  // the weighed columns, column 0 of them being texel column first; each pixel's texel and its
-  // right neighbour lie within them.
-  void (*mixAcross)(const std::uint32_t* weighed, std::int32_t first, const std::int32_t* xs, std::int32_t count,
-                    std::uint32_t* sources);
+  // the weighed columns, column 0 of them being texel column first, and written into target
+  // as writeRun writes sources; each pixel's texel and its right neighbour lie within them.
+  void (*mixAndWriteRun)(const std::uint32_t* weighed, std::int32_t first, const std::int32_t* xs,
+                         std::int32_t count, std::uint32_t colour, bool blend, std::uint32_t* target);
   // count sources (B, G, R, A) times colour into target's pixels (B, G, R, X), with blend
   // source alpha over them, otherwise in their place; the target's fourth byte stays.
   void (*writeRun)(const std::uint32_t* sources, std::uint32_t colour, bool blend, std::int32_t count,

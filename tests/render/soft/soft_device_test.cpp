@@ -440,6 +440,41 @@ TEST_F(SoftDeviceTest, MagnifiedTexturesMixTheFourNearestTexels) {
   }
 }
 
+TEST_F(SoftDeviceTest, VertexColoursTintMagnifiedTexels) {
+  // A white texture stretched level over the view (one row weight a row), the corners' colours
+  // a grey ramp from left to right: every pixel shows the ramp's grey at its column.
+  constexpr int kSide = 4, kWidth = 61, kHeight = 9;
+  std::shared_ptr<Device> device = MakeDevice({kWidth, kHeight});
+  std::shared_ptr<Texture> texture;
+  ASSERT_EQ(device->CreateTexture(kSide, kSide, 1, 0, PixelFormat::A8R8G8B8, Pool::Managed, texture), S_OK);
+  LockedRect locked;
+  ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), S_OK);
+  for (int y = 0; y < kSide; ++y) std::memset(locked.bits + y * locked.pitch, 0xFF, 4 * kSide);
+  texture->UnlockRect(0);
+  device->SetTextureStageState(0, TextureStageState::MagFilter, kFilterLinear);
+  constexpr std::uint32_t kLeft = 0xFF202020u, kRight = 0xFFE0E0E0u;
+  const auto w = static_cast<float>(kWidth), h = static_cast<float>(kHeight);
+  // Columns 0.6 to 2.8 of the texture: no texel square wraps round its sides.
+  const float u0 = 0.15f, u1 = 0.7f;
+  const std::vector<Corner> corners = {{0, 0, 0, 1, kLeft, u0, 0},  {w, 0, 0, 1, kRight, u1, 0},
+                                       {w, h, 0, 1, kRight, u1, 1}, {0, 0, 0, 1, kLeft, u0, 0},
+                                       {w, h, 0, 1, kRight, u1, 1}, {0, h, 0, 1, kLeft, u0, 1}};
+  Fill(*device, 0u);
+  ASSERT_EQ(DrawTriangles(*device, texture.get(), corners), S_OK);
+  const std::vector<std::uint32_t> pixels = Pixels(*device);
+  int worst = 0;
+  for (int py = 0; py < kHeight; ++py) {
+    for (int px = 0; px < kWidth; ++px) {
+      const double expected = 0x20 + (0xE0 - 0x20) * (px + 0.5) / kWidth;
+      for (int channel = 0; channel < 3; ++channel) {
+        const double shown = (pixels[py * kWidth + px] >> (8 * channel)) & 0xFFu;
+        worst = std::max(worst, static_cast<int>(std::lround(std::abs(shown - expected))));
+      }
+    }
+  }
+  EXPECT_LE(worst, 2);
+}
+
 TEST_F(SoftDeviceTest, TexelPositionsHoldAcrossAWideSpan) {
   // Positions stepped from one end of a 4000-pixel span keep to the exact texel at its far end:
   // each texel names its column (red, green) and row (blue). Minified, so sampled at the nearest.

@@ -52,6 +52,27 @@ TEST_F(SpanKernelSets, WriteRunsAlike) {
   }
 }
 
+TEST_F(SpanKernelSets, WalkAcrossGivesEachPixelsOwnPosition) {
+  // Bits 24-55 of start + i × step: rising, falling (past 0 into negative positions), still,
+  // and at the largest step over a run whose length is no whole number of registers.
+  struct Walk {
+    std::int64_t start, step;
+    std::int32_t count;
+  };
+  for (const Walk& walk : {Walk{std::int64_t{3} << 32, 0x2A3B4C5D, 64}, Walk{std::int64_t{5} << 32, -0x7FFFFFFF, 60},
+                           Walk{std::int64_t{1023} << 32 | 0xFFFFFF, 0, 8},
+                           Walk{0x123456789A, std::int64_t{512} << 32, 36}}) {
+    std::vector<std::int32_t> narrow(64, 0), wide(64, 0);
+    kSse2SpanKernels.walkAcross(walk.start, walk.step, walk.count, narrow.data());
+    kAvx2SpanKernels.walkAcross(walk.start, walk.step, walk.count, wide.data());
+    for (std::int32_t i = 0; i < walk.count; ++i) {
+      const auto expected = static_cast<std::int32_t>(static_cast<std::uint64_t>(walk.start + i * walk.step) >> 24);
+      ASSERT_EQ(narrow[static_cast<std::size_t>(i)], expected) << "start " << walk.start << " pixel " << i;
+      ASSERT_EQ(wide[static_cast<std::size_t>(i)], expected) << "start " << walk.start << " pixel " << i;
+    }
+  }
+}
+
 TEST_F(SpanKernelSets, WeighAndMixAlike) {
   for (std::int32_t count = 2; count <= 72; ++count) {
     for (const bool clear : {false, true}) {
@@ -72,10 +93,15 @@ TEST_F(SpanKernelSets, WeighAndMixAlike) {
       const std::int32_t pixels = 1 + static_cast<std::int32_t>(random_() % 64);
       std::vector<std::int32_t> xs(pixels);
       for (std::int32_t& x : xs) x = (100 << 8) + 128 + static_cast<std::int32_t>(random_() % ((count - 1) << 8));
-      std::vector<std::uint32_t> narrowMix(pixels + 1, kGuard), wideMix(pixels + 1, kGuard);
-      kSse2SpanKernels.mixAcross(narrow.data(), 100, xs.data(), pixels, narrowMix.data());
-      kAvx2SpanKernels.mixAcross(narrow.data(), 100, xs.data(), pixels, wideMix.data());
+      const std::uint32_t colour = clear ? 0xFFFFFFFFu : 0xC0408020u;
+      const std::vector<std::uint32_t> target = Pixels(pixels);
+      std::vector<std::uint32_t> narrowMix = target, wideMix = target;
+      narrowMix.push_back(kGuard);
+      wideMix.push_back(kGuard);
+      kSse2SpanKernels.mixAndWriteRun(narrow.data(), 100, xs.data(), pixels, colour, !clear, narrowMix.data());
+      kAvx2SpanKernels.mixAndWriteRun(narrow.data(), 100, xs.data(), pixels, colour, !clear, wideMix.data());
       ASSERT_EQ(wideMix, narrowMix) << "count " << count << " pixels " << pixels;
+      ASSERT_EQ(wideMix.back(), kGuard);
     }
   }
 }
