@@ -35,7 +35,14 @@ TEST(PageFaults, WritesAfterPrefaultTakeNoneAndContentsStay) {
   const long before = MinorFaultsOfThisThread();
   std::memset(begin, 0x5A, bytes);
   const long faults = MinorFaultsOfThisThread() - before;
-  EXPECT_LT(faults, 4) << "of " << kPages - 1 << " pages written";
+#if defined(__SANITIZE_ADDRESS__)
+  // The address sanitizer's memset first reads the range's shadow, an eighth of its size, which
+  // faults in on that first touch; those faults are the sanitizer's, not the window image's.
+  const long allowed = 4 + static_cast<long>(bytes / 8 / page) + 2;
+#else
+  const long allowed = 4;
+#endif
+  EXPECT_LT(faults, allowed) << "of " << kPages - 1 << " pages written";
   munmap(memory, kPages * page);
 }
 
