@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <set>
 
 #include "render/buffer_store.h"
 #include "render/graphics.h"
@@ -46,6 +47,9 @@ class FixedFunctionState : public Device {
   // Whole vertices of the current layout and stride in a stream of streamLength bytes.
   std::uint32_t VerticesIn(std::uint32_t streamLength) const;
 
+  // Formats CreateTexture answers as not available, as a driver without them would: the
+  // format fallback is tried against them.
+  std::set<PixelFormat> refusedTextureFormats_;
   bool inScene_ = false;
   bool blend_ = false;
   bool linearMagnification_ = false;

@@ -33,8 +33,8 @@ class FrameCanvas {
 
   // On X11, once the window is created at its size: makes the backing store's image (an
   // MIT-SHM segment, 8 MB at 1920x1080, whose 4 KiB pages each fault on their first write)
-  // and faults its pages in on a thread of its own, so that the first frame's writes, often
-  // a second before anything else would touch it, meet no faults. Every later use of the
+  // and faults its pages in on a thread of its own while the pictures are prepared, so that
+  // the first frame's writes meet no faults. Every later use of the
   // store waits for that thread first.
   void PrefaultBuffer();
 

@@ -5,7 +5,6 @@
 #include <QWindow>
 #include <array>
 #include <memory>
-#include <set>
 
 #include "render/gl/gl_back_buffer.h"
 #include "render/gl/gl_buffer_store.h"
@@ -68,7 +67,6 @@ class GlDevice final : public FixedFunctionState {
   QPointer<QWindow> window_;
   bool onScreen_ = false;
   std::shared_ptr<GlBackBuffer> backBuffer_;
-  std::set<PixelFormat> refusedTextureFormats_;
   GlPrograms programs_;
   GLuint vertexArray_ = 0;
 

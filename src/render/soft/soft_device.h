@@ -7,7 +7,6 @@
 #pragma once
 #include <array>
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "render/fixed_function_state.h"
@@ -69,7 +68,6 @@ class SoftDevice final : public FixedFunctionState {
   const std::uint64_t id_;  // marks the resources this device made
   SoftRenderWindow* window_;
   std::shared_ptr<SoftBackBuffer> backBuffer_;
-  std::set<PixelFormat> refusedTextureFormats_;
   BandPool pool_;
 
   std::shared_ptr<SoftTexture> texture_;
