@@ -43,7 +43,10 @@ TEST_F(SetupDialogTest, APreviewThatCannotLoadItsPicturesSaysSoOnceAndKeepsTryin
   });
   answer.start(100);
 
-  Open();
+  // Shown, not waited on to become active: the failure's modal box may come up with the
+  // preview's first paint and take the activation first, so the box is what is waited for.
+  Create().show();
+  dialog->activateWindow();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.empty() && !QApplication::activeModalWidget(); }, 10000));
   // Each time a window over the preview goes away, the preview repaints and tries again.
   const QWidget* preview = dialog->GetDlgItem(res::kIdPreviewFrame);
