@@ -20,6 +20,7 @@
 #include "process_memory.h"
 #include "render/pictures/picture_image.h"
 #include "render/pictures/picture_loader.h"
+#include "render/pictures/prepared_picture.h"
 
 namespace halvarn {
 namespace {
@@ -208,9 +209,25 @@ void ShippedSky(benchmark::State& state) {
   Load(state, (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "sky.jpg").string());
 }
 
+// The shipped flare.png prepared as the saver's glare texture at a screen's size: decoded,
+// filtered to level 0, dithered, and every lower level made from the one above.
+void ShippedGlare(benchmark::State& state) {
+  const std::string path = (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "flare.png").string();
+  const SurfaceDesc target{PixelFormat::A8R8G8B8, std::uint32_t(state.range(0)), std::uint32_t(state.range(1))};
+  for (auto _ : state) {
+    PreparedPicture prepared = PrepareTexturePicture(path, target);
+    if (Failed(prepared.result)) {
+      state.SkipWithError("cannot prepare the shipped glare");
+      return;
+    }
+    benchmark::DoNotOptimize(prepared.levels.data());
+  }
+}
+
 BENCHMARK(Photo33Megapixels)->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LargestPng)->Args({1920, 1080, 0})->Args({1920, 1080, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ShippedSky)->Args({1920, 1080})->Args({320, 240})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ShippedGlare)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace halvarn
