@@ -109,6 +109,12 @@ class RenderWindow {
   virtual Size ClientSize() const = 0;
 };
 
+// A surface's or one texture level's pixels made away from the device: rows of desc.width pixels with no gap.
+struct StoredLevel {
+  SurfaceDesc desc;
+  PixelBlock bytes;
+};
+
 // An image in memory or the back buffer.
 class Surface {
  public:
@@ -117,12 +123,15 @@ class Surface {
   // rect null locks the whole surface.
   virtual HRESULT LockRect(LockedRect& locked, const Rect* rect, std::uint32_t flags) = 0;
   virtual HRESULT UnlockRect() = 0;
-};
-
-// One texture level's pixels made away from the device: rows of desc.width pixels with no gap.
-struct StoredLevel {
-  SurfaceDesc desc;
-  PixelBlock bytes;
+  // Takes pixels' bytes as the whole surface's pixels: what a writable lock of the whole
+  // surface, a copy and an unlock would leave, without the copy. E_NOTAVAILABLE (a surface
+  // that cannot take them) or E_INVALIDCALL (the surface locked or still read by work its
+  // device has recorded, no bytes, or their size or format not the surface's own) leave
+  // pixels untouched, to be written through a lock instead.
+  virtual HRESULT AdoptPixels(StoredLevel& pixels) {
+    (void)pixels;
+    return E_NOTAVAILABLE;
+  }
 };
 
 class Texture {

@@ -1,14 +1,16 @@
-// Image surfaces: making them, their description, locks, and the pending reads before a change.
+// Image surfaces: making them, their description, locks, pixels adopted, and the pending reads before a change.
 #include "render/image_surface.h"
 
 namespace halvarn {
 
 HRESULT ImageSurface::Create(std::uint32_t width, std::uint32_t height, PixelFormat format,
-                             std::unique_ptr<PendingReads> pendingReads, std::shared_ptr<Surface>& surface) {
+                             std::unique_ptr<PendingReads> pendingReads, std::shared_ptr<Surface>& surface,
+                             PixelAdoption adoption) {
   auto created = std::make_shared<ImageSurface>();
   const HRESULT hr = created->pixels_.Allocate(width, height, format);
   if (Failed(hr)) return hr;
   created->pendingReads_ = std::move(pendingReads);
+  created->adoption_ = adoption;
   surface = std::move(created);
   return S_OK;
 }
@@ -25,6 +27,17 @@ HRESULT ImageSurface::LockRect(LockedRect& locked, const Rect* rect, std::uint32
 }
 
 HRESULT ImageSurface::UnlockRect() { return pixels_.Unlock(); }
+
+HRESULT ImageSurface::AdoptPixels(StoredLevel& pixels) {
+  if (adoption_ == PixelAdoption::Refused) return E_NOTAVAILABLE;
+  const SurfaceDesc& own = pixels_.Desc();
+  if (!pixels.bytes || pixels.desc.format != own.format || pixels.desc.width != own.width ||
+      pixels.desc.height != own.height || pixels_.IsLocked() || (pendingReads_ && pendingReads_->HasPendingReads())) {
+    return E_INVALIDCALL;
+  }
+  pixels_.Adopt(std::move(pixels.bytes));
+  return S_OK;
+}
 
 PixelStore& ImageSurface::PixelsToOverwrite() {
   if (pendingReads_) pendingReads_->RunPendingReads();

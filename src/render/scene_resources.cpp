@@ -228,7 +228,7 @@ std::shared_ptr<Surface> LoadSkyImage(SceneResources& scene, ScenePictures& pict
     return nullptr;
   }
   std::optional<PreparedPicture> prepared = pictures.Take(path, desc);
-  if (Failed(prepared ? LoadPictureIntoSurface(*surface, *prepared) : LoadPictureIntoSurface(*surface, path))) {
+  if (Failed(prepared ? LoadPictureIntoSurface(*surface, std::move(*prepared)) : LoadPictureIntoSurface(*surface, path))) {
     return nullptr;
   }
   return surface;

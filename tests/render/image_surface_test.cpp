@@ -13,15 +13,26 @@ namespace halvarn::test {
 namespace {
 
 struct CountedReads final : PendingReads {
-  explicit CountedReads(int& runs) : runs(runs) {}
+  explicit CountedReads(int& runs, bool pending = false) : runs(runs), pending(pending) {}
   void RunPendingReads() override { ++runs; }
+  bool HasPendingReads() const override { return pending; }
   int& runs;
+  bool pending;
 };
 
-std::shared_ptr<ImageSurface> MakeImage(std::uint32_t width, std::uint32_t height, std::unique_ptr<PendingReads> hook) {
+std::shared_ptr<ImageSurface> MakeImage(std::uint32_t width, std::uint32_t height, std::unique_ptr<PendingReads> hook,
+                                        PixelAdoption adoption = PixelAdoption::Refused) {
   std::shared_ptr<Surface> made;
-  EXPECT_EQ(ImageSurface::Create(width, height, PixelFormat::X8R8G8B8, std::move(hook), made), S_OK);
+  EXPECT_EQ(ImageSurface::Create(width, height, PixelFormat::X8R8G8B8, std::move(hook), made, adoption), S_OK);
   return std::dynamic_pointer_cast<ImageSurface>(made);
+}
+
+// Pixels of that size and format, every byte the given value.
+StoredLevel Filled(SurfaceDesc desc, std::uint8_t value) {
+  const std::size_t bytes = std::size_t{desc.width} * desc.height * BytesPerPixel(desc.format);
+  StoredLevel level{desc, AllocatePixelBlock(bytes)};
+  std::memset(level.bytes.get(), value, bytes);
+  return level;
 }
 
 // Reads run before every change of the pixels (a writable lock, a copy into them) and for
@@ -56,6 +67,59 @@ TEST(ImageSurfaceTest, PendingReadsRunBeforeEachChangeAndOnlyThen) {
   ASSERT_EQ(plain->LockRect(locked, nullptr, 0), S_OK);
   ASSERT_EQ(plain->UnlockRect(), S_OK);
   plain->PixelsToOverwrite();
+}
+
+// A surface granted adoption takes the bytes themselves as a change of content, running no
+// reads; every refusal takes nothing, so the caller still has them for a lock.
+TEST(ImageSurfaceTest, AdoptsPixelsOfItsOwnSizeAndFormatWhenNothingReadsThem) {
+  const SurfaceDesc own{PixelFormat::X8R8G8B8, 6, 4};
+  int runs = 0;
+  const std::shared_ptr<ImageSurface> image =
+      MakeImage(6, 4, std::make_unique<CountedReads>(runs), PixelAdoption::Taken);
+  StoredLevel pixels = Filled(own, 0x5A);
+  const std::uint8_t* block = pixels.bytes.get();
+  const std::uint64_t before = image->Pixels().ContentStamp();
+  ASSERT_EQ(image->AdoptPixels(pixels), S_OK);
+  EXPECT_EQ(pixels.bytes, nullptr);
+  EXPECT_EQ(image->Pixels().PixelAt(0, 0), block);
+  EXPECT_NE(image->Pixels().ContentStamp(), before);
+  EXPECT_EQ(runs, 0);
+  LockedRect locked;
+  ASSERT_EQ(image->LockRect(locked, nullptr, kLockReadOnly), S_OK);
+  EXPECT_EQ(locked.bits[4 * 6 * 4 - 1], 0x5A) << "the last byte, through a lock";
+  ASSERT_EQ(image->UnlockRect(), S_OK);
+
+  struct Case {
+    const char* what;
+    SurfaceDesc offered;
+    PixelAdoption adoption;
+    bool pendingReads, locked, noBytes;
+    HRESULT expected;
+  };
+  const Case cases[] = {
+      {"not granted (as on the OpenGL device)", own, PixelAdoption::Refused, false, false, false, E_NOTAVAILABLE},
+      {"narrower", {PixelFormat::X8R8G8B8, 5, 4}, PixelAdoption::Taken, false, false, false, E_INVALIDCALL},
+      {"shorter", {PixelFormat::X8R8G8B8, 6, 3}, PixelAdoption::Taken, false, false, false, E_INVALIDCALL},
+      {"another format", {PixelFormat::A8R8G8B8, 6, 4}, PixelAdoption::Taken, false, false, false, E_INVALIDCALL},
+      {"read by recorded work", own, PixelAdoption::Taken, true, false, false, E_INVALIDCALL},
+      {"locked", own, PixelAdoption::Taken, false, true, false, E_INVALIDCALL},
+      {"no bytes", own, PixelAdoption::Taken, false, false, true, E_INVALIDCALL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int caseRuns = 0;
+    const std::shared_ptr<ImageSurface> target =
+        MakeImage(6, 4, std::make_unique<CountedReads>(caseRuns, c.pendingReads), c.adoption);
+    const std::uint8_t* ownBytes = target->Pixels().PixelAt(0, 0);
+    if (c.locked) ASSERT_EQ(target->LockRect(locked, nullptr, kLockReadOnly), S_OK);
+    StoredLevel offered = Filled(c.offered, 0x5A);
+    if (c.noBytes) offered.bytes.reset();
+    const std::uint8_t* offeredBytes = offered.bytes.get();
+    EXPECT_EQ(target->AdoptPixels(offered), c.expected);
+    EXPECT_EQ(offered.bytes.get(), offeredBytes) << "nothing taken";
+    EXPECT_EQ(target->Pixels().PixelAt(0, 0), ownBytes);
+    EXPECT_EQ(caseRuns, 0);
+  }
 }
 
 TEST(SurfaceCopiesTest, ChecksGiveTheirResultsInOrder) {

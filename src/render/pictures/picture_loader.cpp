@@ -211,7 +211,7 @@ HRESULT LoadPictureIntoSurface(Surface& surface, const std::string& path) {
   });
 }
 
-HRESULT LoadPictureIntoSurface(Surface& surface, const PreparedPicture& prepared) {
+HRESULT LoadPictureIntoSurface(Surface& surface, PreparedPicture&& prepared) {
   return Guarded([&] {
     SurfaceDesc desc;
     const HRESULT hr = surface.GetDesc(desc);
@@ -219,8 +219,11 @@ HRESULT LoadPictureIntoSurface(Surface& surface, const PreparedPicture& prepared
     if (!Storable(desc)) return E_INVALIDCALL;
     if (!SameDesc(desc, prepared.target)) return LoadPictureIntoSurface(surface, prepared.path);
     if (Failed(prepared.result)) return prepared.result;
-    return StoreInSurface(surface, desc,
-                          [&](std::uint8_t* bits, std::int32_t pitch) { CopyRows(prepared.levels.front(), bits, pitch); });
+    StoredLevel& level = prepared.levels.front();
+    if (const HRESULT adopted = surface.AdoptPixels(level); adopted != E_NOTAVAILABLE && adopted != E_INVALIDCALL) {
+      return adopted;
+    }
+    return StoreInSurface(surface, desc, [&](std::uint8_t* bits, std::int32_t pitch) { CopyRows(level, bits, pitch); });
   });
 }
 

@@ -20,8 +20,10 @@ namespace halvarn {
 HRESULT LoadPictureIntoSurface(Surface& surface, const std::string& path);
 
 // The same from a picture prepared for the surface's size and format (PrepareSurfacePicture),
-// with the same bytes and results; for any other size or format it loads prepared.path.
-HRESULT LoadPictureIntoSurface(Surface& surface, const PreparedPicture& prepared);
+// with the same bytes and results; for any other size or format it loads prepared.path. A
+// surface that adopts pixels (Surface::AdoptPixels) takes the prepared ones without a copy,
+// in place of the lock: prepared is used up.
+HRESULT LoadPictureIntoSurface(Surface& surface, PreparedPicture&& prepared);
 
 // Creates a width x height texture of format with a full mip chain (levels 0), usage 0,
 // Pool::Managed, then fills every level the device made, at the size GetLevelDesc reports:

@@ -68,7 +68,7 @@ HRESULT SoftDevice::GetRenderTarget(std::shared_ptr<Surface>& target) {
 
 HRESULT SoftDevice::CreateImageSurface(std::uint32_t width, std::uint32_t height, PixelFormat format,
                                        std::shared_ptr<Surface>& surface) {
-  return ImageSurface::Create(width, height, format, std::make_unique<SoftPendingReads>(), surface);
+  return ImageSurface::Create(width, height, format, std::make_unique<SoftPendingReads>(), surface, PixelAdoption::Taken);
 }
 
 HRESULT SoftDevice::CopyRects(Surface* source, const Rect* sourceRects, std::uint32_t count, Surface* destination,

@@ -20,6 +20,7 @@ class SoftPendingReads : public PendingReads {
   // Runs every recorded command that reads this resource (and, to keep their order, every
   // command recorded before them on the same device). Called before the pixels change.
   void RunPendingReads() override;
+  bool HasPendingReads() const override { return !readers_.empty(); }
 
  private:
   std::vector<SoftCommandQueue*> readers_;  // almost always none or one

@@ -209,6 +209,7 @@ TEST(ImageSurfaces, BadArgumentsFail) {
   // An image surface carrying a device's pending reads is the software device's, not this one's.
   struct NoReads final : PendingReads {
     void RunPendingReads() override {}
+    bool HasPendingReads() const override { return false; }
   };
   std::shared_ptr<Surface> softImage;
   ASSERT_EQ(ImageSurface::Create(16, 16, PixelFormat::X8R8G8B8, std::make_unique<NoReads>(), softImage), S_OK);

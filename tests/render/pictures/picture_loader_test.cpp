@@ -7,6 +7,7 @@
 #include "memory_graphics.h"
 #include "picture_files.h"
 #include "picture_fixtures.h"
+#include "render/image_surface.h"
 #include "render/pictures/picture_loader.h"
 #include "render/pictures/prepared_picture.h"
 
@@ -181,7 +182,8 @@ std::vector<std::uint8_t> Gradient(std::uint32_t width, std::uint32_t height) {
 
 // A picture prepared away from the surface loads as the file itself does: the same bytes
 // (padding untouched), locks and results, also into a surface of another size or format
-// than it was prepared for, and for a file that cannot be loaded.
+// than it was prepared for, and for a file that cannot be loaded. A surface that adopts
+// pixels takes the prepared block itself where it was made for it, with the same bytes.
 TEST_F(PictureLoaderTest, PreparedSurfacePicturesLoadAsTheFilesDo) {
   const std::string picture = Write("sky.png", EncodePng(Gradient(12, 3), 12, 3));
   const std::string damaged = Write("damaged.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0});
@@ -219,6 +221,22 @@ TEST_F(PictureLoaderTest, PreparedSurfacePicturesLoadAsTheFilesDo) {
     }
     EXPECT_EQ(fromPrepared.locks, direct.locks);
     EXPECT_EQ(fromPrepared.unlocks, direct.unlocks);
+
+    std::shared_ptr<Surface> made;
+    ASSERT_EQ(ImageSurface::Create(d.width, d.height, d.format, nullptr, made, PixelAdoption::Taken), S_OK);
+    auto& adopting = dynamic_cast<ImageSurface&>(*made);
+    PreparedPicture prepared = PrepareSurfacePicture(c.path, c.prepared);
+    const std::uint8_t* block = prepared.levels.empty() ? nullptr : prepared.levels.front().bytes.get();
+    EXPECT_EQ(LoadPictureIntoSurface(adopting, std::move(prepared)), expected);
+    const bool madeForIt = Succeeded(expected) && c.prepared.width == d.width && c.prepared.height == d.height &&
+                           c.prepared.format == d.format;
+    EXPECT_EQ(adopting.Pixels().PixelAt(0, 0) == block, madeForIt) << "the prepared block adopted";
+    if (Failed(expected)) continue;
+    const auto rowBytes = std::size_t{d.width} * BytesPerPixel(d.format);
+    for (std::uint32_t y = 0; y < d.height; ++y) {
+      const std::uint8_t* row = adopting.Pixels().PixelAt(0, static_cast<std::int32_t>(y));
+      EXPECT_EQ(Bytes(row, row + rowBytes), Bytes(direct.Pixel(0, y), direct.Pixel(0, y) + rowBytes)) << y;
+    }
   }
 }
 

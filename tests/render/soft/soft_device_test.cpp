@@ -658,6 +658,27 @@ TEST_F(SoftDeviceTest, RecordedWorkRunsAsEachCallLeftIt) {
   }
 }
 
+// The device's image surfaces take pixels made elsewhere, refused while a recorded copy still
+// reads them, and draw what they took; the back buffer takes none.
+TEST_F(SoftDeviceTest, ImageSurfacesAdoptPixelsThatNoRecordedCopyReads) {
+  constexpr std::uint32_t kSky = 0x00111111u, kAdopted = 0x00333333u;
+  const std::shared_ptr<Device> device = MakeDevice({8, 6});
+  std::shared_ptr<Surface> target;
+  ASSERT_EQ(device->GetRenderTarget(target), S_OK);
+  const std::shared_ptr<Surface> sky = SolidImage(*device, kSky);
+  const SurfaceDesc desc{PixelFormat::X8R8G8B8, 8, 6};
+  StoredLevel pixels{desc, AllocatePixelBlock(4 * 8 * 6)};
+  std::fill_n(reinterpret_cast<std::uint32_t*>(pixels.bytes.get()), 8 * 6, kAdopted);
+  EXPECT_EQ(target->AdoptPixels(pixels), E_NOTAVAILABLE);
+
+  ASSERT_EQ(device->CopyRects(sky.get(), nullptr, 0, target.get(), nullptr), S_OK);
+  EXPECT_EQ(sky->AdoptPixels(pixels), E_INVALIDCALL) << "a recorded copy reads it";
+  EXPECT_EQ(Pixels(*device), std::vector<std::uint32_t>(48, kSky));
+  ASSERT_EQ(sky->AdoptPixels(pixels), S_OK);
+  ASSERT_EQ(device->CopyRects(sky.get(), nullptr, 0, target.get(), nullptr), S_OK);
+  EXPECT_EQ(Pixels(*device), std::vector<std::uint32_t>(48, kAdopted));
+}
+
 // A call refused mid-scene records nothing and leaves the work before it; a window that refuses
 // the frame still leaves it drawn; a surface that two devices' copies read runs both before it
 // changes; and a device that goes with work recorded lets go of what that work read.

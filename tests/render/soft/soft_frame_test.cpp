@@ -39,11 +39,13 @@ class SoftFrames : public FreshSceneTest {
   }
   ~SoftFrames() override { SetGraphicsSystemFactory(nullptr); }
 
-  // CRC-32 of the whole back buffer after each of the frames run draws, in order.
-  std::vector<std::uint32_t> CrcsAfter(RunningSaver& run, Size view, std::vector<int> frames) {
+  // CRC-32 of the whole back buffer after each of the frames run draws, in order; with the
+  // pictures prepared ahead, as the saver's start has them, or loaded by the set-up.
+  std::vector<std::uint32_t> CrcsAfter(RunningSaver& run, Size view, std::vector<int> frames, bool prepared = false) {
     std::vector<std::uint32_t> crcs;
     const char* bin = std::getenv("HALVARN_BIN_DIR");
     run.params.dataDir = std::string(bin != nullptr ? bin : ".") + "/";
+    if (prepared) run.pictures.Prepare(view, run.params.dataDir);
     FixedSizeWindow window(view);
     if (!InitScene(window, run)) {
       ADD_FAILURE() << "no scene";
@@ -67,12 +69,18 @@ struct PinnedView {
 
 class PinnedSoftFrames : public SoftFrames, public ::testing::WithParamInterface<PinnedView> {};
 
+// Pictures prepared ahead are handed over to the sky image and the glare texture, not copied
+// through locks: the frames are the same bytes as from pictures the set-up loads.
 TEST_P(PinnedSoftFrames, StayAsTheyWere) {
-  Install(0);
-  const std::vector<std::uint32_t> crcs = CrcsAfter(saver, GetParam().view, {1, 4});
-  ASSERT_EQ(crcs.size(), 2u);
-  EXPECT_EQ(crcs[0], GetParam().crcs[0]) << "frame 1";
-  EXPECT_EQ(crcs[1], GetParam().crcs[1]) << "frame 4";
+  for (const bool prepared : {false, true}) {
+    SCOPED_TRACE(prepared ? "prepared pictures" : "pictures loaded by the set-up");
+    RunningSaver run(settings);
+    Install(0);
+    const std::vector<std::uint32_t> crcs = CrcsAfter(run, GetParam().view, {1, 4}, prepared);
+    ASSERT_EQ(crcs.size(), 2u);
+    EXPECT_EQ(crcs[0], GetParam().crcs[0]) << "frame 1";
+    EXPECT_EQ(crcs[1], GetParam().crcs[1]) << "frame 4";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, PinnedSoftFrames,
