@@ -12,7 +12,7 @@
 # shown, its buffer made and faulted in on a thread of its own (builds that have it), the
 # scene set-up
 # (the window is mapped and exposed when it starts) with its device, glare texture and sky
-# image, and the first frame with its present. The machine's load is on the last line.
+# image, and the first frame with its cloud texture, sun cover and present. The machine's load is on the last line.
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/common.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/share/private_display.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/share/host_window.sh"
@@ -85,6 +85,11 @@ probe device '^_ZN7halvarn17CreateSceneDevice'
 probe glare_texture '^_ZN7halvarn18LoadPictureTextureERNS_6DeviceE(RK|O)NS_15PreparedPicture'
 probe sky_image '^_ZN7halvarn12LoadSkyImage'
 probe first_frame '^_ZN7halvarn11RenderFrame'
+# Inside the first frame: the cloud texture's shading (waiting for the field first, when it
+# is still being made), the sun cover's read-back, then the present.
+probe cloud_texture '^_ZN7halvarn11CCloudField13UpdateTexture'
+probe field_wait '^_ZN7halvarn11CCloudField12WaitForField'
+probe sun_cover '^_ZN7halvarn15MeasureSunCover'
 if [[ $renderer == software ]]; then probe present '^_ZN7halvarn10SoftDevice7PresentEv'; else probe present '^_ZN7halvarn8GlDevice7PresentEv'; fi
 
 for run in $(seq "$runs"); do

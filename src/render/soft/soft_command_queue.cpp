@@ -2,6 +2,9 @@
 #include "render/soft/soft_command_queue.h"
 
 #include <algorithm>
+#include <system_error>
+
+#include "base/page_prefault.h"
 
 namespace halvarn {
 
@@ -27,9 +30,25 @@ void SoftPendingReads::RunPendingReads() {
 SoftCommandQueue::SoftCommandQueue(BandPool& pool, PixelStore& target)
     : pool_(pool),
       target_(target),
-      nextCommand_(static_cast<std::size_t>((static_cast<std::int32_t>(target.Desc().height) + kBandRows - 1) / kBandRows), 0) {}
+      nextCommand_(static_cast<std::size_t>((static_cast<std::int32_t>(target.Desc().height) + kBandRows - 1) / kBandRows), 0) {
+  const std::size_t bytes = static_cast<std::size_t>(target.Pitch()) * target.Desc().height;
+  // Smaller targets fault in within a few pages; nothing to gain from a thread.
+  if (bytes < kHugePageBytes) return;
+  try {
+    prefault_ = std::thread([bits = target.PixelAt(0, 0), bytes] { PrefaultForWriting(bits, bytes); });
+  } catch (const std::system_error&) {
+    // No thread to be had: the first run faults the pages in as it writes them.
+  }
+}
 
-SoftCommandQueue::~SoftCommandQueue() { Drop(); }
+SoftCommandQueue::~SoftCommandQueue() {
+  AwaitPrefault();
+  Drop();
+}
+
+void SoftCommandQueue::AwaitPrefault() {
+  if (prefault_.joinable()) prefault_.join();
+}
 
 void SoftCommandQueue::RecordCopy(ImageSurface& source, const SurfaceCopy& copy) {
   SoftPendingReads* reads = SoftReadsOf(source);
@@ -77,6 +96,8 @@ void SoftCommandQueue::RunAll(const WritableFrame* out) {
 }
 
 void SoftCommandQueue::Run(std::int32_t top, std::int32_t bottom, const WritableFrame* out) {
+  // Before any early return: a read-back of the target follows every run.
+  AwaitPrefault();
   if (commands_.empty() && !out) return;
   const auto bands = static_cast<std::int32_t>(nextCommand_.size());
   const std::int32_t first = std::clamp(top / kBandRows, 0, bands);

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -18,7 +19,9 @@ namespace halvarn {
 
 class SoftCommandQueue {
  public:
-  // target: the back buffer the commands write, which outlives the queue.
+  // target: the back buffer the commands write, which outlives the queue. A screenful's pages
+  // are faulted in on a thread of its own from here on, awaited before the first run touches
+  // them, so the first frame does not fault them in itself.
   SoftCommandQueue(BandPool& pool, PixelStore& target);
   ~SoftCommandQueue();
   SoftCommandQueue(const SoftCommandQueue&) = delete;
@@ -56,6 +59,7 @@ class SoftCommandQueue {
   };
 
   void KeepTriangleList(std::vector<SoftTriangle> list);
+  void AwaitPrefault();
   void Run(std::int32_t top, std::int32_t bottom, const WritableFrame* out);
   void RunBand(std::int32_t band, const WritableFrame* out);
   // Once every band has run every command: lets the commands and what they read go.
@@ -67,6 +71,7 @@ class SoftCommandQueue {
   std::vector<std::size_t> nextCommand_;  // per band: the first command it has not run
   std::vector<std::int32_t> bandsToRun_;
   std::vector<std::vector<SoftTriangle>> spareTriangleLists_;
+  std::thread prefault_;  // joinable until the first run
 };
 
 }  // namespace halvarn
