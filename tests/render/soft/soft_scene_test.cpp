@@ -45,19 +45,27 @@ PixelFormat FormatOf(Texture& texture) {
   return desc.format;
 }
 
+// Once with the pictures loaded by the set-up, once with them prepared ahead as the saver's
+// start has them (handed over to the sky image and the glare texture when they load).
 TEST_P(SoftSceneSetUp, EndsAsOnEveryDevice) {
   const SetUpCase& c = GetParam();
   if (c.sky) WriteSky();
   if (c.flare) WriteFlare();
-  const bool ready = Init(c.view);
-  EXPECT_EQ(ready, c.chosen.has_value());
-  EXPECT_EQ(messages.messages, c.messages);
-  EXPECT_EQ(messages.exitCodes, c.endsProcess ? std::vector<int>{0} : std::vector<int>{});
-  if (!ready) return;
-  EXPECT_EQ(FormatOf(*saver.scene.cloudTexture), *c.chosen);
-  EXPECT_EQ(FormatOf(*saver.scene.glareTexture), *c.chosen);
-  for (int frame = 0; frame < 3; ++frame) ASSERT_TRUE(RenderFrame(saver)) << "frame " << frame;
-  EXPECT_TRUE(messages.messages.empty());
+  for (const bool prepared : {false, true}) {
+    SCOPED_TRACE(prepared ? "prepared pictures" : "pictures loaded by the set-up");
+    messages.messages.clear();
+    messages.exitCodes.clear();
+    if (prepared) saver.pictures.Prepare(c.view, saver.params.dataDir);
+    const bool ready = Init(c.view);
+    EXPECT_EQ(ready, c.chosen.has_value());
+    EXPECT_EQ(messages.messages, c.messages);
+    EXPECT_EQ(messages.exitCodes, c.endsProcess ? std::vector<int>{0} : std::vector<int>{});
+    if (!ready) continue;
+    EXPECT_EQ(FormatOf(*saver.scene.cloudTexture), *c.chosen);
+    EXPECT_EQ(FormatOf(*saver.scene.glareTexture), *c.chosen);
+    for (int frame = 0; frame < 3; ++frame) ASSERT_TRUE(RenderFrame(saver)) << "frame " << frame;
+    EXPECT_TRUE(messages.messages.empty());
+  }
 }
 
 constexpr Size kView{160, 120};
