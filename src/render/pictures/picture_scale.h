@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "render/pictures/picture_image.h"
+#include "render/pictures/picture_kernels.h"
 
 namespace halvarn {
 
@@ -18,8 +19,6 @@ namespace halvarn {
 using ScaledRowSink = std::function<void(std::uint32_t y, const float* row)>;
 void ScalePictureRows(const PictureRgba8& source, std::uint32_t width, std::uint32_t height,
                       const ScaledRowSink& emit);
-
-struct FilterTaps;
 
 // The same filter fed a premultiplied float picture (a mip level above) one row at a time,
 // top to bottom: each target row goes to emit as soon as the source rows it gathers are in,
@@ -36,9 +35,8 @@ class RowStreamScaler {
 
  private:
   std::uint32_t sourceWidth_;
-  std::uint32_t width_;
-  std::vector<FilterTaps> columns_;
-  std::vector<FilterTaps> rows_;
+  FilterTaps columns_;
+  FilterTaps rows_;
   ScaledRowSink emit_;
   std::vector<float> window_;  // the latest source rows, row n in slot n modulo their count
   std::vector<float> gathered_;

@@ -1,0 +1,52 @@
+// One pixel a register (R, G, B, A floats in four lanes) for the picture kernels. Include only in
+// a picture kernel file, after its instruction set is chosen: every function here is that file's own.
+#pragma once
+#include <emmintrin.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "render/pictures/pixel_vectors.h"
+
+namespace halvarn {
+namespace {  // each kernel file builds its own copy for its instruction set
+
+struct OnePixel {
+  static constexpr std::uint32_t kPixels = 1;
+  using Lanes = Float4;
+
+  static Lanes Load(const float* p) {
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  }
+  static void Store(float* p, Lanes v) { std::memcpy(p, &v, sizeof v); }
+  static Lanes Splat(float value) { return Lanes{} + value; }
+  // Tap k of the pixel gathering from first[0] in the row at base, and its weight.
+  static Lanes Tap(const float* base, const std::uint32_t* first, std::uint32_t k) {
+    return Load(base + (std::size_t{first[0]} + k) * 4);
+  }
+  static Lanes TapWeight(const float* weights, std::uint32_t /*taps*/, std::uint32_t k) { return Splat(weights[k]); }
+  static Lanes Bytes(const std::uint8_t* p) {
+    Byte4 v;
+    std::memcpy(&v, p, sizeof v);
+    return __builtin_convertvector(v, Lanes);
+  }
+  static Lanes Alpha(Lanes v) { return __builtin_shufflevector(v, v, 3, 3, 3, 3); }
+  // colour's lanes, but alpha's in the pixel's fourth.
+  static Lanes WithAlpha(Lanes colour, Lanes alpha) { return __builtin_shufflevector(colour, alpha, 0, 1, 2, 7); }
+  static Lanes Bgra(Lanes v) { return __builtin_shufflevector(v, v, 2, 1, 0, 3); }
+  static Lanes Thresholds(const float (&t)[8], std::uint32_t x) { return Splat(t[x & 7]); }
+  static bool AllClear(Lanes alpha) { return alpha[0] <= 0.0f; }
+  // Each lane (a level 0..255) truncated to its byte, OR filler over the pixel's four bytes.
+  static void StoreBytes(std::uint8_t* out, Lanes levels, std::uint32_t filler) {
+    const __m128i ints = _mm_cvttps_epi32(levels);
+    const __m128i words = _mm_packs_epi32(ints, ints);
+    const std::uint32_t bytes = std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(words, words))) | filler;
+    std::memcpy(out, &bytes, sizeof bytes);
+  }
+  static void StoreClear(std::uint8_t* out, std::uint32_t filler) { std::memcpy(out, &filler, sizeof filler); }
+};
+
+}  // namespace
+}  // namespace halvarn

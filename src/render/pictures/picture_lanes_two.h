@@ -1,0 +1,61 @@
+// Two pixels a register (AVX2: R, G, B, A floats, eight lanes) for the picture kernels, each
+// lane's arithmetic that of OnePixel. Include only where AVX2 code is being built (see
+// picture_kernels_avx2.cpp).
+#pragma once
+#include <immintrin.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "render/pictures/picture_lanes_one.h"
+#include "render/pictures/pixel_vectors.h"
+
+namespace halvarn {
+namespace {  // see picture_lanes_one.h
+
+struct TwoPixels {
+  static constexpr std::uint32_t kPixels = 2;
+  using Lanes = Float8;
+
+  static Lanes Join(Float4 low, Float4 high) { return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7); }
+  static Lanes Load(const float* p) {
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  }
+  static void Store(float* p, Lanes v) { std::memcpy(p, &v, sizeof v); }
+  static Lanes Splat(float value) { return Lanes{} + value; }
+  static Lanes Tap(const float* base, const std::uint32_t* first, std::uint32_t k) {
+    return Join(OnePixel::Tap(base, first, k), OnePixel::Tap(base, first + 1, k));
+  }
+  static Lanes TapWeight(const float* weights, std::uint32_t taps, std::uint32_t k) {
+    return Join(OnePixel::Splat(weights[k]), OnePixel::Splat(weights[taps + k]));
+  }
+  static Lanes Bytes(const std::uint8_t* p) {
+    Byte8 v;
+    std::memcpy(&v, p, sizeof v);
+    return __builtin_convertvector(v, Lanes);
+  }
+  static Lanes Alpha(Lanes v) { return __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7); }
+  static Lanes WithAlpha(Lanes colour, Lanes alpha) {
+    return __builtin_shufflevector(colour, alpha, 0, 1, 2, 11, 4, 5, 6, 15);
+  }
+  static Lanes Bgra(Lanes v) { return __builtin_shufflevector(v, v, 2, 1, 0, 3, 6, 5, 4, 7); }
+  static Lanes Thresholds(const float (&t)[8], std::uint32_t x) {
+    return Join(OnePixel::Splat(t[x & 7]), OnePixel::Splat(t[(x + 1) & 7]));
+  }
+  static bool AllClear(Lanes alpha) { return alpha[0] <= 0.0f && alpha[4] <= 0.0f; }
+  static void StoreBytes(std::uint8_t* out, Lanes levels, std::uint32_t filler) {
+    const __m256i ints = _mm256_cvttps_epi32(levels);
+    const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(ints), _mm256_extracti128_si256(ints, 1));
+    const __m128i bytes = _mm_or_si128(_mm_packus_epi16(words, words), _mm_set1_epi32(static_cast<int>(filler)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bytes);
+  }
+  static void StoreClear(std::uint8_t* out, std::uint32_t filler) {
+    const std::uint32_t both[2] = {filler, filler};
+    std::memcpy(out, both, sizeof both);
+  }
+};
+
+}  // namespace
+}  // namespace halvarn
