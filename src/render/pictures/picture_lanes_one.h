@@ -27,10 +27,13 @@ struct OnePixel {
     return Load(base + (std::size_t{first[0]} + k) * 4);
   }
   static Lanes TapWeight(const float* weights, std::uint32_t /*taps*/, std::uint32_t k) { return Splat(weights[k]); }
+  // Four bytes widened to floats (a plain conversion would go a byte at a time).
   static Lanes Bytes(const std::uint8_t* p) {
-    Byte4 v;
-    std::memcpy(&v, p, sizeof v);
-    return __builtin_convertvector(v, Lanes);
+    std::int32_t word;
+    std::memcpy(&word, p, sizeof word);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ints = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero), zero);
+    return _mm_cvtepi32_ps(ints);
   }
   static Lanes Alpha(Lanes v) { return __builtin_shufflevector(v, v, 3, 3, 3, 3); }
   // colour's lanes, but alpha's in the pixel's fourth.

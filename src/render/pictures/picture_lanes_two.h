@@ -32,9 +32,7 @@ struct TwoPixels {
     return Join(OnePixel::Splat(weights[k]), OnePixel::Splat(weights[taps + k]));
   }
   static Lanes Bytes(const std::uint8_t* p) {
-    Byte8 v;
-    std::memcpy(&v, p, sizeof v);
-    return __builtin_convertvector(v, Lanes);
+    return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
   }
   static Lanes Alpha(Lanes v) { return __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7); }
   static Lanes WithAlpha(Lanes colour, Lanes alpha) {

@@ -11,7 +11,6 @@ using Int4 = std::int32_t __attribute__((vector_size(16)));
 using Byte4 = std::uint8_t __attribute__((vector_size(4)));
 // Two pixels, for the kernels built with AVX2.
 using Float8 = float __attribute__((vector_size(32)));
-using Byte8 = std::uint8_t __attribute__((vector_size(8)));
 
 // Unaligned loads and stores of four floats, and four bytes widened to floats.
 inline Float4 LoadFloat4(const float* p) {
