@@ -91,28 +91,49 @@ void ScaleAcross(const std::uint32_t* first, const float* weights, std::uint32_t
   }
 }
 
-// Unpremultiplied to 0..255, the dither offset added, clamped and truncated to a level: a
-// clear pixel (alpha 0) stores zeros without its division.
+// One register's pixels unpremultiplied by their factors k (255 / alpha) to 0..255, the dither
+// offsets t added, clamped and truncated to levels.
+template <typename P>
+void DitherInto(typename P::Lanes rgba, typename P::Lanes k, typename P::Lanes t, std::uint32_t filler,
+                std::uint8_t* out) {
+  using Lanes = typename P::Lanes;
+  const Lanes alpha = P::Alpha(rgba);
+  Lanes c = P::Bgra(rgba) * P::WithAlpha(k, P::Splat(1.0f));
+  c = alpha <= 0.0f ? Lanes{} : c;
+  Lanes level = c + t;
+  level = level < 0.0f ? Lanes{} : level;
+  level = 255.0f < level ? P::Splat(255.0f) : level;
+  P::StoreBytes(out, level, filler);
+}
+
+// Two registers a step: one division gives both registers' factors, and a step of clear
+// pixels (alpha 0) stores zeros without it.
 template <typename L>
 void StoreRow8888(const float* row, std::uint32_t width, const float (&t)[8], bool filler, std::uint8_t* out) {
+  using Lanes = typename L::Lanes;
+  constexpr std::uint32_t kPixels = L::kPixels;
   const std::uint32_t fill = filler ? 0xFF000000u : 0u;
-  ForEachPixel<L>(width, [&]<typename P>(std::uint32_t x) {
-    using Lanes = typename P::Lanes;
-    const Lanes rgba = P::Load(row + std::size_t{x} * 4);
-    const Lanes alpha = P::Alpha(rgba);
+  Lanes thresholds[8 / kPixels];
+  for (std::uint32_t i = 0; i < 8 / kPixels; ++i) thresholds[i] = L::Thresholds(t, i * kPixels);
+  std::uint32_t x = 0;
+  for (; x + 2 * kPixels <= width; x += 2 * kPixels) {
+    const Lanes first = L::Load(row + std::size_t{x} * 4);
+    const Lanes second = L::Load(row + std::size_t{x + kPixels} * 4);
     std::uint8_t* at = out + std::size_t{x} * 4;
-    if (P::AllClear(alpha)) {
-      P::StoreClear(at, fill);
-      return;
+    const Lanes alphas = L::AlphasOf(first, second);
+    if (L::AllClear(alphas)) {
+      for (std::uint32_t i = 0; i < 2 * kPixels; ++i) OnePixel::StoreClear(at + i * 4, fill);
+      continue;
     }
-    const Lanes k = P::Splat(255.0f) / alpha;
-    Lanes c = P::Bgra(rgba) * P::WithAlpha(k, P::Splat(1.0f));
-    c = alpha <= 0.0f ? Lanes{} : c;
-    Lanes level = c + P::Thresholds(t, x);
-    level = level < 0.0f ? Lanes{} : level;
-    level = 255.0f < level ? P::Splat(255.0f) : level;
-    P::StoreBytes(at, level, fill);
-  });
+    const Lanes k = L::Splat(255.0f) / alphas;
+    DitherInto<L>(first, L::FirstOf(k), thresholds[(x & 7) / kPixels], fill, at);
+    DitherInto<L>(second, L::SecondOf(k), thresholds[((x + kPixels) & 7) / kPixels], fill, at + kPixels * 4);
+  }
+  for (; x < width; ++x) {
+    const OnePixel::Lanes rgba = OnePixel::Load(row + std::size_t{x} * 4);
+    const OnePixel::Lanes k = OnePixel::Splat(255.0f) / OnePixel::Alpha(rgba);
+    DitherInto<OnePixel>(rgba, k, OnePixel::Thresholds(t, x), fill, out + std::size_t{x} * 4);
+  }
 }
 
 }  // namespace

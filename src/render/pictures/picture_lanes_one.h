@@ -39,8 +39,14 @@ struct OnePixel {
   // colour's lanes, but alpha's in the pixel's fourth.
   static Lanes WithAlpha(Lanes colour, Lanes alpha) { return __builtin_shufflevector(colour, alpha, 0, 1, 2, 7); }
   static Lanes Bgra(Lanes v) { return __builtin_shufflevector(v, v, 2, 1, 0, 3); }
+  // Each pixel's dither offset, the register at column x of a pattern row's offsets t.
   static Lanes Thresholds(const float (&t)[8], std::uint32_t x) { return Splat(t[x & 7]); }
-  static bool AllClear(Lanes alpha) { return alpha[0] <= 0.0f; }
+  // The alphas of the pixels of two registers side by side: a division of them gives each
+  // pixel's unpremultiplying factor, FirstOf and SecondOf spread back over each register's pixels.
+  static Lanes AlphasOf(Lanes a, Lanes b) { return __builtin_shufflevector(a, b, 3, 3, 7, 7); }
+  static Lanes FirstOf(Lanes v) { return __builtin_shufflevector(v, v, 0, 0, 0, 0); }
+  static Lanes SecondOf(Lanes v) { return __builtin_shufflevector(v, v, 2, 2, 2, 2); }
+  static bool AllClear(Lanes alphas) { return _mm_movemask_ps(_mm_cmple_ps(alphas, _mm_setzero_ps())) == 0xF; }
   // Each lane (a level 0..255) truncated to its byte, OR filler over the pixel's four bytes.
   static void StoreBytes(std::uint8_t* out, Lanes levels, std::uint32_t filler) {
     const __m128i ints = _mm_cvttps_epi32(levels);

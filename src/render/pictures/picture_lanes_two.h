@@ -42,16 +42,17 @@ struct TwoPixels {
   static Lanes Thresholds(const float (&t)[8], std::uint32_t x) {
     return Join(OnePixel::Splat(t[x & 7]), OnePixel::Splat(t[(x + 1) & 7]));
   }
-  static bool AllClear(Lanes alpha) { return alpha[0] <= 0.0f && alpha[4] <= 0.0f; }
+  static Lanes AlphasOf(Lanes a, Lanes b) { return __builtin_shufflevector(a, b, 3, 3, 11, 11, 7, 7, 15, 15); }
+  static Lanes FirstOf(Lanes v) { return __builtin_shufflevector(v, v, 0, 0, 0, 0, 4, 4, 4, 4); }
+  static Lanes SecondOf(Lanes v) { return __builtin_shufflevector(v, v, 2, 2, 2, 2, 6, 6, 6, 6); }
+  static bool AllClear(Lanes alphas) {
+    return _mm256_movemask_ps(_mm256_cmp_ps(alphas, _mm256_setzero_ps(), _CMP_LE_OQ)) == 0xFF;
+  }
   static void StoreBytes(std::uint8_t* out, Lanes levels, std::uint32_t filler) {
     const __m256i ints = _mm256_cvttps_epi32(levels);
     const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(ints), _mm256_extracti128_si256(ints, 1));
     const __m128i bytes = _mm_or_si128(_mm_packus_epi16(words, words), _mm_set1_epi32(static_cast<int>(filler)));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bytes);
-  }
-  static void StoreClear(std::uint8_t* out, std::uint32_t filler) {
-    const std::uint32_t both[2] = {filler, filler};
-    std::memcpy(out, both, sizeof both);
   }
 };
 
