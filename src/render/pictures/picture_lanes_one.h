@@ -21,7 +21,7 @@ struct OnePixel {
     return v;
   }
   static void Store(float* p, Lanes v) { std::memcpy(p, &v, sizeof v); }
-  static Lanes Splat(float value) { return Lanes{} + value; }
+  static Lanes Splat(float value) { return Lanes{value, value, value, value}; }
   // Tap k of the pixel gathering from first[0] in the row at base, and its weight.
   static Lanes Tap(const float* base, const std::uint32_t* first, std::uint32_t k) {
     return Load(base + (std::size_t{first[0]} + k) * 4);

@@ -24,7 +24,7 @@ struct TwoPixels {
     return v;
   }
   static void Store(float* p, Lanes v) { std::memcpy(p, &v, sizeof v); }
-  static Lanes Splat(float value) { return Lanes{} + value; }
+  static Lanes Splat(float value) { return Lanes{value, value, value, value, value, value, value, value}; }
   static Lanes Tap(const float* base, const std::uint32_t* first, std::uint32_t k) {
     return Join(OnePixel::Tap(base, first, k), OnePixel::Tap(base, first + 1, k));
   }

@@ -57,20 +57,30 @@ void GatherRows(const FilterTaps& rows, std::uint32_t y, WeighRow weighRow) {
   }
 }
 
-// Hands the gathered row on, through the horizontal pass unless the width stays. At the
-// source's own width every column gathers its own source column with weight 1, which adds
-// nothing to 0 + 1 x value: the gathered row is the scaled one (the shipped sky at its own
-// screen size).
-void EmitRow(const PictureKernels& kernels, const FilterTaps& columns, const std::vector<float>& gathered,
-             std::vector<float>& scaled, std::uint32_t y, const ScaledRowSink& emit) {
+// Hands the gathered row (of the source's width) on, through the horizontal pass unless the
+// width stays. At the source's own width every column gathers its own source column with
+// weight 1, which adds nothing to 0 + 1 x value: the gathered row is the scaled one (the
+// shipped sky at its own screen size).
+void EmitRow(const PictureKernels& kernels, const FilterTaps& columns, const float* gathered,
+             std::uint32_t sourceWidth, std::vector<float>& scaled, std::uint32_t y, const ScaledRowSink& emit) {
   const auto width = static_cast<std::uint32_t>(columns.first.size());
-  if (width * std::size_t{4} == gathered.size()) {
-    emit(y, gathered.data());
+  if (width == sourceWidth) {
+    emit(y, gathered);
     return;
   }
-  kernels.scaleAcross(columns.first.data(), columns.weights.data(), columns.taps, width, gathered.data(),
-                      scaled.data());
+  kernels.scaleAcross(columns.first.data(), columns.weights.data(), columns.taps, width, gathered, scaled.data());
   emit(y, scaled.data());
+}
+
+// The most target rows one source row counts for: those whose taps, which start at most
+// taps rows apart, all cover it.
+std::size_t GatheringAtOnce(const FilterTaps& rows) {
+  std::size_t most = 1;
+  for (std::size_t low = 0, high = 0; low < rows.first.size(); ++low) {
+    while (high < rows.first.size() && rows.first[high] < rows.first[low] + rows.taps) ++high;
+    most = std::max(most, high - low);
+  }
+  return most;
 }
 
 }  // namespace
@@ -87,7 +97,7 @@ void ScalePictureRows(const PictureRgba8& source, std::uint32_t width, std::uint
     GatherRows(rows, y, [&](std::uint32_t sourceY, float weight, bool first) {
       kernels.weighBytes(source.pixels.get() + sourceY * rowBytes, source.width, weight, first, gathered.data());
     });
-    EmitRow(kernels, columns, gathered, scaled, y, emit);
+    EmitRow(kernels, columns, gathered.data(), source.width, scaled, y, emit);
   }
 }
 
@@ -97,27 +107,28 @@ RowStreamScaler::RowStreamScaler(std::uint32_t sourceWidth, std::uint32_t source
       columns_(MakeTaps(sourceWidth, width)),
       rows_(MakeTaps(sourceHeight, height)),
       emit_(std::move(emit)),
-      window_(std::size_t{rows_.taps} * sourceWidth * 4),
-      gathered_(std::size_t{sourceWidth} * 4),
+      slots_(GatheringAtOnce(rows_)),
+      gathered_(slots_ * sourceWidth * 4),
       scaled_(std::size_t{width} * 4) {}
 
 RowStreamScaler::~RowStreamScaler() = default;
 
 void RowStreamScaler::Push(const float* row) {
   const std::size_t rowFloats = std::size_t{sourceWidth_} * 4;
-  const std::size_t slots = rows_.taps;
-  std::copy(row, row + rowFloats, window_.data() + (pushed_ % slots) * rowFloats);
-  ++pushed_;
-  // Target rows go as soon as their last source row is in; their first one is then still in
-  // the window, which holds as many rows as a target row gathers.
   const PictureKernels& kernels = PictureKernelsInUse();
-  while (next_ < rows_.first.size() && rows_.first[next_] + slots <= pushed_) {
-    const auto y = static_cast<std::uint32_t>(next_);
-    GatherRows(rows_, y, [&](std::uint32_t sourceY, float weight, bool first) {
-      kernels.weighFloats(window_.data() + (sourceY % slots) * rowFloats, sourceWidth_, weight, first,
-                          gathered_.data());
-    });
-    EmitRow(kernels, columns_, gathered_, scaled_, y, emit_);
+  const std::uint32_t sourceY = pushed_++;
+  // The target rows whose taps cover this source row, in the order of their taps, which is
+  // the order of the source rows: each sum adds its terms as a whole window of rows would.
+  const auto targets = static_cast<std::uint32_t>(rows_.first.size());
+  for (std::uint32_t y = next_; y < targets && rows_.first[y] <= sourceY; ++y) {
+    const float* weights = rows_.weights.data() + std::size_t{y} * rows_.taps;
+    const std::uint32_t k = sourceY - rows_.first[y];
+    if (weights[k] == 0.0f) continue;
+    const bool first = std::all_of(weights, weights + k, [](float w) { return w == 0.0f; });
+    kernels.weighFloats(row, sourceWidth_, weights[k], first, gathered_.data() + (y % slots_) * rowFloats);
+  }
+  while (next_ < targets && rows_.first[next_] + rows_.taps <= pushed_) {
+    EmitRow(kernels, columns_, gathered_.data() + (next_ % slots_) * rowFloats, sourceWidth_, scaled_, next_, emit_);
     ++next_;
   }
 }
