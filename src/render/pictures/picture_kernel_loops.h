@@ -106,28 +106,33 @@ void DitherInto(typename P::Lanes rgba, typename P::Lanes k, typename P::Lanes t
   P::StoreBytes(out, level, filler);
 }
 
-// Two registers a step: one division gives both registers' factors, and a step of clear
-// pixels (alpha 0) stores zeros without it.
+// Four registers a step: one division gives all their factors, and a step of clear pixels
+// (alpha 0) stores zeros without it. The tail goes a pixel at a time.
 template <typename L>
 void StoreRow8888(const float* row, std::uint32_t width, const float (&t)[8], bool filler, std::uint8_t* out) {
   using Lanes = typename L::Lanes;
   constexpr std::uint32_t kPixels = L::kPixels;
+  constexpr std::uint32_t kStep = 4 * kPixels;
   const std::uint32_t fill = filler ? 0xFF000000u : 0u;
   Lanes thresholds[8 / kPixels];
   for (std::uint32_t i = 0; i < 8 / kPixels; ++i) thresholds[i] = L::Thresholds(t, i * kPixels);
   std::uint32_t x = 0;
-  for (; x + 2 * kPixels <= width; x += 2 * kPixels) {
-    const Lanes first = L::Load(row + std::size_t{x} * 4);
-    const Lanes second = L::Load(row + std::size_t{x + kPixels} * 4);
+  for (; x + kStep <= width; x += kStep) {
+    const float* in = row + std::size_t{x} * 4;
+    const Lanes r0 = L::Load(in), r1 = L::Load(in + kPixels * 4), r2 = L::Load(in + kPixels * 8),
+                r3 = L::Load(in + kPixels * 12);
     std::uint8_t* at = out + std::size_t{x} * 4;
-    const Lanes alphas = L::AlphasOf(first, second);
+    const Lanes alphas = L::AlphasOf(r0, r1, r2, r3);
     if (L::AllClear(alphas)) {
-      for (std::uint32_t i = 0; i < 2 * kPixels; ++i) OnePixel::StoreClear(at + i * 4, fill);
+      for (std::uint32_t i = 0; i < kStep; ++i) OnePixel::StoreClear(at + i * 4, fill);
       continue;
     }
     const Lanes k = L::Splat(255.0f) / alphas;
-    DitherInto<L>(first, L::FirstOf(k), thresholds[(x & 7) / kPixels], fill, at);
-    DitherInto<L>(second, L::SecondOf(k), thresholds[((x + kPixels) & 7) / kPixels], fill, at + kPixels * 4);
+    const Lanes* pattern = thresholds + (x & 7) / kPixels;  // the step starts the pattern's row or its half
+    DitherInto<L>(r0, L::template Spread<0>(k), pattern[0], fill, at);
+    DitherInto<L>(r1, L::template Spread<1>(k), pattern[1 % (8 / kPixels)], fill, at + kPixels * 4);
+    DitherInto<L>(r2, L::template Spread<2>(k), pattern[2 % (8 / kPixels)], fill, at + kPixels * 8);
+    DitherInto<L>(r3, L::template Spread<3>(k), pattern[3 % (8 / kPixels)], fill, at + kPixels * 12);
   }
   for (; x < width; ++x) {
     const OnePixel::Lanes rgba = OnePixel::Load(row + std::size_t{x} * 4);

@@ -41,11 +41,17 @@ struct OnePixel {
   static Lanes Bgra(Lanes v) { return __builtin_shufflevector(v, v, 2, 1, 0, 3); }
   // Each pixel's dither offset, the register at column x of a pattern row's offsets t.
   static Lanes Thresholds(const float (&t)[8], std::uint32_t x) { return Splat(t[x & 7]); }
-  // The alphas of the pixels of two registers side by side: a division of them gives each
-  // pixel's unpremultiplying factor, FirstOf and SecondOf spread back over each register's pixels.
-  static Lanes AlphasOf(Lanes a, Lanes b) { return __builtin_shufflevector(a, b, 3, 3, 7, 7); }
-  static Lanes FirstOf(Lanes v) { return __builtin_shufflevector(v, v, 0, 0, 0, 0); }
-  static Lanes SecondOf(Lanes v) { return __builtin_shufflevector(v, v, 2, 2, 2, 2); }
+  // The alphas of the pixels of four registers side by side: one division of them gives each
+  // pixel's unpremultiplying factor, which Spread<n> hands out over register n's pixels.
+  static Lanes AlphasOf(Lanes a, Lanes b, Lanes c, Lanes d) {
+    // Unpacking the high halves, then their high halves: a3, b3, c3, d3.
+    return __builtin_shufflevector(__builtin_shufflevector(a, b, 2, 6, 3, 7), __builtin_shufflevector(c, d, 2, 6, 3, 7),
+                                   2, 3, 6, 7);
+  }
+  template <int n>
+  static Lanes Spread(Lanes v) {
+    return __builtin_shufflevector(v, v, n, n, n, n);
+  }
   static bool AllClear(Lanes alphas) { return _mm_movemask_ps(_mm_cmple_ps(alphas, _mm_setzero_ps())) == 0xF; }
   // Each lane (a level 0..255) truncated to its byte, OR filler over the pixel's four bytes.
   static void StoreBytes(std::uint8_t* out, Lanes levels, std::uint32_t filler) {

@@ -42,9 +42,16 @@ struct TwoPixels {
   static Lanes Thresholds(const float (&t)[8], std::uint32_t x) {
     return Join(OnePixel::Splat(t[x & 7]), OnePixel::Splat(t[(x + 1) & 7]));
   }
-  static Lanes AlphasOf(Lanes a, Lanes b) { return __builtin_shufflevector(a, b, 3, 3, 11, 11, 7, 7, 15, 15); }
-  static Lanes FirstOf(Lanes v) { return __builtin_shufflevector(v, v, 0, 0, 0, 0, 4, 4, 4, 4); }
-  static Lanes SecondOf(Lanes v) { return __builtin_shufflevector(v, v, 2, 2, 2, 2, 6, 6, 6, 6); }
+  static Lanes AlphasOf(Lanes a, Lanes b, Lanes c, Lanes d) {
+    // As OnePixel's, within each half: a3, b3, c3, d3 | a7, b7, c7, d7.
+    return __builtin_shufflevector(__builtin_shufflevector(a, b, 2, 10, 3, 11, 6, 14, 7, 15),
+                                   __builtin_shufflevector(c, d, 2, 10, 3, 11, 6, 14, 7, 15), 2, 3, 10, 11, 6, 7, 14,
+                                   15);
+  }
+  template <int n>
+  static Lanes Spread(Lanes v) {
+    return __builtin_shufflevector(v, v, n, n, n, n, n + 4, n + 4, n + 4, n + 4);
+  }
   static bool AllClear(Lanes alphas) {
     return _mm256_movemask_ps(_mm256_cmp_ps(alphas, _mm256_setzero_ps(), _CMP_LE_OQ)) == 0xFF;
   }
