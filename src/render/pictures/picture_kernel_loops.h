@@ -91,19 +91,17 @@ void ScaleAcross(const std::uint32_t* first, const float* weights, std::uint32_t
   }
 }
 
-// One register's pixels unpremultiplied by their factors k (255 / alpha) to 0..255, the dither
-// offsets t added, clamped and truncated to levels.
+// One register's pixels unpremultiplied by their factors k (255 / alpha) to 0..255, in the
+// order B, G, R, A, the dither offsets t added and clamped to 0..255: truncated, their levels.
 template <typename P>
-void DitherInto(typename P::Lanes rgba, typename P::Lanes k, typename P::Lanes t, std::uint32_t filler,
-                std::uint8_t* out) {
+typename P::Lanes Dithered(typename P::Lanes rgba, typename P::Lanes k, typename P::Lanes t) {
   using Lanes = typename P::Lanes;
   const Lanes alpha = P::Alpha(rgba);
   Lanes c = P::Bgra(rgba) * P::WithAlpha(k, P::Splat(1.0f));
   c = alpha <= 0.0f ? Lanes{} : c;
   Lanes level = c + t;
   level = level < 0.0f ? Lanes{} : level;
-  level = 255.0f < level ? P::Splat(255.0f) : level;
-  P::StoreBytes(out, level, filler);
+  return 255.0f < level ? P::Splat(255.0f) : level;
 }
 
 // Four registers a step: one division gives all their factors, and a step of clear pixels
@@ -129,15 +127,15 @@ void StoreRow8888(const float* row, std::uint32_t width, const float (&t)[8], bo
     }
     const Lanes k = L::Splat(255.0f) / alphas;
     const Lanes* pattern = thresholds + (x & 7) / kPixels;  // the step starts the pattern's row or its half
-    DitherInto<L>(r0, L::template Spread<0>(k), pattern[0], fill, at);
-    DitherInto<L>(r1, L::template Spread<1>(k), pattern[1 % (8 / kPixels)], fill, at + kPixels * 4);
-    DitherInto<L>(r2, L::template Spread<2>(k), pattern[2 % (8 / kPixels)], fill, at + kPixels * 8);
-    DitherInto<L>(r3, L::template Spread<3>(k), pattern[3 % (8 / kPixels)], fill, at + kPixels * 12);
+    L::StoreLevels(at, Dithered<L>(r0, L::template Spread<0>(k), pattern[0]),
+                   Dithered<L>(r1, L::template Spread<1>(k), pattern[1 % (8 / kPixels)]),
+                   Dithered<L>(r2, L::template Spread<2>(k), pattern[2 % (8 / kPixels)]),
+                   Dithered<L>(r3, L::template Spread<3>(k), pattern[3 % (8 / kPixels)]), fill);
   }
   for (; x < width; ++x) {
     const OnePixel::Lanes rgba = OnePixel::Load(row + std::size_t{x} * 4);
     const OnePixel::Lanes k = OnePixel::Splat(255.0f) / OnePixel::Alpha(rgba);
-    DitherInto<OnePixel>(rgba, k, OnePixel::Thresholds(t, x), fill, out + std::size_t{x} * 4);
+    OnePixel::StoreBytes(out + std::size_t{x} * 4, Dithered<OnePixel>(rgba, k, OnePixel::Thresholds(t, x)), fill);
   }
 }
 

@@ -60,6 +60,13 @@ struct OnePixel {
     const std::uint32_t bytes = std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(words, words))) | filler;
     std::memcpy(out, &bytes, sizeof bytes);
   }
+  // Four registers of levels, as StoreBytes stores each, in one store.
+  static void StoreLevels(std::uint8_t* out, Lanes a, Lanes b, Lanes c, Lanes d, std::uint32_t filler) {
+    const __m128i low = _mm_packs_epi32(_mm_cvttps_epi32(a), _mm_cvttps_epi32(b));
+    const __m128i high = _mm_packs_epi32(_mm_cvttps_epi32(c), _mm_cvttps_epi32(d));
+    const __m128i bytes = _mm_or_si128(_mm_packus_epi16(low, high), _mm_set1_epi32(static_cast<int>(filler)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+  }
   static void StoreClear(std::uint8_t* out, std::uint32_t filler) { std::memcpy(out, &filler, sizeof filler); }
 };
 

@@ -55,11 +55,15 @@ struct TwoPixels {
   static bool AllClear(Lanes alphas) {
     return _mm256_movemask_ps(_mm256_cmp_ps(alphas, _mm256_setzero_ps(), _CMP_LE_OQ)) == 0xFF;
   }
-  static void StoreBytes(std::uint8_t* out, Lanes levels, std::uint32_t filler) {
-    const __m256i ints = _mm256_cvttps_epi32(levels);
-    const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(ints), _mm256_extracti128_si256(ints, 1));
-    const __m128i bytes = _mm_or_si128(_mm_packus_epi16(words, words), _mm_set1_epi32(static_cast<int>(filler)));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bytes);
+  // Four registers of levels, as OnePixel::StoreBytes stores each pixel, in one store. The
+  // packs work within halves, leaving the pixels in the order 0, 2, 4, 6, 1, 3, 5, 7.
+  static void StoreLevels(std::uint8_t* out, Lanes a, Lanes b, Lanes c, Lanes d, std::uint32_t filler) {
+    const __m256i low = _mm256_packs_epi32(_mm256_cvttps_epi32(a), _mm256_cvttps_epi32(b));
+    const __m256i high = _mm256_packs_epi32(_mm256_cvttps_epi32(c), _mm256_cvttps_epi32(d));
+    const __m256i shuffled = _mm256_packus_epi16(low, high);
+    const __m256i bytes = _mm256_permutevar8x32_epi32(shuffled, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                        _mm256_or_si256(bytes, _mm256_set1_epi32(static_cast<int>(filler))));
   }
 };
 
