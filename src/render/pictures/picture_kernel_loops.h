@@ -67,41 +67,45 @@ void WeighFloats(const float* premultiplied, std::uint32_t count, float weight, 
 
 // kTaps taps a pixel, or taps when kTaps is 0.
 template <typename L, std::uint32_t kTaps>
-void ScaleAcrossWith(const std::uint32_t* first, const float* weights, std::uint32_t taps, std::uint32_t width,
+void ScaleAcrossWith(const std::uint32_t* first, const float* laneWeights, std::uint32_t taps, std::uint32_t width,
                      const float* gathered, float* out) {
   const std::uint32_t n = kTaps != 0 ? kTaps : taps;
   ForEachPixel<L>(width, [&]<typename P>(std::uint32_t x) {
-    const float* w = weights + std::size_t{x} * n;
-    typename P::Lanes sum = P::TapWeight(w, n, 0) * P::Tap(gathered, first + x, 0);
-    for (std::uint32_t k = 1; k < n; ++k) sum += P::TapWeight(w, n, k) * P::Tap(gathered, first + x, k);
+    // Tap k's weights at w + 8 k: the pair's block, this pixel's half.
+    const float* w = laneWeights + (std::size_t{x / 2} * n * 2 + x % 2) * 4;
+    typename P::Lanes sum = P::Load(w) * P::Tap(gathered, first + x, 0);
+    for (std::uint32_t k = 1; k < n; ++k) sum += P::Load(w + 8 * k) * P::Tap(gathered, first + x, k);
     P::Store(out + std::size_t{x} * 4, sum);
   });
 }
 
 // The tap counts of enlarging (2) and of halving (4, 3 or 5 for odd sides) unrolled.
 template <typename L>
-void ScaleAcross(const std::uint32_t* first, const float* weights, std::uint32_t taps, std::uint32_t width,
+void ScaleAcross(const std::uint32_t* first, const float* laneWeights, std::uint32_t taps, std::uint32_t width,
                  const float* gathered, float* out) {
   switch (taps) {
-    case 2: ScaleAcrossWith<L, 2>(first, weights, taps, width, gathered, out); break;
-    case 3: ScaleAcrossWith<L, 3>(first, weights, taps, width, gathered, out); break;
-    case 4: ScaleAcrossWith<L, 4>(first, weights, taps, width, gathered, out); break;
-    case 5: ScaleAcrossWith<L, 5>(first, weights, taps, width, gathered, out); break;
-    default: ScaleAcrossWith<L, 0>(first, weights, taps, width, gathered, out); break;
+    case 2: ScaleAcrossWith<L, 2>(first, laneWeights, taps, width, gathered, out); break;
+    case 3: ScaleAcrossWith<L, 3>(first, laneWeights, taps, width, gathered, out); break;
+    case 4: ScaleAcrossWith<L, 4>(first, laneWeights, taps, width, gathered, out); break;
+    case 5: ScaleAcrossWith<L, 5>(first, laneWeights, taps, width, gathered, out); break;
+    default: ScaleAcrossWith<L, 0>(first, laneWeights, taps, width, gathered, out); break;
   }
 }
 
-// One register's pixels unpremultiplied by their factors k (255 / alpha) to 0..255, in the
-// order B, G, R, A, the dither offsets t added and clamped to 0..255: truncated, their levels.
+// One register's pixels unpremultiplied by their factors k (255 / alpha, 0 where alpha is not
+// above 0, which makes the pixel 0) to 0..255, in the order B, G, R, A, the dither offsets t
+// added and anything above 255 made 255: truncated, their levels. Nothing below 0 is clamped:
+// the stores' saturating packs make any such level 0, as clamping would.
 template <typename P>
 typename P::Lanes Dithered(typename P::Lanes rgba, typename P::Lanes k, typename P::Lanes t) {
-  using Lanes = typename P::Lanes;
-  const Lanes alpha = P::Alpha(rgba);
-  Lanes c = P::Bgra(rgba) * P::WithAlpha(k, P::Splat(1.0f));
-  c = alpha <= 0.0f ? Lanes{} : c;
-  Lanes level = c + t;
-  level = level < 0.0f ? Lanes{} : level;
-  return 255.0f < level ? P::Splat(255.0f) : level;
+  return P::AtMost255(P::Bgra(rgba) * P::WithAlpha(k, P::Splat(1.0f)) + t);
+}
+
+// 255 / alpha, or 0 where alpha is not above 0.
+template <typename Lanes>
+Lanes Unpremultiplying(Lanes alpha, Lanes k255) {
+  const Lanes k = k255 / alpha;
+  return alpha <= 0.0f ? Lanes{} : k;
 }
 
 // Four registers a step: one division gives all their factors, and a step of clear pixels
@@ -125,7 +129,7 @@ void StoreRow8888(const float* row, std::uint32_t width, const float (&t)[8], bo
       for (std::uint32_t i = 0; i < kStep; ++i) OnePixel::StoreClear(at + i * 4, fill);
       continue;
     }
-    const Lanes k = L::Splat(255.0f) / alphas;
+    const Lanes k = Unpremultiplying(alphas, L::Splat(255.0f));
     const Lanes* pattern = thresholds + (x & 7) / kPixels;  // the step starts the pattern's row or its half
     L::StoreLevels(at, Dithered<L>(r0, L::template Spread<0>(k), pattern[0]),
                    Dithered<L>(r1, L::template Spread<1>(k), pattern[1 % (8 / kPixels)]),
@@ -134,7 +138,7 @@ void StoreRow8888(const float* row, std::uint32_t width, const float (&t)[8], bo
   }
   for (; x < width; ++x) {
     const OnePixel::Lanes rgba = OnePixel::Load(row + std::size_t{x} * 4);
-    const OnePixel::Lanes k = OnePixel::Splat(255.0f) / OnePixel::Alpha(rgba);
+    const OnePixel::Lanes k = Unpremultiplying(OnePixel::Alpha(rgba), OnePixel::Splat(255.0f));
     OnePixel::StoreBytes(out + std::size_t{x} * 4, Dithered<OnePixel>(rgba, k, OnePixel::Thresholds(t, x)), fill);
   }
 }

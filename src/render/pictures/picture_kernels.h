@@ -14,6 +14,10 @@ struct FilterTaps {
   std::uint32_t taps = 0;
   std::vector<std::uint32_t> first;  // one per target pixel
   std::vector<float> weights;        // taps per target pixel, normalised
+  // For the horizontal pass, the weights laid out as the kernels load them: for each pair of
+  // target pixels and each tap, the first pixel's weight four times, then the second's (0 past
+  // the last pixel), so one load gives a register's weights, one pixel or two.
+  std::vector<float> laneWeights;
 };
 
 struct PictureKernels {
@@ -23,8 +27,8 @@ struct PictureKernels {
   // weight x count premultiplied pixels of 4 floats, added to row's or in their place when first.
   void (*weighFloats)(const float* premultiplied, std::uint32_t count, float weight, bool first, float* row);
   // The horizontal pass: the gathered source row to width pixels at out, target pixel x
-  // gathering taps source pixels from first[x] with the weights from weights[x * taps].
-  void (*scaleAcross)(const std::uint32_t* first, const float* weights, std::uint32_t taps, std::uint32_t width,
+  // gathering taps source pixels from first[x] with its laneWeights.
+  void (*scaleAcross)(const std::uint32_t* first, const float* laneWeights, std::uint32_t taps, std::uint32_t width,
                       const float* gathered, float* out);
   // width premultiplied pixels dithered into B, G, R, A bytes with the offsets t (column x & 7),
   // the fourth byte 0xFF when filler (X8R8G8B8), else alpha.

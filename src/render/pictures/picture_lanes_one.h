@@ -22,11 +22,10 @@ struct OnePixel {
   }
   static void Store(float* p, Lanes v) { std::memcpy(p, &v, sizeof v); }
   static Lanes Splat(float value) { return Lanes{value, value, value, value}; }
-  // Tap k of the pixel gathering from first[0] in the row at base, and its weight.
+  // Tap k of the pixel gathering from first[0] in the row at base.
   static Lanes Tap(const float* base, const std::uint32_t* first, std::uint32_t k) {
     return Load(base + (std::size_t{first[0]} + k) * 4);
   }
-  static Lanes TapWeight(const float* weights, std::uint32_t /*taps*/, std::uint32_t k) { return Splat(weights[k]); }
   // Four bytes widened to floats (a plain conversion would go a byte at a time).
   static Lanes Bytes(const std::uint8_t* p) {
     std::int32_t word;
@@ -53,7 +52,10 @@ struct OnePixel {
     return __builtin_shufflevector(v, v, n, n, n, n);
   }
   static bool AllClear(Lanes alphas) { return _mm_movemask_ps(_mm_cmple_ps(alphas, _mm_setzero_ps())) == 0xF; }
-  // Each lane (a level 0..255) truncated to its byte, OR filler over the pixel's four bytes.
+  // min(255, v) lane by lane, as 255 < v ? 255 : v (a NaN stays).
+  static Lanes AtMost255(Lanes v) { return _mm_min_ps(_mm_set1_ps(255.0f), v); }
+  // Each lane truncated to an integer and saturated to a byte (a NaN to 0), OR filler over the
+  // pixel's four bytes.
   static void StoreBytes(std::uint8_t* out, Lanes levels, std::uint32_t filler) {
     const __m128i ints = _mm_cvttps_epi32(levels);
     const __m128i words = _mm_packs_epi32(ints, ints);

@@ -28,9 +28,6 @@ struct TwoPixels {
   static Lanes Tap(const float* base, const std::uint32_t* first, std::uint32_t k) {
     return Join(OnePixel::Tap(base, first, k), OnePixel::Tap(base, first + 1, k));
   }
-  static Lanes TapWeight(const float* weights, std::uint32_t taps, std::uint32_t k) {
-    return Join(OnePixel::Splat(weights[k]), OnePixel::Splat(weights[taps + k]));
-  }
   static Lanes Bytes(const std::uint8_t* p) {
     return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
   }
@@ -55,6 +52,7 @@ struct TwoPixels {
   static bool AllClear(Lanes alphas) {
     return _mm256_movemask_ps(_mm256_cmp_ps(alphas, _mm256_setzero_ps(), _CMP_LE_OQ)) == 0xFF;
   }
+  static Lanes AtMost255(Lanes v) { return _mm256_min_ps(_mm256_set1_ps(255.0f), v); }
   // Four registers of levels, as OnePixel::StoreBytes stores each pixel, in one store. The
   // packs work within halves, leaving the pixels in the order 0, 2, 4, 6, 1, 3, 5, 7.
   static void StoreLevels(std::uint8_t* out, Lanes a, Lanes b, Lanes c, Lanes d, std::uint32_t filler) {

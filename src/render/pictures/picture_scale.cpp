@@ -44,6 +44,19 @@ FilterTaps MakeTaps(std::uint32_t sourceSize, std::uint32_t targetSize) {
   return taps;
 }
 
+// taps with laneWeights filled in, for a horizontal pass.
+FilterTaps WithLaneWeights(FilterTaps taps) {
+  const std::size_t pairs = (taps.first.size() + 1) / 2;
+  taps.laneWeights.assign(pairs * taps.taps * 8, 0.0f);
+  for (std::size_t x = 0; x < taps.first.size(); ++x) {
+    for (std::size_t k = 0; k < taps.taps; ++k) {
+      float* lanes = taps.laneWeights.data() + ((x / 2 * taps.taps + k) * 2 + x % 2) * 4;
+      std::fill(lanes, lanes + 4, taps.weights[x * taps.taps + k]);
+    }
+  }
+  return taps;
+}
+
 // The source rows target row y gathers, weight x each row(s) (s counted from the first),
 // into gathered; taps of weight 0 add nothing and are skipped.
 template <typename WeighRow>
@@ -68,7 +81,8 @@ void EmitRow(const PictureKernels& kernels, const FilterTaps& columns, const flo
     emit(y, gathered);
     return;
   }
-  kernels.scaleAcross(columns.first.data(), columns.weights.data(), columns.taps, width, gathered, scaled.data());
+  kernels.scaleAcross(columns.first.data(), columns.laneWeights.data(), columns.taps, width, gathered,
+                      scaled.data());
   emit(y, scaled.data());
 }
 
@@ -88,7 +102,7 @@ std::size_t GatheringAtOnce(const FilterTaps& rows) {
 void ScalePictureRows(const PictureRgba8& source, std::uint32_t width, std::uint32_t height,
                       const ScaledRowSink& emit) {
   const PictureKernels& kernels = PictureKernelsInUse();
-  const FilterTaps columns = MakeTaps(source.width, width);
+  const FilterTaps columns = WithLaneWeights(MakeTaps(source.width, width));
   const FilterTaps rows = MakeTaps(source.height, height);
   std::vector<float> gathered(std::size_t{source.width} * 4);
   std::vector<float> scaled(std::size_t{width} * 4);
@@ -104,7 +118,7 @@ void ScalePictureRows(const PictureRgba8& source, std::uint32_t width, std::uint
 RowStreamScaler::RowStreamScaler(std::uint32_t sourceWidth, std::uint32_t sourceHeight, std::uint32_t width,
                                  std::uint32_t height, ScaledRowSink emit)
     : sourceWidth_(sourceWidth),
-      columns_(MakeTaps(sourceWidth, width)),
+      columns_(WithLaneWeights(MakeTaps(sourceWidth, width))),
       rows_(MakeTaps(sourceHeight, height)),
       emit_(std::move(emit)),
       slots_(GatheringAtOnce(rows_)),
