@@ -65,18 +65,29 @@ void WeighFloats(const float* premultiplied, std::uint32_t count, float weight, 
   }
 }
 
-// kTaps taps a pixel, or taps when kTaps is 0.
+// One register of pixels from first[0] on: their taps from the gathered row, weighed by the
+// lanes at w (tap k's at w + 8 k), summed in the order of the taps.
+template <typename P, std::uint32_t kTaps>
+void ScaleRegister(const std::uint32_t* first, const float* w, std::uint32_t taps, const float* gathered, float* out) {
+  const std::uint32_t n = kTaps != 0 ? kTaps : taps;
+  typename P::Lanes sum = P::Load(w) * P::Tap(gathered, first, 0);
+  for (std::uint32_t k = 1; k < n; ++k) sum += P::Load(w + 8 * k) * P::Tap(gathered, first, k);
+  P::Store(out, sum);
+}
+
+// kTaps taps a pixel, or taps when kTaps is 0: a pair of pixels a step (one register of L or
+// two), the last pixel of an odd width alone.
 template <typename L, std::uint32_t kTaps>
 void ScaleAcrossWith(const std::uint32_t* first, const float* laneWeights, std::uint32_t taps, std::uint32_t width,
                      const float* gathered, float* out) {
   const std::uint32_t n = kTaps != 0 ? kTaps : taps;
-  ForEachPixel<L>(width, [&]<typename P>(std::uint32_t x) {
-    // Tap k's weights at w + 8 k: the pair's block, this pixel's half.
-    const float* w = laneWeights + (std::size_t{x / 2} * n * 2 + x % 2) * 4;
-    typename P::Lanes sum = P::Load(w) * P::Tap(gathered, first + x, 0);
-    for (std::uint32_t k = 1; k < n; ++k) sum += P::Load(w + 8 * k) * P::Tap(gathered, first + x, k);
-    P::Store(out + std::size_t{x} * 4, sum);
-  });
+  const float* w = laneWeights;
+  for (std::uint32_t pair = 0; pair < width / 2; ++pair, first += 2, w += 8 * n, out += 8) {
+    for (std::uint32_t half = 0; half < 2 / L::kPixels; ++half) {
+      ScaleRegister<L, kTaps>(first + half, w + 4 * half, taps, gathered, out + 4 * half);
+    }
+  }
+  if (width % 2 != 0) ScaleRegister<OnePixel, kTaps>(first, w, taps, gathered, out);
 }
 
 // The tap counts of enlarging (2) and of halving (4, 3 or 5 for odd sides) unrolled.
