@@ -14,6 +14,8 @@ namespace {  // see picture_lanes_one.h
 template <typename L, typename Step>
 void ForEachPixel(std::uint32_t count, Step step) {
   std::uint32_t x = 0;
+  // Unrolled: a step is only a few instructions beside the loop's own.
+#pragma GCC unroll 4
   for (; x + L::kPixels <= count; x += L::kPixels) step.template operator()<L>(x);
   if constexpr (L::kPixels > 1) {
     for (; x < count; ++x) step.template operator()<OnePixel>(x);
