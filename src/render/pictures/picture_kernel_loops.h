@@ -22,12 +22,8 @@ void ForEachPixel(std::uint32_t count, Step step) {
   }
 }
 
-// Adding to 0 leaves a product as it is (products here are never -0), so the first tap stores.
-template <typename Lanes>
-Lanes Accumulated(bool first, Lanes sum, Lanes product) {
-  return first ? product : sum + product;
-}
-
+// The first tap stores its products where a sum from 0 would add them: adding to 0 leaves a
+// product as it is (products of weights and pixels are never -0).
 template <typename L, bool kFirst>
 void WeighBytesWith(const std::uint8_t* straight, std::uint32_t count, float weight, float* row) {
   const float perAlpha = weight / 255.0f;
