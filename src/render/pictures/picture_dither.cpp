@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "render/pictures/pixel_vectors.h"
+#include "render/pictures/picture_kernels.h"
 
 namespace halvarn {
 
@@ -35,32 +35,6 @@ Straight Unpremultiply(const float* p) {
   if (p[3] <= 0.0f) return {0.0f, 0.0f, 0.0f, 0.0f};
   const float k = 255.0f / p[3];
   return {p[0] * k, p[1] * k, p[2] * k, p[3]};
-}
-
-// One row of a four-byte format; t holds the dither offsets of the row's pattern row, column
-// x & 7. All four channels of a pixel go at once: the steps of Unpremultiply and Level, lane
-// by lane, so the bytes are theirs. Lanes are in memory order B, G, R, A.
-template <PixelFormat kFormat>
-void StoreRow8888(const float* row, std::uint32_t width, const float (&t)[8], std::uint8_t* out) {
-  for (std::uint32_t x = 0; x < width; ++x, row += 4, out += 4) {
-    const Float4 rgba = LoadFloat4(row);
-    const float alpha = rgba[3];
-    Float4 c = {rgba[2], rgba[1], rgba[0], alpha};
-    if (alpha <= 0.0f) {
-      c = Float4{};
-    } else {
-      const float k = 255.0f / alpha;
-      c *= Float4{k, k, k, 1.0f};
-    }
-    Float4 level = c + t[x & 7];
-    level = level < 0.0f ? Float4{} : level;
-    level = 255.0f < level ? Float4{} + 255.0f : level;
-    const Int4 bytes = __builtin_convertvector(level, Int4);
-    out[0] = std::uint8_t(bytes[0]);
-    out[1] = std::uint8_t(bytes[1]);
-    out[2] = std::uint8_t(bytes[2]);
-    out[3] = kFormat == PixelFormat::X8R8G8B8 ? 0xFF : std::uint8_t(bytes[3]);
-  }
 }
 
 // One row of a two-byte format, channel by channel.
@@ -97,8 +71,10 @@ void StoreDitheredRow(const float* row, std::uint32_t width, std::uint32_t y, Pi
   float t[8];
   for (std::uint32_t x = 0; x < 8; ++x) t[x] = Threshold(x, y);
   switch (format) {
-    case PixelFormat::X8R8G8B8: StoreRow8888<PixelFormat::X8R8G8B8>(row, width, t, out); break;
-    case PixelFormat::A8R8G8B8: StoreRow8888<PixelFormat::A8R8G8B8>(row, width, t, out); break;
+    // The four-byte formats take the steps of Unpremultiply and Level lane by lane, a whole
+    // pixel or two at once.
+    case PixelFormat::X8R8G8B8: PictureKernelsInUse().storeRow8888(row, width, t, true, out); break;
+    case PixelFormat::A8R8G8B8: PictureKernelsInUse().storeRow8888(row, width, t, false, out); break;
     case PixelFormat::A8L8: StoreRow<PixelFormat::A8L8>(row, width, t, out); break;
     case PixelFormat::A4R4G4B4: StoreRow<PixelFormat::A4R4G4B4>(row, width, t, out); break;
     case PixelFormat::Unknown: break;

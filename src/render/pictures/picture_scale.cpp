@@ -5,22 +5,16 @@
 #include <cmath>
 #include <vector>
 
-#include "render/pictures/pixel_vectors.h"
-
 namespace halvarn {
-
-// The source pixels one target pixel gathers along one axis, with normalised weights.
-struct FilterTaps {
-  std::uint32_t first = 0;
-  std::vector<float> weights;  // for the source pixels first, first + 1, ...
-};
 
 namespace {
 
-std::vector<FilterTaps> MakeTaps(std::uint32_t sourceSize, std::uint32_t targetSize) {
+FilterTaps MakeTaps(std::uint32_t sourceSize, std::uint32_t targetSize) {
   const double scale = double(sourceSize) / double(targetSize);
   const double radius = std::max(1.0, scale);  // the tent's half width in source pixels
-  std::vector<FilterTaps> taps(targetSize);
+  // Each target pixel's own taps first, then laid out at the widest one's count.
+  std::vector<std::uint32_t> firsts(targetSize);
+  std::vector<std::vector<float>> own(targetSize);
   for (std::uint32_t i = 0; i < targetSize; ++i) {
     const double centre = (i + 0.5) * scale - 0.5;  // in source pixel-centre coordinates
     const auto low = static_cast<std::int64_t>(std::floor(centre - radius)) + 1;
@@ -31,110 +25,124 @@ std::vector<FilterTaps> MakeTaps(std::uint32_t sourceSize, std::uint32_t targetS
     // Taps outside the picture repeat its edge pixel, so their weight goes to that pixel.
     const std::int64_t first = std::clamp<std::int64_t>(low, 0, sourceSize - 1);
     const std::int64_t last = std::clamp<std::int64_t>(high, 0, sourceSize - 1);
-    FilterTaps& t = taps[i];
-    t.first = static_cast<std::uint32_t>(first);
-    t.weights.assign(static_cast<std::size_t>(last - first + 1), 0.0f);
+    firsts[i] = static_cast<std::uint32_t>(first);
+    own[i].assign(static_cast<std::size_t>(last - first + 1), 0.0f);
     for (std::int64_t s = low; s <= high; ++s) {
-      t.weights[static_cast<std::size_t>(std::clamp(s, first, last) - first)] += float(weightOf(s) / sum);
+      own[i][static_cast<std::size_t>(std::clamp(s, first, last) - first)] += float(weightOf(s) / sum);
+    }
+  }
+  FilterTaps taps;
+  for (const std::vector<float>& weights : own) taps.taps = std::max(taps.taps, std::uint32_t(weights.size()));
+  taps.first.resize(targetSize);
+  taps.weights.assign(std::size_t{targetSize} * taps.taps, 0.0f);
+  for (std::uint32_t i = 0; i < targetSize; ++i) {
+    // Near the far edge the run starts early, the taps before the pixel's own weighing 0.
+    const std::uint32_t first = std::min(firsts[i], sourceSize - taps.taps);
+    taps.first[i] = first;
+    std::copy(own[i].begin(), own[i].end(), taps.weights.begin() + std::ptrdiff_t(std::size_t{i} * taps.taps + (firsts[i] - first)));
+  }
+  return taps;
+}
+
+// taps with laneWeights filled in, for a horizontal pass.
+FilterTaps WithLaneWeights(FilterTaps taps) {
+  const std::size_t pairs = (taps.first.size() + 1) / 2;
+  taps.laneWeights.assign(pairs * taps.taps * 8, 0.0f);
+  for (std::size_t x = 0; x < taps.first.size(); ++x) {
+    for (std::size_t k = 0; k < taps.taps; ++k) {
+      float* lanes = taps.laneWeights.data() + ((x / 2 * taps.taps + k) * 2 + x % 2) * 4;
+      std::fill(lanes, lanes + 4, taps.weights[x * taps.taps + k]);
     }
   }
   return taps;
 }
 
-// Adds weight x the premultiplied source row y to the accumulator row.
-void AccumulateRow(const PictureRgba8& source, std::uint32_t y, float weight, std::vector<float>& row) {
-  const std::uint8_t* p = source.pixels.get() + std::size_t{y} * source.width * 4;
-  const float perAlpha = weight / 255.0f;
-  float* r = row.data();
-  for (std::uint32_t x = 0; x < source.width; ++x, p += 4, r += 4) {
-    const Float4 straight = LoadBytesAsFloat4(p);
-    const float a = perAlpha * straight[3];
-    StoreFloat4(r, LoadFloat4(r) + Float4{a, a, a, weight} * straight);
+// The source rows target row y gathers, weight x each row(s) (s counted from the first),
+// into gathered; taps of weight 0 add nothing and are skipped.
+template <typename WeighRow>
+void GatherRows(const FilterTaps& rows, std::uint32_t y, WeighRow weighRow) {
+  const float* weights = rows.weights.data() + std::size_t{y} * rows.taps;
+  bool first = true;
+  for (std::uint32_t k = 0; k < rows.taps; ++k) {
+    if (weights[k] == 0.0f) continue;
+    weighRow(rows.first[y] + k, weights[k], first);
+    first = false;
   }
 }
 
-// Adds weight x a premultiplied source row of count floats to the accumulator row.
-void AccumulateRow(const float* p, std::size_t count, float weight, std::vector<float>& row) {
-  for (std::size_t i = 0; i < count; ++i) row[i] += weight * p[i];
-}
-
-// The horizontal pass: the gathered row (gathered.size() / 4 source columns) to width pixels at out.
-void ScaleAcross(const std::vector<FilterTaps>& columns, const std::vector<float>& gathered, std::uint32_t width,
-                 float* out) {
-  for (std::uint32_t x = 0; x < width; ++x, out += 4) {
-    const FilterTaps& horizontal = columns[x];
-    const float* in = gathered.data() + std::size_t{horizontal.first} * 4;
-    Float4 sum{};
-    for (std::size_t k = 0; k < horizontal.weights.size(); ++k, in += 4) {
-      sum += horizontal.weights[k] * LoadFloat4(in);
-    }
-    StoreFloat4(out, sum);
-  }
-}
-
-// Hands the gathered row on, through the horizontal pass unless the width stays. At the
-// source's own width every column gathers its own source column with weight 1, which adds
-// nothing to 0 + 1 x value: the gathered row is the scaled one (the shipped sky at its own
-// screen size).
-void EmitRow(const std::vector<FilterTaps>& columns, const std::vector<float>& gathered, std::uint32_t width,
-             std::vector<float>& scaled, std::uint32_t y, const ScaledRowSink& emit) {
-  if (width * std::size_t{4} == gathered.size()) {
-    emit(y, gathered.data());
+// Hands the gathered row (of the source's width) on, through the horizontal pass unless the
+// width stays. At the source's own width every column gathers its own source column with
+// weight 1, which adds nothing to 0 + 1 x value: the gathered row is the scaled one (the
+// shipped sky at its own screen size).
+void EmitRow(const PictureKernels& kernels, const FilterTaps& columns, const float* gathered,
+             std::uint32_t sourceWidth, std::vector<float>& scaled, std::uint32_t y, const ScaledRowSink& emit) {
+  const auto width = static_cast<std::uint32_t>(columns.first.size());
+  if (width == sourceWidth) {
+    emit(y, gathered);
     return;
   }
-  ScaleAcross(columns, gathered, width, scaled.data());
+  kernels.scaleAcross(columns.first.data(), columns.laneWeights.data(), columns.taps, width, gathered,
+                      scaled.data());
   emit(y, scaled.data());
+}
+
+// The most target rows one source row counts for: those whose taps, which start at most
+// taps rows apart, all cover it.
+std::size_t GatheringAtOnce(const FilterTaps& rows) {
+  std::size_t most = 1;
+  for (std::size_t low = 0, high = 0; low < rows.first.size(); ++low) {
+    while (high < rows.first.size() && rows.first[high] < rows.first[low] + rows.taps) ++high;
+    most = std::max(most, high - low);
+  }
+  return most;
 }
 
 }  // namespace
 
 void ScalePictureRows(const PictureRgba8& source, std::uint32_t width, std::uint32_t height,
                       const ScaledRowSink& emit) {
-  const std::vector<FilterTaps> columns = MakeTaps(source.width, width);
-  const std::vector<FilterTaps> rows = MakeTaps(source.height, height);
+  const PictureKernels& kernels = PictureKernelsInUse();
+  const FilterTaps columns = WithLaneWeights(MakeTaps(source.width, width));
+  const FilterTaps rows = MakeTaps(source.height, height);
   std::vector<float> gathered(std::size_t{source.width} * 4);
   std::vector<float> scaled(std::size_t{width} * 4);
+  const std::size_t rowBytes = std::size_t{source.width} * 4;
   for (std::uint32_t y = 0; y < height; ++y) {
-    std::fill(gathered.begin(), gathered.end(), 0.0f);
-    const FilterTaps& vertical = rows[y];
-    for (std::size_t k = 0; k < vertical.weights.size(); ++k) {
-      AccumulateRow(source, vertical.first + std::uint32_t(k), vertical.weights[k], gathered);
-    }
-    EmitRow(columns, gathered, width, scaled, y, emit);
+    GatherRows(rows, y, [&](std::uint32_t sourceY, float weight, bool first) {
+      kernels.weighBytes(source.pixels.get() + sourceY * rowBytes, source.width, weight, first, gathered.data());
+    });
+    EmitRow(kernels, columns, gathered.data(), source.width, scaled, y, emit);
   }
 }
 
 RowStreamScaler::RowStreamScaler(std::uint32_t sourceWidth, std::uint32_t sourceHeight, std::uint32_t width,
                                  std::uint32_t height, ScaledRowSink emit)
     : sourceWidth_(sourceWidth),
-      width_(width),
-      columns_(MakeTaps(sourceWidth, width)),
+      columns_(WithLaneWeights(MakeTaps(sourceWidth, width))),
       rows_(MakeTaps(sourceHeight, height)),
       emit_(std::move(emit)),
-      gathered_(std::size_t{sourceWidth} * 4),
-      scaled_(std::size_t{width} * 4) {
-  std::size_t window = 1;
-  for (const FilterTaps& taps : rows_) window = std::max(window, taps.weights.size());
-  window_.resize(window * std::size_t{sourceWidth} * 4);
-}
+      slots_(GatheringAtOnce(rows_)),
+      gathered_(slots_ * sourceWidth * 4),
+      scaled_(std::size_t{width} * 4) {}
 
 RowStreamScaler::~RowStreamScaler() = default;
 
 void RowStreamScaler::Push(const float* row) {
   const std::size_t rowFloats = std::size_t{sourceWidth_} * 4;
-  const std::size_t slots = window_.size() / rowFloats;
-  std::copy(row, row + rowFloats, window_.data() + (pushed_ % slots) * rowFloats);
-  ++pushed_;
-  // Target rows go as soon as their last source row is in; their first one is then still in
-  // the window, which holds as many rows as the widest tent gathers.
-  while (next_ < rows_.size() && rows_[next_].first + rows_[next_].weights.size() <= pushed_) {
-    const FilterTaps& vertical = rows_[next_];
-    std::fill(gathered_.begin(), gathered_.end(), 0.0f);
-    for (std::size_t k = 0; k < vertical.weights.size(); ++k) {
-      const std::size_t slot = (vertical.first + k) % slots;
-      AccumulateRow(window_.data() + slot * rowFloats, rowFloats, vertical.weights[k], gathered_);
-    }
-    EmitRow(columns_, gathered_, width_, scaled_, static_cast<std::uint32_t>(next_), emit_);
+  const PictureKernels& kernels = PictureKernelsInUse();
+  const std::uint32_t sourceY = pushed_++;
+  // The target rows whose taps cover this source row, in the order of their taps, which is
+  // the order of the source rows: each sum adds its terms as a whole window of rows would.
+  const auto targets = static_cast<std::uint32_t>(rows_.first.size());
+  for (std::uint32_t y = next_; y < targets && rows_.first[y] <= sourceY; ++y) {
+    const float* weights = rows_.weights.data() + std::size_t{y} * rows_.taps;
+    const std::uint32_t k = sourceY - rows_.first[y];
+    if (weights[k] == 0.0f) continue;
+    const bool first = std::all_of(weights, weights + k, [](float w) { return w == 0.0f; });
+    kernels.weighFloats(row, sourceWidth_, weights[k], first, gathered_.data() + (y % slots_) * rowFloats);
+  }
+  while (next_ < targets && rows_.first[next_] + rows_.taps <= pushed_) {
+    EmitRow(kernels, columns_, gathered_.data() + (next_ % slots_) * rowFloats, sourceWidth_, scaled_, next_, emit_);
     ++next_;
   }
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "render/pictures/picture_image.h"
+#include "render/pictures/picture_kernels.h"
 
 namespace halvarn {
 
@@ -19,11 +20,10 @@ using ScaledRowSink = std::function<void(std::uint32_t y, const float* row)>;
 void ScalePictureRows(const PictureRgba8& source, std::uint32_t width, std::uint32_t height,
                       const ScaledRowSink& emit);
 
-struct FilterTaps;
-
 // The same filter fed a premultiplied float picture (a mip level above) one row at a time,
-// top to bottom: each target row goes to emit as soon as the source rows it gathers are in,
-// so neither picture is ever held whole, only the few rows the tent spans.
+// top to bottom: each source row is weighed into the target rows it counts for as it comes,
+// and each target row goes to emit once its last source row is in, so neither picture is
+// ever held whole, only the few target rows being gathered.
 class RowStreamScaler {
  public:
   RowStreamScaler(std::uint32_t sourceWidth, std::uint32_t sourceHeight, std::uint32_t width, std::uint32_t height,
@@ -36,15 +36,14 @@ class RowStreamScaler {
 
  private:
   std::uint32_t sourceWidth_;
-  std::uint32_t width_;
-  std::vector<FilterTaps> columns_;
-  std::vector<FilterTaps> rows_;
+  FilterTaps columns_;
+  FilterTaps rows_;
   ScaledRowSink emit_;
-  std::vector<float> window_;  // the latest source rows, row n in slot n modulo their count
-  std::vector<float> gathered_;
+  std::size_t slots_;           // the most target rows a source row counts for
+  std::vector<float> gathered_;  // target row n's sums so far in slot n modulo slots_
   std::vector<float> scaled_;
-  std::size_t pushed_ = 0;  // source rows in so far
-  std::size_t next_ = 0;    // the next target row to emit
+  std::uint32_t pushed_ = 0;  // source rows in so far
+  std::uint32_t next_ = 0;    // the next target row to emit
 };
 
 }  // namespace halvarn

@@ -1,28 +1,10 @@
-// Four channels of a pixel in one vector register: the filter and the dithering work on a whole
-// pixel at once, lane by lane with the same float steps as on single channels.
+// Pixels in vector registers for the picture kernels: R, G, B, A floats in four lanes, one pixel
+// a register (SSE2) or two (AVX2), each lane taking the same float steps as a single channel.
 #pragma once
-#include <cstdint>
-#include <cstring>
 
 namespace halvarn {
 
 using Float4 = float __attribute__((vector_size(16)));
-using Int4 = std::int32_t __attribute__((vector_size(16)));
-using Byte4 = std::uint8_t __attribute__((vector_size(4)));
-
-// Unaligned loads and stores of four floats, and four bytes widened to floats.
-inline Float4 LoadFloat4(const float* p) {
-  Float4 v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-inline void StoreFloat4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
-
-inline Float4 LoadBytesAsFloat4(const std::uint8_t* p) {
-  Byte4 v;
-  std::memcpy(&v, p, sizeof v);
-  return __builtin_convertvector(v, Float4);
-}
+using Float8 = float __attribute__((vector_size(32)));
 
 }  // namespace halvarn

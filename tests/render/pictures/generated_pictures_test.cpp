@@ -10,6 +10,7 @@
 #include "memory_graphics.h"
 #include "render/pictures/picture_decode.h"
 #include "render/pictures/picture_dither.h"
+#include "render/pictures/picture_kernels.h"
 #include "render/pictures/picture_loader.h"
 #include "render/pictures/picture_scale.h"
 #include "render/pictures/prepared_picture.h"
@@ -76,8 +77,8 @@ std::uint64_t Fnv1a(const std::vector<std::uint8_t>& bytes, std::uint64_t hash =
 
 // What the loader makes of the shipped pictures, pinned byte for byte: the sky at its own
 // size, reduced and enlarged, and the glare's whole chain in each texture format, loaded from
-// the file and from a picture prepared ahead. Faster filtering or storing must leave every
-// one of these unchanged.
+// the file and from a picture prepared ahead, with each set of picture kernels the processor
+// runs. Faster filtering or storing must leave every one of these unchanged.
 TEST(GeneratedPicturesTest, LoadedPicturesKeepEveryByte) {
   struct Case {
     const char* file;
@@ -93,31 +94,37 @@ TEST(GeneratedPicturesTest, LoadedPicturesKeepEveryByte) {
       {"flare.png", 1920, 1080, PixelFormat::A4R4G4B4, 0x28623fa55c049ee9},
       {"flare.png", 1920, 1080, PixelFormat::A8L8, 0xd12f6b6e60f4bd88},
   };
-  for (const Case& c : cases) {
-    for (const bool prepared : {false, true}) {
-      SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.width) + " x " + std::to_string(c.height) +
-                   " format " + std::to_string(int(c.format)) + (prepared ? " prepared" : ""));
-      const std::string path = DataFile(c.file);
-      const SurfaceDesc target{c.format, c.width, c.height};
-      std::uint64_t hash = 0;
-      if (std::string(c.file) == "sky.jpg") {
-        MemorySurface sky(c.width, c.height, c.format);
-        ASSERT_EQ(prepared ? LoadPictureIntoSurface(sky, PrepareSurfacePicture(path, target))
-                           : LoadPictureIntoSurface(sky, path),
-                  S_OK);
-        hash = Fnv1a(sky.bytes);
-      } else {
-        MemoryDevice device;
-        std::shared_ptr<Texture> texture;
-        ASSERT_EQ(prepared ? LoadPictureTexture(device, PrepareTexturePicture(path, target), texture)
-                           : LoadPictureTexture(device, path, c.width, c.height, c.format, texture),
-                  S_OK);
-        hash = 14695981039346656037ull;
-        for (const auto& level : device.made->levels) hash = Fnv1a(level->bytes, hash);
+  const PictureSimd chosen = PictureSimdInUse();
+  for (const PictureSimd simd : {PictureSimd::kSse2, PictureSimd::kAvx2}) {
+    if (!UsePictureSimd(simd)) continue;
+    for (const Case& c : cases) {
+      for (const bool prepared : {false, true}) {
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.width) + " x " + std::to_string(c.height) +
+                     " format " + std::to_string(int(c.format)) + (prepared ? " prepared" : "") +
+                     (simd == PictureSimd::kAvx2 ? " AVX2" : " SSE2"));
+        const std::string path = DataFile(c.file);
+        const SurfaceDesc target{c.format, c.width, c.height};
+        std::uint64_t hash = 0;
+        if (std::string(c.file) == "sky.jpg") {
+          MemorySurface sky(c.width, c.height, c.format);
+          ASSERT_EQ(prepared ? LoadPictureIntoSurface(sky, PrepareSurfacePicture(path, target))
+                             : LoadPictureIntoSurface(sky, path),
+                    S_OK);
+          hash = Fnv1a(sky.bytes);
+        } else {
+          MemoryDevice device;
+          std::shared_ptr<Texture> texture;
+          ASSERT_EQ(prepared ? LoadPictureTexture(device, PrepareTexturePicture(path, target), texture)
+                             : LoadPictureTexture(device, path, c.width, c.height, c.format, texture),
+                    S_OK);
+          hash = 14695981039346656037ull;
+          for (const auto& level : device.made->levels) hash = Fnv1a(level->bytes, hash);
+        }
+        EXPECT_EQ(hash, c.expected) << std::hex << hash;
       }
-      EXPECT_EQ(hash, c.expected) << std::hex << hash;
     }
   }
+  UsePictureSimd(chosen);
 }
 
 TEST(GeneratedPicturesTest, SkyIsDeepBlueOverheadAndPalerTowardTheHorizon) {

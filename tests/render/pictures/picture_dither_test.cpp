@@ -85,6 +85,20 @@ TEST(StoreDitheredTest, OpaqueRowsStoreTheBytesTheirFilterAtOwnSizeWouldStore) {
   }
 }
 
+TEST(StoreDitheredTest, ValuesBeyondTheScaleStoreItsEnds) {
+  // Premultiplied R, G, B, A: a colour far above its alpha, a negative one, a clear pixel
+  // with colour and a plain one, twice over so that a whole register step is taken.
+  const std::vector<float> four = {1e30f, -5.0f, 1.0f, 1e-30f, -1.0f, 0.0f, 7.0f, 255.0f,
+                                   90.0f, 90.0f, 90.0f, 0.0f,  0.0f,  0.0f, 0.0f, 255.0f};
+  PicturePremul picture{8, 1, four};
+  picture.pixels.insert(picture.pixels.end(), four.begin(), four.end());
+  Bytes bytes(32);
+  ASSERT_TRUE(StoreDithered(picture, PixelFormat::A8R8G8B8, bytes.data(), 32));
+  const Bytes expected = {255, 0, 255, 0, 7, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 255};
+  EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 16), expected);
+  EXPECT_EQ(Bytes(bytes.begin() + 16, bytes.end()), expected);
+}
+
 TEST(StoreDitheredTest, BytesPastEachRowAreLeftAlone) {
   constexpr std::int32_t kPitch = 3 * 4 + 5;
   Bytes bytes(kPitch * 2, 0xA5);
