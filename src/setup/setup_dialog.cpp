@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QTimer>
 
 #include "base/user_messages.h"
 #include "render/running_saver.h"
@@ -59,6 +58,7 @@ Control* CSetupDlg::Item(int id) const {
 CSetupDlg::CSetupDlg(RunningSaver& saver, QWidget* parent) : QDialog(parent), saver(saver) {
   const res::DialogTemplate& layout = res::SetupDialogTemplate();
   setWindowTitle(QString::fromUtf8(layout.caption));
+  setWindowIcon(HalvarnWindowIcon());
   // A modal frame with a caption and a close box: no minimise, maximise or help buttons.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
@@ -158,16 +158,6 @@ void CSetupDlg::closeEvent(QCloseEvent* event) {
     return;
   }
   QDialog::closeEvent(event);
-}
-
-void CSetupDlg::paintEvent(QPaintEvent* event) {
-  QDialog::paintEvent(event);
-  if (iconAsked) return;
-  iconAsked = true;
-  // Not before the window is shown: the theme's lookup and the PNG of every size take about
-  // 10 ms of processor time here, which the dialog would otherwise wait for to appear. The
-  // window manager takes the icon as readily once the window is up.
-  QTimer::singleShot(0, this, [this] { setWindowIcon(HalvarnWindowIcon()); });
 }
 
 void CSetupDlg::ShowOwnMessage(const std::string& text) {

@@ -47,8 +47,6 @@ class CSetupDlg : public QDialog {
   // A disabled dialog (while the mail program is up) refuses the close box as it refuses
   // every other input.
   void closeEvent(QCloseEvent* event) override;
-  // The first paint, which comes once the window is shown, sets the window icon.
-  void paintEvent(QPaintEvent* event) override;
 
  private:
   void OnInitDialog();
@@ -89,7 +87,6 @@ class CSetupDlg : public QDialog {
   QString textureSizeText;
 
   bool exchanging = false;
-  bool iconAsked = false;
 };
 
 }  // namespace halvarn
