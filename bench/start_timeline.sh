@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Where the time goes from exec to the first frame: probes (uprobes, so root and perf) on the
 # saver's own start-up steps, timed from the kernel's exec of the saver, on one Xvfb screen,
-# with the start to first frame that bench/first_frame.sh measures beside them.
+# with the start to first frame that bench/first_frame.sh measures beside them. With --dialog,
+# the setup dialog instead: its construction, the first window mapped (libxcb's map request),
+# the preview's view made on the preview frame's first paint, and the preview's first frame,
+# with the dialog's appearing and the preview's frame as bench/first_frame.sh sees them.
 #
-#   bench/start_timeline.sh [--size WxH] [--runs N] [--host-mode] [--renderer software|opengl] [--halvarn PATH]
+#   bench/start_timeline.sh [--size WxH] [--runs N] [--host-mode | --dialog] [--renderer software|opengl] [--halvarn PATH]
 #
 # Each step is printed as the medians over the runs of its start and end in milliseconds
 # since exec (first call only), in the order of the first run: main (after the dynamic
@@ -23,9 +26,10 @@ while (($#)); do
     --size) size=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
     --host-mode) mode=host; shift ;;
+    --dialog) mode=dialog; shift ;;
     --renderer) renderer=$2; shift 2 ;;
     --halvarn) savers+=("$2"); shift 2 ;;
-    *) echo "usage: $0 [--size WxH] [--runs N] [--host-mode] [--renderer software|opengl] [--halvarn PATH]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--size WxH] [--runs N] [--host-mode | --dialog] [--renderer software|opengl] [--halvarn PATH]" >&2; exit 2 ;;
   esac
 done
 [[ $EUID -eq 0 ]] || { echo "$0: uprobes need root" >&2; exit 2; }
@@ -33,20 +37,28 @@ command -v perf >/dev/null || { echo "$0: needs perf (linux-perf)" >&2; exit 2; 
 
 bench_prepare "$size"
 saver=$(readlink -f "${savers[0]}")
-args=(/s)
+args=(/s) timing=--first
 if [[ $mode == host ]]; then
   host_window_create "$size"
   args=(--root --window-id "$host_window")
+elif [[ $mode == dialog ]]; then
+  args=() timing=--dialog
 fi
+xcb=$(ldd "$saver" | awk '$1 == "libxcb.so.1" { print $3 }')
 
 symbols=$(nm "$saver")
 tracing=/sys/kernel/tracing
 group=halvarn_start_$$
-# The file offset of symbol (the saver is position independent: address minus its segment's).
+# offset_of SYMBOL [BINARY]: the file offset of a symbol of the saver or of a library given
+# (position independent: address minus its segment's).
 offset_of() {
-  local address type offset start _ size
+  local address type offset start _ size binary=${2:-$saver}
   [[ -n $1 ]] || return 1
-  address=$(awk -v s="$1" '$3 == s && !found { print $1; found = 1 }' <<<"$symbols")
+  if [[ $binary == "$saver" ]]; then
+    address=$(awk -v s="$1" '$3 == s && !found { print $1; found = 1 }' <<<"$symbols")
+  else
+    address=$(nm -D --defined-only "$binary" | awk -v s="$1" '$3 == s && !found { print $1; found = 1 }')
+  fi
   [[ -n $address ]] || return 1
   while read -r type offset start _ _ size _; do
     [[ $type == LOAD ]] || continue
@@ -54,7 +66,7 @@ offset_of() {
       printf '0x%x\n' $((16#$address - start + offset))
       return 0
     fi
-  done < <(readelf -lW "$saver")
+  done < <(readelf -lW "$binary")
   return 1
 }
 # probe NAME SYMBOL-PATTERN: entry and return probes on the first defined function that matches.
@@ -64,6 +76,12 @@ probe() {
   offset=$(offset_of "$symbol") || { echo "no function $2 in $saver" >&2; return; }
   echo "p:$group/$1 $saver:$offset" >>"$tracing/uprobe_events"
   echo "r:$group/${1}_end $saver:$offset" >>"$tracing/uprobe_events"
+}
+# library_probe NAME LIBRARY SYMBOL: an entry probe on a library's exported function.
+library_probe() {
+  local offset
+  offset=$(offset_of "$3" "$2") || { echo "no function $3 in $2" >&2; return; }
+  echo "p:$group/$1 $2:$offset" >>"$tracing/uprobe_events"
 }
 remove_probes() {
   grep "^[pr]:$group/" "$tracing/uprobe_events" | cut -d' ' -f1 | cut -d: -f2 |
@@ -76,6 +94,11 @@ probe qt_start 'StartQtApplicationI12QApplication'
 probe qt_gui_start 'StartQtApplicationI15QGuiApplication'
 probe prepare_glare 'PrepareTexturePicture'
 probe prepare_sky '^_ZN7halvarn21PrepareSurfacePicture'
+if [[ $mode == dialog ]]; then
+  probe dialog '^_ZN7halvarn9CSetupDlgC[12]'
+  library_probe window_map "$xcb" xcb_map_window
+  probe preview_paint '^_ZN7halvarn14CPreviewStatic10paintEvent'
+fi
 probe create_view '^_ZN7halvarn9CSaverWnd10CreateView'
 probe buffer_image '^_ZN7halvarn11FrameCanvas14PrefaultBuffer'
 probe buffer_prefault '^_ZN7halvarn18PrefaultForWriting'
@@ -94,7 +117,7 @@ if [[ $renderer == software ]]; then probe present '^_ZN7halvarn10SoftDevice7Pre
 
 for run in $(seq "$runs"); do
   first=$(perf record -q -k CLOCK_MONOTONIC -e "$group:*" -e sched:sched_process_exec -a -o "$scratch/perf.data" -- \
-    env HALVARN_RENDERER="$renderer" "$counter" --first "$saver" "${args[@]}" 2>/dev/null | tail -1)
+    env HALVARN_RENDERER="$renderer" "$counter" "$timing" "$saver" "${args[@]}" 2>/dev/null | tr '\n' ' ')
   echo "run $run: first frame $first"
   # One line a step: "run step start end", milliseconds since exec, the first call of each.
   perf script -i "$scratch/perf.data" -F comm,time,event 2>/dev/null | awk -v run="$run" -v first="$first" '
@@ -109,7 +132,10 @@ for run in $(seq "$runs"); do
     # A step still running when the frame is seen (main) has no end.
     END { for (i = 1; i <= n; ++i) printf "%d %s %.1f %s\n", run, order[i], start[order[i]],
             order[i] in stop ? sprintf("%.1f", stop[order[i]]) : "-"
-          split(first, f, " "); printf "%d first_frame_seen 0 %s\n", run, f[1] }' >>"$scratch/steps"
+          # Two lines for the dialog: start to its appearing, and from there to the frame.
+          split(first, f, " ")
+          if (f[6] == "") printf "%d first_frame_seen 0 %s\n", run, f[1]
+          else printf "%d dialog_seen 0 %s\n%d preview_frame_seen 0 %s\n", run, f[1], run, f[1] + f[6] }' >>"$scratch/steps"
 done
 echo "$(basename "$saver") ${args[*]} on the $renderer device, $size, medians of $runs runs, ms since exec (start - end):"
 awk '$1 == 1 { print $2 }' "$scratch/steps" | while read -r step; do

@@ -83,6 +83,13 @@ void KeepSessionBusFromAutolaunching() {
   qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/no-session-bus");
 }
 
+void KeepInputMethodOut() { qputenv("QT_IM_MODULE", "none"); }
+
+void PrepareSaverFormStart() {
+  KeepSessionBusFromAutolaunching();
+  KeepInputMethodOut();
+}
+
 void EndIfScreenUndrawable(const char* program) {
   const std::optional<std::string> reason = x11::UndrawableScreenReason();
   if (!reason) return;

@@ -46,6 +46,17 @@ class PlatformStartGuard {
 // the default.
 void KeepSessionBusFromAutolaunching();
 
+// For the saver's own forms, before Qt starts: no input method (QT_IM_MODULE=none), whatever
+// the session names. Nothing in them takes text, and a key still reaches the window, and
+// ends the saver, without one; Qt's default would load the compose table's plugin on the way
+// to the first frame (about 2 ms of processor time here), and a session's ibus would talk to
+// its daemon over D-Bus. The setup dialog keeps the session's, for its number fields.
+void KeepInputMethodOut();
+
+// Both of the above: what the saver's own forms (full screen, preview, host mode) set before
+// Qt starts.
+void PrepareSaverFormStart();
+
 // With the application object made: an X screen the saver cannot draw on (too few bits per
 // pixel, no TrueColor) ends the process with one line on standard error, "<program>: reason",
 // and status 1, before any window appears.

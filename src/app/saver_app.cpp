@@ -64,7 +64,7 @@ int CSaverApp::Run() { return Application().exec(); }
 bool CSaverApp::CreatePreview(std::uint32_t host) {
   // Nothing to look for without a window id: end before touching the display.
   if (host == 0) return false;
-  KeepSessionBusFromAutolaunching();
+  PrepareSaverFormStart();
   {
     const auto earlyConnection =
         PreparePicturesBeforeQt(saver_, [host](x11::EarlyConnection& x11) { return x11.ChildWindowSize(host); });
@@ -80,7 +80,7 @@ bool CSaverApp::CreatePreview(std::uint32_t host) {
 }
 
 bool CSaverApp::CreateFullScreenSaver() {
-  KeepSessionBusFromAutolaunching();
+  PrepareSaverFormStart();
   {
     // The pictures decode while Qt starts and the window is made.
     const auto earlyConnection =

@@ -50,7 +50,7 @@ int DrawIntoHost(const HostCommand& command, const char* programPath) {
   if (command.options.display) setenv("DISPLAY", command.options.display->c_str(), 1);
   // The host's window is an X11 window even in a session that would give Qt another platform.
   qputenv("QT_QPA_PLATFORM", "xcb");
-  KeepSessionBusFromAutolaunching();
+  PrepareSaverFormStart();
   // The saver's settings and data directory come first, so that its pictures decode while
   // Qt starts; the application object still outlives the saver.
   QtArguments qtArguments(programPath);
