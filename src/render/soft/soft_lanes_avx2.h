@@ -75,5 +75,24 @@ inline void LoadPairs(const std::uint32_t* row, const std::int32_t* columns, __m
   rights = _mm256_setr_m128i(lowRights, highRights);
 }
 
+// Columns that all lie within eight of the first or last one's (a magnified run, whose pixels
+// step less than a texel each, so eight pixels never span more) come from two loads of the
+// row, permuted; others pair by pair. The row has room for a register past the last pair.
+inline void GatherPairs(const std::uint32_t* row, __m256i columns, __m256i& lefts, __m256i& rights) {
+  const std::int32_t first = _mm256_cvtsi256_si32(columns), last = _mm256_extract_epi32(columns, 7);
+  const std::int32_t lowest = first < last ? first : last;
+  const __m256i offsets = _mm256_sub_epi32(columns, _mm256_set1_epi32(lowest));
+  const __m256i seven = _mm256_set1_epi32(7);
+  // Offsets 0..7 only: a negative one is a large unsigned one.
+  if (AllSet(_mm256_cmpeq_epi32(_mm256_max_epu32(offsets, seven), seven))) {
+    lefts = _mm256_permutevar8x32_epi32(LoadPixels<__m256i>(row + lowest), offsets);
+    rights = _mm256_permutevar8x32_epi32(LoadPixels<__m256i>(row + lowest + 1), offsets);
+    return;
+  }
+  alignas(32) std::int32_t at[8];
+  StorePixels(at, columns);
+  LoadPairs(row, at, lefts, rights);
+}
+
 }  // namespace
 }  // namespace halvarn

@@ -83,5 +83,12 @@ inline void LoadPairs(const std::uint32_t* row, const std::int32_t* columns, __m
   rights = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
 }
 
+// The same with the columns in a register.
+inline void GatherPairs(const std::uint32_t* row, __m128i columns, __m128i& lefts, __m128i& rights) {
+  alignas(16) std::int32_t at[4];
+  StorePixels(at, columns);
+  LoadPairs(row, at, lefts, rights);
+}
+
 }  // namespace
 }  // namespace halvarn

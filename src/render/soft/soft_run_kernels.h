@@ -56,12 +56,9 @@ template <class V> void WalkAcross(std::int64_t start, std::int64_t step, std::i
 
 // One register of pixels at positions (see SpanKernels::mixAndWriteRun) mixed across the weighed columns.
 template <class V> V MixAt(const std::uint32_t* weighed, std::int32_t first, const std::int32_t* positions) {
-  constexpr std::int32_t n = kPixelsOf<V>;
   const V x = Sub32(LoadPixels<V>(positions), Splat32<V>(128));
-  alignas(32) std::int32_t lefts[n];
-  StorePixels(lefts, Sub32(ShiftRightSigned32<8>(x), Splat32<V>(static_cast<std::uint32_t>(first))));
   V left, right;
-  LoadPairs(weighed, lefts, left, right);
+  GatherPairs(weighed, Sub32(ShiftRightSigned32<8>(x), Splat32<V>(static_cast<std::uint32_t>(first))), left, right);
   return MixPixels(left, right, And(x, Splat32<V>(255)));
 }
 

@@ -235,7 +235,7 @@ class BlendedRow {
  private:
   std::int32_t first_ = 0;
   bool clear_ = false;
-  alignas(32) std::uint32_t columns_[kLargestSpan];
+  alignas(32) std::uint32_t columns_[kLargestSpan + kSpanKernelSlack];
 };
 
 // An attribute over w along the row: value at column 0's centre and step per column.

@@ -5,6 +5,9 @@
 
 namespace halvarn {
 
+// Columns past a run's last that a kernel may read as part of a whole register: AVX2's eight.
+inline constexpr std::int32_t kSpanKernelSlack = 8;
+
 struct SpanKernels {
   // Texel rows top and bottom mixed down by rowWeight (0..255, in 1/256) over columns
   // [0, count) into weighed; true when every result has alpha 0.
@@ -15,7 +18,8 @@ struct SpanKernels {
   void (*walkAcross)(std::int64_t start, std::int64_t step, std::int32_t count, std::int32_t* positions);
   // count pixels at positions xs (in 1/256 texel, texel n's centre at 256 n + 128) mixed across
   // the weighed columns, column 0 of them being texel column first, and written into target
-  // as writeRun writes sources; each pixel's texel and its right neighbour lie within them.
+  // as writeRun writes sources; each pixel's texel and its right neighbour lie within them,
+  // and weighed has room for kSpanKernelSlack more columns past the last (read, never used).
   void (*mixAndWriteRun)(const std::uint32_t* weighed, std::int32_t first, const std::int32_t* xs,
                          std::int32_t count, std::uint32_t colour, bool blend, std::uint32_t* target);
   // count sources (B, G, R, A) times colour into target's pixels (B, G, R, X), with blend

@@ -3,6 +3,7 @@
 // nothing past the run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -82,26 +83,37 @@ TEST_F(SpanKernelSets, WeighAndMixAlike) {
       // One opaque column, last of all (in the part register), leaves a visible mix whatever the weight.
       if (!clear) top.back() = bottom.back() = 0xFF000000u;
       const std::int32_t rowWeight = static_cast<std::int32_t>(random_() % 256);
-      std::vector<std::uint32_t> narrow(count + 1, kGuard), wide(count + 1, kGuard);
+      // Room past the columns for a whole register's read, as the kernels ask.
+      std::vector<std::uint32_t> narrow(count + kSpanKernelSlack, kGuard), wide(count + kSpanKernelSlack, kGuard);
       const bool narrowClear = kSse2SpanKernels.weighRows(top.data(), bottom.data(), count, rowWeight, narrow.data());
       const bool wideClear = kAvx2SpanKernels.weighRows(top.data(), bottom.data(), count, rowWeight, wide.data());
       ASSERT_EQ(wide, narrow) << "count " << count;
       EXPECT_EQ(narrowClear, clear) << "count " << count;
       EXPECT_EQ(wideClear, clear) << "count " << count;
 
-      // Pixels anywhere from the first texel's centre to the last's, texel column 100 first.
+      // Texel column 100 first. Pixels scattered anywhere from the first texel's centre to the
+      // last's, and magnified runs (less than a texel a pixel, rising or falling, up to the last
+      // column), whose neighbourhoods AVX2 reads in whole registers.
       const std::int32_t pixels = 1 + static_cast<std::int32_t>(random_() % 64);
-      std::vector<std::int32_t> xs(pixels);
-      for (std::int32_t& x : xs) x = (100 << 8) + 128 + static_cast<std::int32_t>(random_() % ((count - 1) << 8));
-      const std::uint32_t colour = clear ? 0xFFFFFFFFu : 0xC0408020u;
-      const std::vector<std::uint32_t> target = Pixels(pixels);
-      std::vector<std::uint32_t> narrowMix = target, wideMix = target;
-      narrowMix.push_back(kGuard);
-      wideMix.push_back(kGuard);
-      kSse2SpanKernels.mixAndWriteRun(narrow.data(), 100, xs.data(), pixels, colour, !clear, narrowMix.data());
-      kAvx2SpanKernels.mixAndWriteRun(narrow.data(), 100, xs.data(), pixels, colour, !clear, wideMix.data());
-      ASSERT_EQ(wideMix, narrowMix) << "count " << count << " pixels " << pixels;
-      ASSERT_EQ(wideMix.back(), kGuard);
+      const std::int32_t reach = (count - 1) << 8;
+      const std::int32_t step = static_cast<std::int32_t>(random_() % 461) - 230;  // 1/256 texel a pixel
+      for (const bool magnified : {false, true}) {
+        std::vector<std::int32_t> xs(pixels);
+        for (std::int32_t i = 0; i < pixels; ++i) {
+          const std::int32_t along = step >= 0 ? reach - 1 - (pixels - 1 - i) * step : reach - 1 + i * step;
+          xs[i] = (100 << 8) + 128 +
+                  (magnified ? std::clamp(along, 0, reach - 1) : static_cast<std::int32_t>(random_() % reach));
+        }
+        const std::uint32_t colour = clear ? 0xFFFFFFFFu : 0xC0408020u;
+        const std::vector<std::uint32_t> target = Pixels(pixels);
+        std::vector<std::uint32_t> narrowMix = target, wideMix = target;
+        narrowMix.push_back(kGuard);
+        wideMix.push_back(kGuard);
+        kSse2SpanKernels.mixAndWriteRun(narrow.data(), 100, xs.data(), pixels, colour, !clear, narrowMix.data());
+        kAvx2SpanKernels.mixAndWriteRun(narrow.data(), 100, xs.data(), pixels, colour, !clear, wideMix.data());
+        ASSERT_EQ(wideMix, narrowMix) << "count " << count << " pixels " << pixels << " magnified " << magnified;
+        ASSERT_EQ(wideMix.back(), kGuard);
+      }
     }
   }
 }
