@@ -42,7 +42,12 @@ inline __m256i Add16(__m256i a, __m256i b) { return _mm256_add_epi16(a, b); }
 inline __m256i Sub16(__m256i a, __m256i b) { return _mm256_sub_epi16(a, b); }
 inline __m256i Multiply16Low(__m256i a, __m256i b) { return _mm256_mullo_epi16(a, b); }
 inline __m256i MultiplyHigh16(__m256i a, __m256i b) { return _mm256_mulhi_epu16(a, b); }
+inline __m256i Add32(__m256i a, __m256i b) { return _mm256_add_epi32(a, b); }
 inline __m256i Sub32(__m256i a, __m256i b) { return _mm256_sub_epi32(a, b); }
+template <> inline __m256i Ramp32<__m256i>(std::int32_t start, std::int32_t step) {
+  return _mm256_add_epi32(_mm256_set1_epi32(start),
+                          _mm256_mullo_epi32(_mm256_set1_epi32(step), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+}
 template <> inline __m256i Splat64<__m256i>(std::int64_t value) { return _mm256_set1_epi64x(value); }
 template <> inline __m256i Ramp64<__m256i>(std::int64_t start, std::int64_t step) {
   return _mm256_setr_epi64x(start, start + step, start + 2 * step, start + 3 * step);
@@ -66,6 +71,26 @@ inline __m256i SpreadAlpha16(__m256i pixels16) {
   return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(pixels16, 0xFF), 0xFF);
 }
 inline bool AllSet(__m256i mask) { return _mm256_movemask_epi8(mask) == -1; }
+
+inline __m256d DoublesFor(__m256i) { return _mm256_setzero_pd(); }
+template <> inline __m256d SplatDouble<__m256d>(double value) { return _mm256_set1_pd(value); }
+template <> inline __m256d LoadWidened<__m256d>(const float* at) { return _mm256_cvtps_pd(_mm_loadu_ps(at)); }
+inline void StoreWholes(std::int32_t* at, __m256d wholes) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm256_cvttpd_epi32(wholes));
+}
+template <> inline __m256d WidenInts<__m256d>(const std::int32_t* at) {
+  return _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+}
+inline __m256d Add(__m256d a, __m256d b) { return _mm256_add_pd(a, b); }
+inline __m256d Sub(__m256d a, __m256d b) { return _mm256_sub_pd(a, b); }
+inline __m256d Multiply(__m256d a, __m256d b) { return _mm256_mul_pd(a, b); }
+inline __m256d Divide(__m256d a, __m256d b) { return _mm256_div_pd(a, b); }
+inline __m256d Min(__m256d a, __m256d b) { return _mm256_min_pd(a, b); }
+inline __m256d Max(__m256d a, __m256d b) { return _mm256_max_pd(a, b); }
+inline __m256d And(__m256d a, __m256d b) { return _mm256_and_pd(a, b); }
+inline __m256d AndNot(__m256d a, __m256d b) { return _mm256_andnot_pd(a, b); }
+inline __m256d Or(__m256d a, __m256d b) { return _mm256_or_pd(a, b); }
+inline __m256d Less(__m256d a, __m256d b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
 
 inline void LoadPairs(const std::uint32_t* row, const std::int32_t* columns, __m256i& lefts, __m256i& rights) {
   __m128i lowLefts, lowRights, highLefts, highRights;
