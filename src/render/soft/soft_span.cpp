@@ -554,10 +554,22 @@ void ShadeSpan(const SoftShading& shading, const SoftTriangle& t, std::int32_t y
   // With unit steps, pixel x shows texel x - t.left of the row from the memo's first column on:
   // the texels are the sources as they lie (the glare).
   if (flatPicture && memo.unitSteps && t.flatColour) {
-    const std::uint32_t* pictureTexels = texels.texels +
-                                         std::ptrdiff_t{_mm_cvtsi128_si32(pictureRow)} * texels.pitchTexels +
-                                         memo.columns[0] - t.left;
-    if (begin < end) kernels.writeRun(pictureTexels + begin, runColour, shading.blend, end - begin, target + begin);
+    const std::int32_t row = _mm_cvtsi128_si32(pictureRow);
+    const std::uint32_t* pictureTexels =
+        texels.texels + std::ptrdiff_t{row} * texels.pitchTexels + memo.columns[0] - t.left;
+    // The picture streams from memory row after row, which the processor's own prefetching
+    // follows only within a page: the next row's texels (the next pixel row's, mostly) are
+    // asked for piece by piece while this row's are drawn.
+    const std::uint32_t* nextTexels = row + 1 < texels.height ? pictureTexels + texels.pitchTexels : nullptr;
+    constexpr std::int32_t kPiecePixels = 256;
+    constexpr std::int32_t kLinePixels = 16;  // 64-byte cache lines
+    for (std::int32_t piece = begin; piece < end; piece += kPiecePixels) {
+      const std::int32_t pieceEnd = std::min(end, piece + kPiecePixels);
+      if (nextTexels != nullptr) {
+        for (std::int32_t x = piece; x < pieceEnd; x += kLinePixels) _mm_prefetch(nextTexels + x, _MM_HINT_T0);
+      }
+      kernels.writeRun(pictureTexels + piece, runColour, shading.blend, pieceEnd - piece, target + piece);
+    }
     return;
   }
 
