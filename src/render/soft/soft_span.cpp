@@ -395,19 +395,13 @@ struct QuadFilter {
 
 // A segment walk's run (see TexelWalk) whose pixels all lie on one texel row position (ys, in
 // 1/256 texel, alike): the smallest and largest of its column positions. The positions are
-// linear within each segment, so its ends bound its columns (lanes past the pixels, the last
-// group's spare ones, are bounded too). False otherwise.
+// linear within each segment, so its ends bound its positions, rows and columns alike (lanes
+// past the pixels, the last group's spare ones, are bounded too). False otherwise.
 bool OneRowBounds(const std::int32_t* xs, const std::int32_t* ys, std::int32_t pixels, std::int32_t lanes,
                   std::int32_t& first, std::int32_t& last) {
-  // Four at a time: most runs of the grid do lie on one row, so every position is looked at.
-  const __m128i firstY = _mm_set1_epi32(ys[0]);
-  __m128i alike = _mm_set1_epi32(-1);
-  std::int32_t pixel = 0;
-  for (; pixel + 4 <= pixels; pixel += 4) {
-    alike = _mm_and_si128(alike, _mm_cmpeq_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(ys + pixel)), firstY));
-  }
-  if (!AllSet(alike) || !std::all_of(ys + pixel, ys + pixels, [ys](std::int32_t y) { return y == ys[0]; })) {
-    return false;
+  for (std::int32_t segment = 0; segment < pixels; segment += TexelWalk::kSegmentPixels) {
+    const std::int32_t end = std::min(segment + TexelWalk::kSegmentPixels, pixels) - 1;
+    if (ys[segment] != ys[0] || ys[end] != ys[0]) return false;
   }
   first = INT32_MAX;
   last = INT32_MIN;
