@@ -106,18 +106,12 @@ template <class V> void WalkSegments(const float* firsts, const float* lasts, co
   }
 }
 
-// One register of pixels at positions (see SpanKernels::mixAndWriteRun) mixed across the
-// weighed columns, handed to write; with blend, not when every texel they mix is clear, as
-// mixes of clear texels are clear ((0 × (256 - w) + 0 × w + 128) / 256) and leave a blended
-// target as it was.
-template <class V, class Write>
-[[gnu::always_inline]] inline void MixAt(const std::uint32_t* weighed, std::int32_t first, const std::int32_t* positions,
-                                         bool blend, Write write) {
+// One register of pixels at positions (see SpanKernels::mixAndWriteRun) mixed across the weighed columns.
+template <class V> V MixAt(const std::uint32_t* weighed, std::int32_t first, const std::int32_t* positions) {
   const V x = Sub32(LoadPixels<V>(positions), Splat32<V>(128));
   V left, right;
   GatherPairs(weighed, Sub32(ShiftRightSigned32<8>(x), Splat32<V>(static_cast<std::uint32_t>(first))), left, right);
-  if (blend && AllSet(Equal32(ShiftRight32<24>(Or(left, right)), Splat32<V>(0)))) return;
-  write(MixPixels(left, right, And(x, Splat32<V>(255))));
+  return MixPixels(left, right, And(x, Splat32<V>(255)));
 }
 
 // Sources times a colour into target pixels, a register at a time (see SpanKernels::writeRun).
@@ -168,14 +162,12 @@ template <class V> void MixAndWriteRun(const std::uint32_t* weighed, std::int32_
   constexpr std::int32_t n = kPixelsOf<V>;
   const RunWriter<V> writer(colour, blend);
   std::int32_t pixel = 0;
-  for (; pixel + n <= count; pixel += n) {
-    MixAt<V>(weighed, first, xs + pixel, blend, [&](V mixed) { writer.Whole(mixed, target + pixel); });
-  }
+  for (; pixel + n <= count; pixel += n) writer.Whole(MixAt<V>(weighed, first, xs + pixel), target + pixel);
   if (pixel < count) {
     // Padding at the run's last position reads within the weighed columns.
     alignas(32) std::int32_t positions[n];
     for (std::int32_t lane = 0; lane < n; ++lane) positions[lane] = xs[std::min(pixel + lane, count - 1)];
-    MixAt<V>(weighed, first, positions, blend, [&](V mixed) { writer.Part(mixed, count - pixel, target + pixel); });
+    writer.Part(MixAt<V>(weighed, first, positions), count - pixel, target + pixel);
   }
 }
 
