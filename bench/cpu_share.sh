@@ -59,7 +59,7 @@ glmatrix_cpu=$(field glmatrix cpu)
 echo "medians over $rounds rounds (processor s/s, fps, resident MiB, peak MiB; processor and resident as multiples of glmatrix's):"
 cut -d: -f1 "$scratch/results" | sort -u | while read -r key; do
   cpu=$(field "$key" cpu) rss=$(field "$key" rss)
-  printf '  %-40s cpu %.3f  fps %6.2f  rss %4d  hwm %4d  cpu/glmatrix %.2f  rss/glmatrix %.2f\n' "$key" "$cpu" \
+  printf '  %-40s cpu %.3f  fps %6.2f  rss %4.0f  hwm %4.0f  cpu/glmatrix %.2f  rss/glmatrix %.2f\n' "$key" "$cpu" \
     "$(field "$key" fps)" "$rss" "$(field "$key" hwm)" "$(echo "$cpu / $glmatrix_cpu" | bc -l)" \
     "$(echo "$rss / $(field glmatrix rss)" | bc -l)"
 done

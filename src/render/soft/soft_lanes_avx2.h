@@ -42,7 +42,12 @@ inline __m256i Add16(__m256i a, __m256i b) { return _mm256_add_epi16(a, b); }
 inline __m256i Sub16(__m256i a, __m256i b) { return _mm256_sub_epi16(a, b); }
 inline __m256i Multiply16Low(__m256i a, __m256i b) { return _mm256_mullo_epi16(a, b); }
 inline __m256i MultiplyHigh16(__m256i a, __m256i b) { return _mm256_mulhi_epu16(a, b); }
+inline __m256i Add32(__m256i a, __m256i b) { return _mm256_add_epi32(a, b); }
 inline __m256i Sub32(__m256i a, __m256i b) { return _mm256_sub_epi32(a, b); }
+template <> inline __m256i Ramp32<__m256i>(std::int32_t start, std::int32_t step) {
+  return _mm256_add_epi32(_mm256_set1_epi32(start),
+                          _mm256_mullo_epi32(_mm256_set1_epi32(step), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+}
 template <> inline __m256i Splat64<__m256i>(std::int64_t value) { return _mm256_set1_epi64x(value); }
 template <> inline __m256i Ramp64<__m256i>(std::int64_t start, std::int64_t step) {
   return _mm256_setr_epi64x(start, start + step, start + 2 * step, start + 3 * step);
@@ -67,12 +72,51 @@ inline __m256i SpreadAlpha16(__m256i pixels16) {
 }
 inline bool AllSet(__m256i mask) { return _mm256_movemask_epi8(mask) == -1; }
 
+inline __m256d DoublesFor(__m256i) { return _mm256_setzero_pd(); }
+template <> inline __m256d SplatDouble<__m256d>(double value) { return _mm256_set1_pd(value); }
+template <> inline __m256d LoadWidened<__m256d>(const float* at) { return _mm256_cvtps_pd(_mm_loadu_ps(at)); }
+inline void StoreWholes(std::int32_t* at, __m256d wholes) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm256_cvttpd_epi32(wholes));
+}
+template <> inline __m256d WidenInts<__m256d>(const std::int32_t* at) {
+  return _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+}
+inline __m256d Add(__m256d a, __m256d b) { return _mm256_add_pd(a, b); }
+inline __m256d Sub(__m256d a, __m256d b) { return _mm256_sub_pd(a, b); }
+inline __m256d Multiply(__m256d a, __m256d b) { return _mm256_mul_pd(a, b); }
+inline __m256d Divide(__m256d a, __m256d b) { return _mm256_div_pd(a, b); }
+inline __m256d Min(__m256d a, __m256d b) { return _mm256_min_pd(a, b); }
+inline __m256d Max(__m256d a, __m256d b) { return _mm256_max_pd(a, b); }
+inline __m256d And(__m256d a, __m256d b) { return _mm256_and_pd(a, b); }
+inline __m256d AndNot(__m256d a, __m256d b) { return _mm256_andnot_pd(a, b); }
+inline __m256d Or(__m256d a, __m256d b) { return _mm256_or_pd(a, b); }
+inline __m256d Less(__m256d a, __m256d b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
+
 inline void LoadPairs(const std::uint32_t* row, const std::int32_t* columns, __m256i& lefts, __m256i& rights) {
   __m128i lowLefts, lowRights, highLefts, highRights;
   LoadPairs(row, columns, lowLefts, lowRights);
   LoadPairs(row, columns + 4, highLefts, highRights);
   lefts = _mm256_setr_m128i(lowLefts, highLefts);
   rights = _mm256_setr_m128i(lowRights, highRights);
+}
+
+// Columns that all lie within eight of the first or last one's (a magnified run, whose pixels
+// step less than a texel each, so eight pixels never span more) come from two loads of the
+// row, permuted; others pair by pair. The row has room for a register past the last pair.
+inline void GatherPairs(const std::uint32_t* row, __m256i columns, __m256i& lefts, __m256i& rights) {
+  const std::int32_t first = _mm256_cvtsi256_si32(columns), last = _mm256_extract_epi32(columns, 7);
+  const std::int32_t lowest = first < last ? first : last;
+  const __m256i offsets = _mm256_sub_epi32(columns, _mm256_set1_epi32(lowest));
+  const __m256i seven = _mm256_set1_epi32(7);
+  // Offsets 0..7 only: a negative one is a large unsigned one.
+  if (AllSet(_mm256_cmpeq_epi32(_mm256_max_epu32(offsets, seven), seven))) {
+    lefts = _mm256_permutevar8x32_epi32(LoadPixels<__m256i>(row + lowest), offsets);
+    rights = _mm256_permutevar8x32_epi32(LoadPixels<__m256i>(row + lowest + 1), offsets);
+    return;
+  }
+  alignas(32) std::int32_t at[8];
+  StorePixels(at, columns);
+  LoadPairs(row, at, lefts, rights);
 }
 
 }  // namespace

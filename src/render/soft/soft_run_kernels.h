@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "render/soft/soft_pixel_math.h"
+#include "render/soft/soft_span_kernels.h"
 
 namespace halvarn {
 namespace {  // see soft_lanes_sse2.h
@@ -54,14 +55,62 @@ template <class V> void WalkAcross(std::int64_t start, std::int64_t step, std::i
   }
 }
 
+// floor() of values within ±2^51: adding and taking away 1.5 × 2^52, whose neighbours are
+// whole numbers, rounds to the nearest whole one; then one less where that rounded up.
+template <class D> D FloorOfModest(D x) {
+  const D magic = SplatDouble<D>(6755399441055744.0);
+  const D rounded = Sub(Add(x, magic), magic);
+  return Sub(rounded, And(Less(x, rounded), SplatDouble<D>(1.0)));
+}
+
+// See SpanKernels::walkSegments. Each segment's start and step in doubles, every step exact:
+// positions below 2^47 in 1/65536 texel, so a quotient by at most 15 pixels lies further from
+// the next whole number than its rounding reaches, and whole textures' multiples stay below
+// 2^53. Then its positions, start + i × step within 32 bits (see walkSegments).
+template <class V> void WalkSegments(const float* firsts, const float* lasts, const std::int32_t* pixels,
+                                     std::int32_t count, std::int32_t size, std::int32_t* positions) {
+  using D = decltype(DoublesFor(V{}));
+  constexpr std::int32_t n = kPixelsOf<V> / 2;
+  const D sign = SplatDouble<D>(-0.0), zero = SplatDouble<D>(0.0), one = SplatDouble<D>(1.0);
+  const D largestPosition = SplatDouble<D>(1e9), unit = SplatDouble<D>(65536.0);
+  const D largestStep = SplatDouble<D>(33554432.0), period = SplatDouble<D>(static_cast<double>(size) * 65536.0);
+  const D perPeriod = SplatDouble<D>(1.0 / (static_cast<double>(size) * 65536.0));
+  alignas(32) std::int32_t starts[n], steps[n];
+  for (std::int32_t i = 0; i < count; i += n) {
+    // Beyond 1e9 texels, or not a number: the first end 0, the last end the first.
+    D first = LoadWidened<D>(firsts + i), last = LoadWidened<D>(lasts + i);
+    first = And(first, Less(AndNot(sign, first), largestPosition));
+    const D lastKept = Less(AndNot(sign, last), largestPosition);
+    last = Or(And(lastKept, last), AndNot(lastKept, first));
+    const D from = FloorOfModest(Multiply(first, unit)), to = FloorOfModest(Multiply(last, unit));
+    // The rise over the pixels, truncated toward 0; none over none.
+    const D over = WidenInts<D>(pixels + i);
+    const D quotient = And(Less(zero, over), Divide(Sub(to, from), Max(over, one)));
+    const D perPixel = Or(FloorOfModest(AndNot(sign, quotient)), And(sign, quotient));
+    StoreWholes(steps, Min(Max(perPixel, Sub(zero, largestStep)), largestStep));
+    // The remainder by whole textures in [0, period): the quotient's floor, reckoned with the
+    // period's reciprocal, is at most one off.
+    D start = Sub(from, Multiply(FloorOfModest(Multiply(from, perPeriod)), period));
+    start = Add(start, And(Less(start, zero), period));
+    start = Sub(start, AndNot(Less(start, period), period));
+    StoreWholes(starts, start);
+    for (std::int32_t segment = 0; segment < n; ++segment) {
+      std::int32_t* at = positions + (i + segment) * kWalkSegmentPixels;
+      V walked = Ramp32<V>(starts[segment], steps[segment]);
+      const V stride = Splat32<V>(static_cast<std::uint32_t>(steps[segment]) * kPixelsOf<V>);
+      for (std::int32_t pixel = 0; pixel < kWalkSegmentPixels; pixel += kPixelsOf<V>) {
+        StorePixels(at + pixel, ShiftRightSigned32<8>(walked));
+        walked = Add32(walked, stride);
+      }
+    }
+  }
+}
+
 // One register of pixels at positions (see SpanKernels::mixAndWriteRun) mixed across the weighed columns.
 template <class V> V MixAt(const std::uint32_t* weighed, std::int32_t first, const std::int32_t* positions) {
-  constexpr std::int32_t n = kPixelsOf<V>;
   const V x = Sub32(LoadPixels<V>(positions), Splat32<V>(128));
-  alignas(32) std::int32_t lefts[n];
-  StorePixels(lefts, Sub32(ShiftRightSigned32<8>(x), Splat32<V>(static_cast<std::uint32_t>(first))));
   V left, right;
-  LoadPairs(weighed, lefts, left, right);
+  GatherPairs(weighed, Sub32(ShiftRightSigned32<8>(x), Splat32<V>(static_cast<std::uint32_t>(first))), left, right);
   return MixPixels(left, right, And(x, Splat32<V>(255)));
 }
 

@@ -235,7 +235,7 @@ class BlendedRow {
  private:
   std::int32_t first_ = 0;
   bool clear_ = false;
-  alignas(32) std::uint32_t columns_[kLargestSpan];
+  alignas(32) std::uint32_t columns_[kLargestSpan + kSpanKernelSlack];
 };
 
 // An attribute over w along the row: value at column 0's centre and step per column.
@@ -258,7 +258,8 @@ RowPlane InRow(const SoftPlane& p, double centreY) {
 // at, so every position lies within the triangle's reach.
 class TexelWalk {
  public:
-  static constexpr std::int32_t kSegmentPixels = 16;
+  static constexpr std::int32_t kSegmentPixels = kWalkSegmentPixels;
+  static constexpr std::int32_t kRunSegments = 4;  // segments a call of Segments works out at once
 
   TexelWalk(const RowPlane& q, const RowPlane& u, const RowPlane& v, std::int32_t width, std::int32_t height,
             std::int32_t begin, std::int32_t end)
@@ -268,7 +269,7 @@ class TexelWalk {
   }
 
   // Positions linear along the whole span (one division for it), not segment by segment:
-  // ask Columns and Rows, not Next.
+  // ask Columns and Rows, not Segments.
   bool Linear() const { return spanWide_; }
 
   // A linear walk's positions of count pixels from pixel x on, in 1/256 texel: bits 24-55 of
@@ -285,50 +286,43 @@ class TexelWalk {
     return static_cast<std::int32_t>(static_cast<std::uint64_t>(At(startY_, stepY_, x)) >> 24);
   }
 
-  // A segment walk's positions of pixels x .. x + 3 in 1/256 texel; x runs from the span's
-  // first pixel on in steps of 4.
-  void Next(std::int32_t x, __m128i& xs, __m128i& ys) {
-    if ((x - begin_) % kSegmentPixels == 0) {
-      Divide(x);
-    } else {
-      x_ = _mm_add_epi32(x_, stepX4_);
-      y_ = _mm_add_epi32(y_, stepY4_);
+  // A segment walk's positions of kRunSegments segments' pixels from pixel x on, in 1/256
+  // texel, whether in the span or past it; x lies a whole number of segments past the span's
+  // first pixel. A segment's start lies within [0, 16384) texels (the largest
+  // texture side) and its step within 512 texels a pixel (far past any minification a sampler
+  // resolves), so its 16 positions stay within 32 bits.
+  void Segments(const SpanKernels& kernels, std::int32_t x, std::int32_t* xs, std::int32_t* ys) const {
+    // Each segment's first and last pixel, u and v there in texels, as the per-pixel path
+    // reckons them, four segments a register.
+    alignas(16) float firsts[kRunSegments], lasts[kRunSegments];
+    alignas(16) std::int32_t pixels[kRunSegments];
+    for (std::int32_t segment = 0; segment < kRunSegments; ++segment) {
+      const std::int32_t first = x + segment * kSegmentPixels;
+      const std::int32_t lastPixel = std::min(first + kSegmentPixels - 1, end_ - 1);
+      firsts[segment] = static_cast<float>(first);
+      lasts[segment] = static_cast<float>(lastPixel);
+      pixels[segment] = lastPixel - first;
     }
-    xs = _mm_srai_epi32(x_, 8);
-    ys = _mm_srai_epi32(y_, 8);
+    const __m128 firstColumns = _mm_load_ps(firsts), lastColumns = _mm_load_ps(lasts);
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 firstR = _mm_div_ps(one, q_.At(firstColumns)), lastR = _mm_div_ps(one, q_.At(lastColumns));
+    const __m128 width = _mm_set1_ps(static_cast<float>(width_)), height = _mm_set1_ps(static_cast<float>(height_));
+    alignas(16) float uFirsts[kRunSegments], uLasts[kRunSegments], vFirsts[kRunSegments], vLasts[kRunSegments];
+    _mm_store_ps(uFirsts, _mm_mul_ps(_mm_mul_ps(u_.At(firstColumns), firstR), width));
+    _mm_store_ps(uLasts, _mm_mul_ps(_mm_mul_ps(u_.At(lastColumns), lastR), width));
+    _mm_store_ps(vFirsts, _mm_mul_ps(_mm_mul_ps(v_.At(firstColumns), firstR), height));
+    _mm_store_ps(vLasts, _mm_mul_ps(_mm_mul_ps(v_.At(lastColumns), lastR), height));
+    kernels.walkSegments(uFirsts, uLasts, pixels, kRunSegments, width_, xs);
+    kernels.walkSegments(vFirsts, vLasts, pixels, kRunSegments, height_, ys);
   }
 
  private:
-  // Bounds that keep a segment's positions within 32 bits: a start within [0, 16384) texels
-  // (the largest texture side) and at most 512 texels a pixel (far past any minification a
-  // sampler resolves) for 16 pixels on.
-  static constexpr std::int64_t kLargestStep = std::int64_t{512} << 16;
   static constexpr float kLargestPosition = 1e9f;  // texels; beyond (or not a number): 0
 
-  // One axis: the segment's first position, reduced by whole textures (which the sampler
-  // repeats), and the step per pixel to its last position, pixels on. Integers but for the
-  // conversion, as the segments are many: a full one's division by 15 is a multiplication.
   // floor() of values within ±2^62, without a call into the maths library.
   static std::int64_t FloorOf(double value) {
     const auto truncated = static_cast<std::int64_t>(value);
     return static_cast<double>(truncated) > value ? truncated - 1 : truncated;
-  }
-
-  static void Along(float first, float last, std::int32_t pixels, std::int32_t size, std::int32_t& start,
-                    std::int32_t& step) {
-    if (!(std::fabs(first) < kLargestPosition)) first = 0.0f;
-    if (!(std::fabs(last) < kLargestPosition)) last = first;
-    const std::int64_t from = FloorOf(static_cast<double>(first) * 65536.0);
-    const std::int64_t to = FloorOf(static_cast<double>(last) * 65536.0);
-    const std::int64_t rise = to - from;
-    const std::int64_t perPixel = pixels == kSegmentPixels - 1 ? rise / (kSegmentPixels - 1)
-                                  : pixels > 0               ? rise / pixels
-                                                             : 0;
-    step = static_cast<std::int32_t>(std::clamp(perPixel, -kLargestStep, kLargestStep));
-    const std::int64_t period = std::int64_t{size} << 16;
-    std::int64_t reduced = (size & (size - 1)) == 0 ? from & (period - 1) : from % period;
-    if (reduced < 0) reduced += period;
-    start = static_cast<std::int32_t>(reduced);
   }
 
   // One axis of a span-wide walk in 1/2^32 texel: the first pixel's position in [0, size)
@@ -367,30 +361,8 @@ class TexelWalk {
                                      static_cast<std::uint64_t>(step) * static_cast<std::uint64_t>(x - begin_));
   }
 
-  void Divide(std::int32_t x) {
-    const std::int32_t lastPixel = std::min(x + kSegmentPixels - 1, end_ - 1);
-    const auto first = static_cast<float>(x), last = static_cast<float>(lastPixel);
-    const __m128 columns = _mm_setr_ps(first, last, first, last);
-    const __m128 r = _mm_div_ps(_mm_set1_ps(1.0f), q_.At(columns));
-    // u in lanes 0-1 and v in lanes 2-3, each in texels, as the per-pixel path reckons them.
-    const __m128 scale = _mm_setr_ps(static_cast<float>(width_), static_cast<float>(width_),
-                                     static_cast<float>(height_), static_cast<float>(height_));
-    const __m128 uv = _mm_mul_ps(_mm_mul_ps(_mm_movelh_ps(u_.At(columns), v_.At(columns)), r), scale);
-    alignas(16) float ends[4];
-    _mm_store_ps(ends, uv);
-    std::int32_t startX, stepX, startY, stepY;
-    Along(ends[0], ends[1], lastPixel - x, width_, startX, stepX);
-    Along(ends[2], ends[3], lastPixel - x, height_, startY, stepY);
-    x_ = _mm_setr_epi32(startX, startX + stepX, startX + 2 * stepX, startX + 3 * stepX);
-    y_ = _mm_setr_epi32(startY, startY + stepY, startY + 2 * stepY, startY + 3 * stepY);
-    stepX4_ = _mm_set1_epi32(4 * stepX);
-    stepY4_ = _mm_set1_epi32(4 * stepY);
-  }
-
   RowPlane q_, u_, v_;
   std::int32_t width_, height_, begin_, end_;
-  __m128i x_ = _mm_setzero_si128(), y_ = _mm_setzero_si128();
-  __m128i stepX4_ = _mm_setzero_si128(), stepY4_ = _mm_setzero_si128();
   // The span-wide walk: the first pixel's positions and the steps per pixel, in 1/2^32 texel.
   bool spanWide_;
   std::int64_t startX_ = 0, stepX_ = 0, startY_ = 0, stepY_ = 0;
@@ -423,19 +395,13 @@ struct QuadFilter {
 
 // A segment walk's run (see TexelWalk) whose pixels all lie on one texel row position (ys, in
 // 1/256 texel, alike): the smallest and largest of its column positions. The positions are
-// linear within each segment, so its ends bound its columns (lanes past the pixels, the last
-// group's spare ones, are bounded too). False otherwise.
+// linear within each segment, so its ends bound its positions, rows and columns alike (lanes
+// past the pixels, the last group's spare ones, are bounded too). False otherwise.
 bool OneRowBounds(const std::int32_t* xs, const std::int32_t* ys, std::int32_t pixels, std::int32_t lanes,
                   std::int32_t& first, std::int32_t& last) {
-  // Four at a time: most runs of the grid do lie on one row, so every position is looked at.
-  const __m128i firstY = _mm_set1_epi32(ys[0]);
-  __m128i alike = _mm_set1_epi32(-1);
-  std::int32_t pixel = 0;
-  for (; pixel + 4 <= pixels; pixel += 4) {
-    alike = _mm_and_si128(alike, _mm_cmpeq_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(ys + pixel)), firstY));
-  }
-  if (!AllSet(alike) || !std::all_of(ys + pixel, ys + pixels, [ys](std::int32_t y) { return y == ys[0]; })) {
-    return false;
+  for (std::int32_t segment = 0; segment < pixels; segment += TexelWalk::kSegmentPixels) {
+    const std::int32_t end = std::min(segment + TexelWalk::kSegmentPixels, pixels) - 1;
+    if (ys[segment] != ys[0] || ys[end] != ys[0]) return false;
   }
   first = INT32_MAX;
   last = INT32_MIN;
@@ -582,10 +548,22 @@ void ShadeSpan(const SoftShading& shading, const SoftTriangle& t, std::int32_t y
   // With unit steps, pixel x shows texel x - t.left of the row from the memo's first column on:
   // the texels are the sources as they lie (the glare).
   if (flatPicture && memo.unitSteps && t.flatColour) {
-    const std::uint32_t* pictureTexels = texels.texels +
-                                         std::ptrdiff_t{_mm_cvtsi128_si32(pictureRow)} * texels.pitchTexels +
-                                         memo.columns[0] - t.left;
-    if (begin < end) kernels.writeRun(pictureTexels + begin, runColour, shading.blend, end - begin, target + begin);
+    const std::int32_t row = _mm_cvtsi128_si32(pictureRow);
+    const std::uint32_t* pictureTexels =
+        texels.texels + std::ptrdiff_t{row} * texels.pitchTexels + memo.columns[0] - t.left;
+    // The picture streams from memory row after row, which the processor's own prefetching
+    // follows only within a page: the next row's texels (the next pixel row's, mostly) are
+    // asked for piece by piece while this row's are drawn.
+    const std::uint32_t* nextTexels = row + 1 < texels.height ? pictureTexels + texels.pitchTexels : nullptr;
+    constexpr std::int32_t kPiecePixels = 256;
+    constexpr std::int32_t kLinePixels = 16;  // 64-byte cache lines
+    for (std::int32_t piece = begin; piece < end; piece += kPiecePixels) {
+      const std::int32_t pieceEnd = std::min(end, piece + kPiecePixels);
+      if (nextTexels != nullptr) {
+        for (std::int32_t x = piece; x < pieceEnd; x += kLinePixels) _mm_prefetch(nextTexels + x, _MM_HINT_T0);
+      }
+      kernels.writeRun(pictureTexels + piece, runColour, shading.blend, pieceEnd - piece, target + piece);
+    }
     return;
   }
 
@@ -593,8 +571,7 @@ void ShadeSpan(const SoftShading& shading, const SoftTriangle& t, std::int32_t y
   SquareMemo squareMemo;
   // Positions run by run: a run whose pixels share one texel row (the cloud grid's rows) and are
   // all magnified weighs that row pair once (see BlendedRow).
-  constexpr std::int32_t kRunPixels = 64;  // whole segments of the walk
-  static_assert(kRunPixels % TexelWalk::kSegmentPixels == 0);
+  constexpr std::int32_t kRunPixels = TexelWalk::kRunSegments * TexelWalk::kSegmentPixels;
   alignas(16) std::int32_t runXs[kRunPixels], runYs[kRunPixels];
   alignas(16) std::uint32_t sources[kRunPixels];
   BlendedRow blendedRow;
@@ -628,12 +605,7 @@ void ShadeSpan(const SoftShading& shading, const SoftTriangle& t, std::int32_t y
                              std::max(runXs[0], runXs[runEnd - run - 1]), rowPosition, blendedRow);
         if (!oneRow) walk.Rows(kernels, run, lanes, runYs);
       } else {
-        for (std::int32_t i = 0; i < lanes; i += 4) {
-          __m128i us, vs;
-          walk.Next(run + i, us, vs);
-          _mm_store_si128(reinterpret_cast<__m128i*>(runXs + i), us);
-          _mm_store_si128(reinterpret_cast<__m128i*>(runYs + i), vs);
-        }
+        walk.Segments(kernels, run, runXs, runYs);
         std::int32_t first, last;
         oneRow = oneRowMay && OneRowBounds(runXs, runYs, runEnd - run, lanes, first, last) &&
                  WeighOneRow(kernels, sampler, first, last, runYs[0], blendedRow);

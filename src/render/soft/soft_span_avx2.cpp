@@ -16,7 +16,7 @@
 
 namespace halvarn {
 
-const SpanKernels kAvx2SpanKernels{WeighRows<__m256i>, WalkAcross<__m256i>, MixAndWriteRun<__m256i>, WriteRun<__m256i>};
+const SpanKernels kAvx2SpanKernels{WeighRows<__m256i>, WalkAcross<__m256i>, WalkSegments<__m256i>, MixAndWriteRun<__m256i>, WriteRun<__m256i>};
 
 }  // namespace halvarn
 #pragma GCC pop_options

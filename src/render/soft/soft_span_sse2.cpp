@@ -5,6 +5,6 @@
 
 namespace halvarn {
 
-const SpanKernels kSse2SpanKernels{WeighRows<__m128i>, WalkAcross<__m128i>, MixAndWriteRun<__m128i>, WriteRun<__m128i>};
+const SpanKernels kSse2SpanKernels{WeighRows<__m128i>, WalkAcross<__m128i>, WalkSegments<__m128i>, MixAndWriteRun<__m128i>, WriteRun<__m128i>};
 
 }  // namespace halvarn
