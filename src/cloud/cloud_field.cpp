@@ -37,10 +37,12 @@ CCloudField::CCloudField(std::int32_t edge, TexelPacker packer, const SaverParam
   const std::int32_t cloudiness = params_.cloudiness;
   threshold = cloudiness != 0 ? cloudiness : 100.0;
   targetThreshold = cloudiness != 0 ? cloudiness : 200.0;
-  for (auto& buffer : buffers_) buffer.assign(static_cast<std::size_t>((height + 1) * width), 0);
-  fromField = buffers_[0].data();
-  toField = buffers_[1].data();
-  workField = buffers_[2].data();
+  // Left unfilled: the generator writes every cell before it reads it, so the pages are first
+  // touched by whichever thread makes the field, not here.
+  for (auto& buffer : buffers_) buffer.reset(new std::int16_t[static_cast<std::size_t>((height + 1) * width)]);
+  fromField = buffers_[0].get();
+  toField = buffers_[1].get();
+  workField = buffers_[2].get();
   if (backgroundGeneration_) {
     // Both fields go to the thread, first fromField, then toField, so the caller's set-up goes
     // on while they are made; the first frame waits only for fromField.

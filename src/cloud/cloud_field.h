@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <future>
-#include <vector>
+#include <memory>
 
 #include "cloud/background_worker.h"
 #include "cloud/colour_table.h"
@@ -85,7 +85,7 @@ class CCloudField {
   const SaverParams& params_;
   RandomSequence& random_;
   ShadingState& shading_;
-  std::vector<std::int16_t> buffers_[3];
+  std::unique_ptr<std::int16_t[]> buffers_[3];
   TexelShader shader_;  // the row loop bound to packer
   bool backgroundGeneration_ = false;
   // The field being made into fromField at construction, and the one being made into toField,
