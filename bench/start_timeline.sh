@@ -104,6 +104,9 @@ probe buffer_image '^_ZN7halvarn11FrameCanvas14PrefaultBuffer'
 probe buffer_prefault '^_ZN7halvarn18PrefaultForWriting'
 probe scene_set_up '^_ZN7halvarn9InitScene'
 probe device '^_ZN7halvarn17CreateSceneDevice'
+# Inside the set-up: the cloud fields' construction and the glare's levels taken by the texture.
+probe cloud_field '^_ZN7halvarn11CCloudFieldC2'
+probe adopt_levels '^_ZN7halvarn11SoftTexture11AdoptLevels'
 # The prepared picture by reference to a constant in older builds, by rvalue reference now.
 probe glare_texture '^_ZN7halvarn18LoadPictureTextureERNS_6DeviceE(RK|O)NS_15PreparedPicture'
 probe sky_image '^_ZN7halvarn12LoadSkyImage'

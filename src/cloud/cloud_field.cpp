@@ -37,14 +37,19 @@ CCloudField::CCloudField(std::int32_t edge, TexelPacker packer, const SaverParam
   const std::int32_t cloudiness = params_.cloudiness;
   threshold = cloudiness != 0 ? cloudiness : 100.0;
   targetThreshold = cloudiness != 0 ? cloudiness : 200.0;
-  for (auto& buffer : buffers_) buffer.assign(static_cast<std::size_t>((height + 1) * width), 0);
-  fromField = buffers_[0].data();
-  toField = buffers_[1].data();
-  workField = buffers_[2].data();
-  GenerateField(fromField);
+  // Left unfilled: the generator writes every cell before it reads it, so the pages are first
+  // touched by whichever thread makes the field, not here.
+  for (auto& buffer : buffers_) buffer.reset(new std::int16_t[static_cast<std::size_t>((height + 1) * width)]);
+  fromField = buffers_[0].get();
+  toField = buffers_[1].get();
+  workField = buffers_[2].get();
   if (backgroundGeneration_) {
-    StartNextField();
+    // Both fields go to the thread, first fromField, then toField, so the caller's set-up goes
+    // on while they are made; the first frame waits only for fromField.
+    firstField_ = StartField(fromField);
+    pendingField_ = StartField(toField);
   } else {
+    GenerateField(fromField);
     GenerateField(toField);
   }
 }
@@ -97,20 +102,27 @@ void CCloudField::Generate(std::int16_t* dst, std::int16_t* scratch, RandomSeque
   NormalizeField(dst, width * height);
 }
 
-void CCloudField::StartNextField() {
+std::future<void> CCloudField::StartField(std::int16_t* dst) {
   // The generator's draws are the next ones of the sequence: it takes the sequence as it
-  // stands, and the sequence moves on past them, so every later draw keeps its value.
+  // stands, and the sequence moves on past them, so every later draw keeps its value. The
+  // worker runs its jobs in order, so fields handed over one after another share workField.
   RandomSequence random = random_;
   random_.Skip(DrawsPerField());
-  std::int16_t* const dst = toField;
   try {
-    pendingField_ = fieldMaker_.Run([this, dst, random]() mutable { Generate(dst, workField, random); });
+    return fieldMaker_.Run([this, dst, random]() mutable { Generate(dst, workField, random); });
   } catch (const std::system_error&) {
+    WaitFirstField();  // a field already handed over uses workField
     Generate(dst, workField, random);  // no thread to be had: the same field, made here
+    return {};
   }
 }
 
+void CCloudField::WaitFirstField() {
+  if (firstField_.valid()) firstField_.get();
+}
+
 void CCloudField::WaitForField() {
+  WaitFirstField();
   if (pendingField_.valid()) pendingField_.get();
 }
 
@@ -147,7 +159,7 @@ void CCloudField::PrepareFrame() {
     std::swap(fromField, toField);
     fadePos = 0;
     if (backgroundGeneration_) {
-      StartNextField();
+      pendingField_ = StartField(toField);
     } else {
       GenerateField(toField);
     }
@@ -157,6 +169,7 @@ void CCloudField::PrepareFrame() {
 void CCloudField::ShadeTexels(std::uint8_t* bits, std::int32_t pitch) {
   // At position 0 toField weighs nothing: (256 - 0) x a + 0 x b is the same with b = a, so a
   // field still in the making is not read, and the next frame, which needs it, waits for it.
+  WaitFirstField();
   if (fadePos == 0 && pendingField_.valid()) {
     shader_(ShadeJob{fromField, fromField, width, height, fadePos, colorTable, packer, bits, pitch, shading_});
     return;

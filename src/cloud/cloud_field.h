@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <future>
-#include <vector>
+#include <memory>
 
 #include "cloud/background_worker.h"
 #include "cloud/colour_table.h"
@@ -20,8 +20,8 @@ class CCloudField {
   // edge: texture edge in texels. Anything but a power of two from 32 to 1024 is taken as 128,
   // so the buffers always fit the pyramid the generator builds. Generates fromField and then
   // toField, drawing from random in that order; with backgroundGeneration (see
-  // SetBackgroundGeneration) toField is made on its own thread from the same draws while the
-  // caller goes on. params, random and shading are the running saver's, and must outlive the
+  // SetBackgroundGeneration) both are made on a thread of their own from the same draws while
+  // the caller goes on: call WaitForField before reading or writing the fields directly. params, random and shading are the running saver's, and must outlive the
   // field: every frame reads the live parameters, draws from random and carries the light on.
   CCloudField(std::int32_t edge, TexelPacker packer, const SaverParams& params, RandomSequence& random,
               ShadingState& shading, bool backgroundGeneration = false);
@@ -37,7 +37,7 @@ class CCloudField {
   // same draws, while the frame goes on; the next frame waits for it if it must. Every texel
   // and every draw of the random sequence stay as they are without it. Off at construction.
   void SetBackgroundGeneration(bool on) { backgroundGeneration_ = on; }
-  // Returns once no field is in the making, so toField and workField may be read.
+  // Returns once no field is in the making, so fromField, toField and workField may be used.
   void WaitForField();
   // Draws of the random sequence that one field takes: 5,440 at edge 128 up to 349,504 at 1024.
   std::uint64_t DrawsPerField() const;
@@ -77,15 +77,20 @@ class CCloudField {
   };
   Pyramid LevelPyramid() const;
   void Generate(std::int16_t* dst, std::int16_t* scratch, RandomSequence& random) const;
-  void StartNextField();
+  // Hands the making of the next field into dst to the thread; an invalid future when it was
+  // made here for want of a thread.
+  std::future<void> StartField(std::int16_t* dst);
+  void WaitFirstField();
 
   const SaverParams& params_;
   RandomSequence& random_;
   ShadingState& shading_;
-  std::vector<std::int16_t> buffers_[3];
+  std::unique_ptr<std::int16_t[]> buffers_[3];
   TexelShader shader_;  // the row loop bound to packer
   bool backgroundGeneration_ = false;
-  // The field being made into toField with workField as scratch; valid until waited for.
+  // The field being made into fromField at construction, and the one being made into toField,
+  // both with workField as scratch; each valid until waited for.
+  std::future<void> firstField_;
   std::future<void> pendingField_;
   // Last, so that it ends, finishing any field in the making, before the buffers go.
   BackgroundWorker fieldMaker_;

@@ -32,6 +32,7 @@ class GlSceneTest : public FreshSceneTest {
   // Both crossfaded fields at one density: 0 is clear sky, 255 opaque cloud.
   void FillClouds(std::int16_t density) {
     CCloudField& field = *saver.cloudField;
+    field.WaitForField();  // the set-up makes both fields on a thread
     std::fill_n(field.fromField, field.width * field.height, density);
     std::fill_n(field.toField, field.width * field.height, density);
   }

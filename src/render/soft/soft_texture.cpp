@@ -21,6 +21,31 @@ std::uint32_t WidenA4R4G4B4(std::uint16_t texel) {
   for (int channel = 0; channel < 4; ++channel) widened |= ((texel >> (4 * channel)) & 0xFu) * 17u << (8 * channel);
   return widened;
 }
+
+bool Clear(std::uint32_t texel) { return (texel >> 24) == 0; }
+
+// Texels tested together: an OR over a block of them vectorizes, where a texel-by-texel search
+// stops to branch on each, and most rows of a glare picture are clear from end to end.
+constexpr std::ptrdiff_t kScanBlock = 16;
+
+bool BlockClear(const std::uint32_t* block) {
+  std::uint32_t any = 0;
+  for (std::ptrdiff_t i = 0; i < kScanBlock; ++i) any |= block[i];
+  return Clear(any);
+}
+
+// The first texel of [begin, end) with some alpha, or end.
+const std::uint32_t* FirstShown(const std::uint32_t* begin, const std::uint32_t* end) {
+  while (end - begin >= kScanBlock && BlockClear(begin)) begin += kScanBlock;
+  return std::find_if_not(begin, end, Clear);
+}
+
+// One past the last texel of [begin, end) with some alpha, or begin.
+const std::uint32_t* PastLastShown(const std::uint32_t* begin, const std::uint32_t* end) {
+  while (end - begin >= kScanBlock && BlockClear(end - kScanBlock)) end -= kScanBlock;
+  while (end > begin && Clear(end[-1])) --end;
+  return end;
+}
 }  // namespace
 
 HRESULT SoftTexture::Create(std::uint64_t owner, std::uint32_t width, std::uint32_t height, std::uint32_t levels,
@@ -86,15 +111,8 @@ void SoftTexture::FindAlphaRuns(std::int32_t top, std::int32_t bottom) {
   const SoftTexels texels = Texels();
   for (std::int32_t y = top; y < bottom; ++y) {
     const std::uint32_t* row = texels.texels + static_cast<std::ptrdiff_t>(y) * texels.pitchTexels;
-    const auto clear = [](std::uint32_t texel) { return (texel >> 24) == 0; };
-    const std::uint32_t* first = std::find_if_not(row, row + texels.width, clear);
-    const std::uint32_t* last = first;
-    for (const std::uint32_t* at = row + texels.width; at > first; --at) {
-      if (!clear(at[-1])) {
-        last = at;
-        break;
-      }
-    }
+    const std::uint32_t* first = FirstShown(row, row + texels.width);
+    const std::uint32_t* last = PastLastShown(first, row + texels.width);
     alphaRuns_[static_cast<std::size_t>(y)] = {static_cast<std::int32_t>(first - row), static_cast<std::int32_t>(last - row)};
   }
 }

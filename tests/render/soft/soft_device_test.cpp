@@ -275,43 +275,48 @@ TEST_F(SoftDeviceTest, BlendIsSourceAlphaOverTheTargetRoundedToNearest) {
 // visible texel: clear texels (whatever their colour bytes) leave the target as it was, and a
 // later lock of part of the texture brings the rows it touched up to date.
 TEST_F(SoftDeviceTest, ClearTexelsOfAPictureLeaveTheTargetAsItWas) {
-  std::shared_ptr<Device> device = MakeDevice({8, 4});
-  std::shared_ptr<Texture> texture;
-  ASSERT_EQ(device->CreateTexture(8, 4, 1, 0, PixelFormat::A8R8G8B8, Pool::Managed, texture), S_OK);
-  constexpr std::uint32_t kClear = 0x00FFFFFFu, kShown = 0xFF102030u;
-  // Row 0 clear, row 1 visible in columns 2..4 with a clear one between, row 2 visible
-  // throughout, row 3 only at its last column.
-  const auto visible = [](int x, int y) {
-    return (y == 1 && x >= 2 && x <= 4 && x != 3) || y == 2 || (y == 3 && x == 7);
-  };
-  LockedRect locked;
-  ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), S_OK);
-  for (int y = 0; y < 4; ++y) {
-    for (int x = 0; x < 8; ++x) {
-      const std::uint32_t texel = visible(x, y) ? kShown : kClear;
-      std::memcpy(locked.bits + y * locked.pitch + 4 * x, &texel, 4);
+  // 8 wide, and 40: two blocks of the clear-texel search and a remainder, from either end.
+  for (const int width : {8, 40}) {
+    SCOPED_TRACE(width);
+    std::shared_ptr<Device> device = MakeDevice({width, 5});
+    std::shared_ptr<Texture> texture;
+    ASSERT_EQ(device->CreateTexture(width, 5, 1, 0, PixelFormat::A8R8G8B8, Pool::Managed, texture), S_OK);
+    constexpr std::uint32_t kClear = 0x00FFFFFFu, kShown = 0xFF102030u;
+    // Row 0 clear, row 1 visible in columns 2..4 with a clear one between (and 9 from the
+    // end), row 2 visible throughout, row 3 only at its last column, row 4 only at column 16.
+    const auto visible = [width](int x, int y) {
+      return (y == 1 && ((x >= 2 && x <= 4 && x != 3) || x == width - 9)) || y == 2 || (y == 3 && x == width - 1) ||
+             (y == 4 && x == 16);
+    };
+    LockedRect locked;
+    ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), S_OK);
+    for (int y = 0; y < 5; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const std::uint32_t texel = visible(x, y) ? kShown : kClear;
+        std::memcpy(locked.bits + y * locked.pitch + 4 * x, &texel, 4);
+      }
     }
-  }
-  texture->UnlockRect(0);
-  Fill(*device, 0x05000000u);
-  ASSERT_EQ(DrawTriangles(*device, texture.get(), Rectangle(8, 4, 0xFFFFFFFFu)), S_OK);
-  std::vector<std::uint32_t> pixels = Pixels(*device);
-  for (int y = 0; y < 4; ++y) {
-    for (int x = 0; x < 8; ++x) {
-      EXPECT_EQ(pixels[y * 8 + x], visible(x, y) ? 0x05102030u : 0x05000000u) << x << "," << y;
+    texture->UnlockRect(0);
+    Fill(*device, 0x05000000u);
+    ASSERT_EQ(DrawTriangles(*device, texture.get(), Rectangle(width, 5, 0xFFFFFFFFu)), S_OK);
+    std::vector<std::uint32_t> pixels = Pixels(*device);
+    for (int y = 0; y < 5; ++y) {
+      for (int x = 0; x < width; ++x) {
+        EXPECT_EQ(pixels[y * width + x], visible(x, y) ? 0x05102030u : 0x05000000u) << x << "," << y;
+      }
     }
-  }
 
-  // Texel (0, 0) of the clear row made visible through a lock of that texel alone.
-  const Rect corner{0, 0, 1, 1};
-  ASSERT_EQ(texture->LockRect(0, locked, &corner, 0), S_OK);
-  std::memcpy(locked.bits, &kShown, 4);
-  texture->UnlockRect(0);
-  Fill(*device, 0x05000000u);
-  ASSERT_EQ(DrawTriangles(*device, texture.get(), Rectangle(8, 4, 0xFFFFFFFFu)), S_OK);
-  pixels = Pixels(*device);
-  EXPECT_EQ(pixels[0], 0x05102030u);
-  EXPECT_EQ(pixels[1], 0x05000000u);
+    // Texel (0, 0) of the clear row made visible through a lock of that texel alone.
+    const Rect corner{0, 0, 1, 1};
+    ASSERT_EQ(texture->LockRect(0, locked, &corner, 0), S_OK);
+    std::memcpy(locked.bits, &kShown, 4);
+    texture->UnlockRect(0);
+    Fill(*device, 0x05000000u);
+    ASSERT_EQ(DrawTriangles(*device, texture.get(), Rectangle(width, 5, 0xFFFFFFFFu)), S_OK);
+    pixels = Pixels(*device);
+    EXPECT_EQ(pixels[0], 0x05102030u);
+    EXPECT_EQ(pixels[1], 0x05000000u);
+  }
 }
 
 // Levels handed over whole, as a prepared picture's are, draw as the same bytes written through
