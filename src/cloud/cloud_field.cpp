@@ -37,9 +37,14 @@ CCloudField::CCloudField(std::int32_t edge, TexelPacker packer, const SaverParam
   const std::int32_t cloudiness = params_.cloudiness;
   threshold = cloudiness != 0 ? cloudiness : 100.0;
   targetThreshold = cloudiness != 0 ? cloudiness : 200.0;
-  // Left unfilled: the generator writes every cell before it reads it, so the pages are first
-  // touched by whichever thread makes the field, not here.
-  for (auto& buffer : buffers_) buffer.reset(new std::int16_t[static_cast<std::size_t>((height + 1) * width)]);
+  // The field cells are left unfilled: the generator writes every cell before it reads it, so
+  // their pages are first touched by whichever thread makes the field, not here. The spare row
+  // is no field's, so nothing writes it: it is zeroed, as it always was, to stay the same bytes.
+  const auto fieldCells = static_cast<std::size_t>(height) * static_cast<std::size_t>(width);
+  for (auto& buffer : buffers_) {
+    buffer.reset(new std::int16_t[fieldCells + static_cast<std::size_t>(width)]);
+    std::fill_n(buffer.get() + fieldCells, width, std::int16_t{0});
+  }
   fromField = buffers_[0].get();
   toField = buffers_[1].get();
   workField = buffers_[2].get();
