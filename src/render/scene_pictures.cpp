@@ -5,7 +5,6 @@
 #include <system_error>
 #include <tuple>
 
-#include "base/background_priority.h"
 #include "base/data_dir.h"
 #include "render/pictures/picture_loader.h"
 
@@ -29,12 +28,7 @@ void ScenePictures::Prepare(Size view, const std::string& dataDir) {
     std::string path;
     if (!MakeDataPath(path, dataDir, file)) continue;
     try {
-      preparations_.push_back({path, target, std::async(std::launch::async, [prepare, path, target] {
-                                 // The user-interface thread is starting Qt and the window meanwhile,
-                                 // and that start is as long as the pictures' on two processors.
-                                 LowerThisThreadsPriority();
-                                 return prepare(path, target);
-                               })});
+      preparations_.push_back({path, target, std::async(std::launch::async, prepare, path, target)});
     } catch (const std::system_error&) {
       return;  // no thread to be had: the set-up loads the rest itself
     }
