@@ -1,39 +1,25 @@
-// Which picture kernels run: chosen once from the processor and the environment, switchable by tests.
+// Which picture kernels run: the choice of HALVARN_PICTURE_SIMD and the processor.
 #include "render/pictures/picture_kernels.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <strings.h>
+#include "base/simd_choice.h"
 
 namespace halvarn {
 
 namespace {
 
-bool Runs(PictureSimd simd) { return simd == PictureSimd::kSse2 || __builtin_cpu_supports("avx2"); }
-
-PictureSimd Chosen() {
-  const char* asked = std::getenv("HALVARN_PICTURE_SIMD");
-  if (asked != nullptr && strcasecmp(asked, "sse2") == 0) return PictureSimd::kSse2;
-  return Runs(PictureSimd::kAvx2) ? PictureSimd::kAvx2 : PictureSimd::kSse2;
-}
-
-std::atomic<PictureSimd>& InUse() {
-  static std::atomic<PictureSimd> inUse{Chosen()};
-  return inUse;
+SimdChoice& Choice() {
+  static SimdChoice choice{"HALVARN_PICTURE_SIMD"};
+  return choice;
 }
 
 }  // namespace
 
 const PictureKernels& PictureKernelsInUse() {
-  return InUse().load(std::memory_order_relaxed) == PictureSimd::kAvx2 ? kAvx2PictureKernels : kSse2PictureKernels;
+  return Choice().InUse() == SimdLevel::kAvx2 ? kAvx2PictureKernels : kSse2PictureKernels;
 }
 
-PictureSimd PictureSimdInUse() { return InUse().load(std::memory_order_relaxed); }
+PictureSimd PictureSimdInUse() { return Choice().InUse(); }
 
-bool UsePictureSimd(PictureSimd simd) {
-  if (!Runs(simd)) return false;
-  InUse().store(simd, std::memory_order_relaxed);
-  return true;
-}
+bool UsePictureSimd(PictureSimd simd) { return Choice().Use(simd); }
 
 }  // namespace halvarn

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/simd_choice.h"
+
 namespace halvarn {
 
 // The source pixels each target pixel gathers along one axis: taps consecutive source pixels
@@ -35,7 +37,7 @@ struct PictureKernels {
   void (*storeRow8888)(const float* row, std::uint32_t width, const float (&t)[8], bool filler, std::uint8_t* out);
 };
 
-enum class PictureSimd { kSse2, kAvx2 };
+using PictureSimd = SimdLevel;
 
 // The set in use: the widest the processor runs, unless HALVARN_PICTURE_SIMD=sse2 (any case)
 // in the environment at the first call asked for SSE2.

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "base/simd_choice.h"
+
 namespace halvarn {
 
 // Columns past a run's last that a kernel may read as part of a whole register: AVX2's eight.
@@ -39,7 +41,7 @@ struct SpanKernels {
                    std::uint32_t* target);
 };
 
-enum class SoftSimd { kSse2, kAvx2 };
+using SoftSimd = SimdLevel;
 
 // The set in use: the widest the processor runs, unless HALVARN_SOFT_SIMD=sse2 (any case) in
 // the environment at the first call asked for SSE2.
