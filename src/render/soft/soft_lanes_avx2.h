@@ -60,6 +60,13 @@ inline __m256i Narrow64(__m256i a, __m256i b) {
   return _mm256_permute4x64_epi64(_mm256_castps_si256(halves), _MM_SHUFFLE(3, 1, 2, 0));
 }
 template <int bits> __m256i ShiftRight16(__m256i a) { return _mm256_srli_epi16(a, bits); }
+// SSE2's Lerp16 to the same bytes with one multiply in place of two: the sum is 256 a plus
+// (b - a) × w + 128, so the result is a plus ((b - a) × w + 128) / 256 rounded down, which the
+// rounding high multiply gives with the weight in 1/32768: ((b - a) × 128 w + 2^14) / 2^15.
+// Channels 0..255 and weights 0..255 keep 128 w and the product in range.
+inline __m256i Lerp16(__m256i a, __m256i b, __m256i weight) {
+  return _mm256_add_epi16(a, _mm256_mulhrs_epi16(_mm256_sub_epi16(b, a), _mm256_slli_epi16(weight, 7)));
+}
 template <int bits> __m256i ShiftRight32(__m256i a) { return _mm256_srli_epi32(a, bits); }
 template <int bits> __m256i ShiftRightSigned32(__m256i a) { return _mm256_srai_epi32(a, bits); }
 template <int bits> __m256i ShiftLeft32(__m256i a) { return _mm256_slli_epi32(a, bits); }

@@ -70,6 +70,13 @@ inline __m128i Narrow64(__m128i a, __m128i b) {
   return _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(a), _mm_castsi128_ps(b), _MM_SHUFFLE(2, 0, 2, 0)));
 }
 template <int bits> __m128i ShiftRight16(__m128i a) { return _mm_srli_epi16(a, bits); }
+// (a × (256 - w) + b × w + 128) / 256 in 16-bit channels of 0..255, weights 0..255: at most
+// 65408, so no lane overflows.
+inline __m128i Lerp16(__m128i a, __m128i b, __m128i weight) {
+  const __m128i rest = _mm_sub_epi16(_mm_set1_epi16(256), weight);
+  const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a, rest), _mm_mullo_epi16(b, weight));
+  return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
+}
 template <int bits> __m128i ShiftRight32(__m128i a) { return _mm_srli_epi32(a, bits); }
 template <int bits> __m128i ShiftRightSigned32(__m128i a) { return _mm_srai_epi32(a, bits); }
 template <int bits> __m128i ShiftLeft32(__m128i a) { return _mm_slli_epi32(a, bits); }

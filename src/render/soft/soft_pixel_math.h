@@ -7,11 +7,8 @@
 namespace halvarn {
 namespace {  // see soft_lanes_sse2.h
 
-// (a × (256 - w) + b × w + 128) / 256 in 16-bit channels: at most 65408, so no lane overflows.
-template <class V> V Lerp16(V a, V b, V weight) {
-  const V rest = Sub16(Splat16<V>(256), weight);
-  return ShiftRight16<8>(Add16(Add16(Multiply16Low(a, rest), Multiply16Low(b, weight)), Splat16<V>(128)));
-}
+// Lerp16, the mix of two channels by a weight, is a lane operation: each register width
+// reckons it its own way to the same bytes.
 
 // Each pixel's weight (0..255, in its 32-bit lane) in all four 16-bit channels, for the pixels
 // UnpackLow8 spreads (low) and those UnpackHigh8 spreads (high).

@@ -106,8 +106,9 @@ template <class V> void WalkSegments(const float* firsts, const float* lasts, co
   }
 }
 
-// One register of pixels at positions (see SpanKernels::mixAndWriteRun) mixed across the weighed columns.
-template <class V> V MixAt(const std::uint32_t* weighed, std::int32_t first, const std::int32_t* positions) {
+// One register of pixels at positions (see SpanKernels::mixAndWriteRun) mixed across the weighed
+// columns. Inlined into the run's loop, so its constants stay in registers across the run.
+template <class V> [[gnu::always_inline]] inline V MixAt(const std::uint32_t* weighed, std::int32_t first, const std::int32_t* positions) {
   const V x = Sub32(LoadPixels<V>(positions), Splat32<V>(128));
   V left, right;
   GatherPairs(weighed, Sub32(ShiftRightSigned32<8>(x), Splat32<V>(static_cast<std::uint32_t>(first))), left, right);

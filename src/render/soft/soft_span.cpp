@@ -18,6 +18,13 @@ namespace halvarn {
 
 namespace {
 
+// Pixels of a span shaded as one run: long enough that a run's fixed cost (its walk, its row
+// pair weighed) spreads over many pixels, short enough that the texel row along a run of the
+// cloud grid seldom changes within it (which sends the run down the general path): 128 needed
+// 2 % fewer instructions a frame than 64, 256 4 % more.
+constexpr std::int32_t kRunSegments = 8;
+constexpr std::int32_t kRunPixels = kRunSegments * kWalkSegmentPixels;
+
 // floor() of values already within ±2^30.
 __m128i FloorToInt(__m128 value) {
   const __m128i truncated = _mm_cvttps_epi32(value);
@@ -213,7 +220,9 @@ struct Sampler {
 // plane seen level (the cloud grid) every pixel has one row weight, and many share each column.
 class BlendedRow {
  public:
-  static constexpr std::int32_t kLargestSpan = 72;  // columns
+  // Columns: a magnified run steps less than a texel a pixel, so it reads no more than its
+  // pixels and a few beyond; a wider run takes the general path.
+  static constexpr std::int32_t kLargestSpan = kRunPixels + 8;
 
   // Columns [first, last] of rows top and bottom, at most kLargestSpan of them.
   void Weigh(const SpanKernels& kernels, const std::uint32_t* top, const std::uint32_t* bottom, std::int32_t first,
@@ -259,7 +268,6 @@ RowPlane InRow(const SoftPlane& p, double centreY) {
 class TexelWalk {
  public:
   static constexpr std::int32_t kSegmentPixels = kWalkSegmentPixels;
-  static constexpr std::int32_t kRunSegments = 4;  // segments a call of Segments works out at once
 
   TexelWalk(const RowPlane& q, const RowPlane& u, const RowPlane& v, std::int32_t width, std::int32_t height,
             std::int32_t begin, std::int32_t end)
@@ -286,34 +294,37 @@ class TexelWalk {
     return static_cast<std::int32_t>(static_cast<std::uint64_t>(At(startY_, stepY_, x)) >> 24);
   }
 
-  // A segment walk's positions of kRunSegments segments' pixels from pixel x on, in 1/256
-  // texel, whether in the span or past it; x lies a whole number of segments past the span's
-  // first pixel. A segment's start lies within [0, 16384) texels (the largest
-  // texture side) and its step within 512 texels a pixel (far past any minification a sampler
-  // resolves), so its 16 positions stay within 32 bits.
-  void Segments(const SpanKernels& kernels, std::int32_t x, std::int32_t* xs, std::int32_t* ys) const {
+  // A segment walk's positions of segments segments' pixels (a multiple of 4, at most
+  // kRunSegments) from pixel x on, in 1/256 texel, whether in the span or past it; x lies a
+  // whole number of segments past the span's first pixel. A segment's start lies within
+  // [0, 16384) texels (the largest texture side) and its step within 512 texels a pixel (far
+  // past any minification a sampler resolves), so its 16 positions stay within 32 bits.
+  void Segments(const SpanKernels& kernels, std::int32_t x, std::int32_t segments, std::int32_t* xs,
+                std::int32_t* ys) const {
     // Each segment's first and last pixel, u and v there in texels, as the per-pixel path
     // reckons them, four segments a register.
-    alignas(16) float firsts[kRunSegments], lasts[kRunSegments];
-    alignas(16) std::int32_t pixels[kRunSegments];
-    for (std::int32_t segment = 0; segment < kRunSegments; ++segment) {
-      const std::int32_t first = x + segment * kSegmentPixels;
-      const std::int32_t lastPixel = std::min(first + kSegmentPixels - 1, end_ - 1);
-      firsts[segment] = static_cast<float>(first);
-      lasts[segment] = static_cast<float>(lastPixel);
-      pixels[segment] = lastPixel - first;
-    }
-    const __m128 firstColumns = _mm_load_ps(firsts), lastColumns = _mm_load_ps(lasts);
-    const __m128 one = _mm_set1_ps(1.0f);
-    const __m128 firstR = _mm_div_ps(one, q_.At(firstColumns)), lastR = _mm_div_ps(one, q_.At(lastColumns));
-    const __m128 width = _mm_set1_ps(static_cast<float>(width_)), height = _mm_set1_ps(static_cast<float>(height_));
     alignas(16) float uFirsts[kRunSegments], uLasts[kRunSegments], vFirsts[kRunSegments], vLasts[kRunSegments];
-    _mm_store_ps(uFirsts, _mm_mul_ps(_mm_mul_ps(u_.At(firstColumns), firstR), width));
-    _mm_store_ps(uLasts, _mm_mul_ps(_mm_mul_ps(u_.At(lastColumns), lastR), width));
-    _mm_store_ps(vFirsts, _mm_mul_ps(_mm_mul_ps(v_.At(firstColumns), firstR), height));
-    _mm_store_ps(vLasts, _mm_mul_ps(_mm_mul_ps(v_.At(lastColumns), lastR), height));
-    kernels.walkSegments(uFirsts, uLasts, pixels, kRunSegments, width_, xs);
-    kernels.walkSegments(vFirsts, vLasts, pixels, kRunSegments, height_, ys);
+    alignas(16) std::int32_t pixels[kRunSegments];
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 width = _mm_set1_ps(static_cast<float>(width_)), height = _mm_set1_ps(static_cast<float>(height_));
+    for (std::int32_t group = 0; group < segments; group += 4) {
+      alignas(16) float firsts[4], lasts[4];
+      for (std::int32_t segment = 0; segment < 4; ++segment) {
+        const std::int32_t first = x + (group + segment) * kSegmentPixels;
+        const std::int32_t lastPixel = std::min(first + kSegmentPixels - 1, end_ - 1);
+        firsts[segment] = static_cast<float>(first);
+        lasts[segment] = static_cast<float>(lastPixel);
+        pixels[group + segment] = lastPixel - first;
+      }
+      const __m128 firstColumns = _mm_load_ps(firsts), lastColumns = _mm_load_ps(lasts);
+      const __m128 firstR = _mm_div_ps(one, q_.At(firstColumns)), lastR = _mm_div_ps(one, q_.At(lastColumns));
+      _mm_store_ps(uFirsts + group, _mm_mul_ps(_mm_mul_ps(u_.At(firstColumns), firstR), width));
+      _mm_store_ps(uLasts + group, _mm_mul_ps(_mm_mul_ps(u_.At(lastColumns), lastR), width));
+      _mm_store_ps(vFirsts + group, _mm_mul_ps(_mm_mul_ps(v_.At(firstColumns), firstR), height));
+      _mm_store_ps(vLasts + group, _mm_mul_ps(_mm_mul_ps(v_.At(lastColumns), lastR), height));
+    }
+    kernels.walkSegments(uFirsts, uLasts, pixels, segments, width_, xs);
+    kernels.walkSegments(vFirsts, vLasts, pixels, segments, height_, ys);
   }
 
  private:
@@ -571,7 +582,6 @@ void ShadeSpan(const SoftShading& shading, const SoftTriangle& t, std::int32_t y
   SquareMemo squareMemo;
   // Positions run by run: a run whose pixels share one texel row (the cloud grid's rows) and are
   // all magnified weighs that row pair once (see BlendedRow).
-  constexpr std::int32_t kRunPixels = TexelWalk::kRunSegments * TexelWalk::kSegmentPixels;
   alignas(16) std::int32_t runXs[kRunPixels], runYs[kRunPixels];
   alignas(16) std::uint32_t sources[kRunPixels];
   BlendedRow blendedRow;
@@ -605,7 +615,8 @@ void ShadeSpan(const SoftShading& shading, const SoftTriangle& t, std::int32_t y
                              std::max(runXs[0], runXs[runEnd - run - 1]), rowPosition, blendedRow);
         if (!oneRow) walk.Rows(kernels, run, lanes, runYs);
       } else {
-        walk.Segments(kernels, run, runXs, runYs);
+        walk.Segments(kernels, run, ((runEnd - run + TexelWalk::kSegmentPixels - 1) / TexelWalk::kSegmentPixels + 3) & ~3,
+                      runXs, runYs);
         std::int32_t first, last;
         oneRow = oneRowMay && OneRowBounds(runXs, runYs, runEnd - run, lanes, first, last) &&
                  WeighOneRow(kernels, sampler, first, last, runYs[0], blendedRow);

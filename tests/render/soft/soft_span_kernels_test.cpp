@@ -121,6 +121,32 @@ TEST_F(SpanKernelSets, WeighAndMixAlike) {
   }
 }
 
+// The weighing of two texel rows by every row weight, over every pair of channel values: each
+// set's own arithmetic (AVX2 reckons the mix with a rounding multiply) gives the exact
+// (top × (256 - w) + bottom × w + 128) / 256, to the byte.
+TEST_F(SpanKernelSets, WeighEveryChannelPairByEveryWeightExactly) {
+  constexpr std::int32_t kColumns = 256 * 256 / 4;  // one channel pair a byte
+  std::vector<std::uint32_t> top(kColumns), bottom(kColumns);
+  for (std::int32_t pair = 0; pair < 256 * 256; ++pair) {
+    const std::int32_t shift = 8 * (pair % 4);
+    top[static_cast<std::size_t>(pair / 4)] |= static_cast<std::uint32_t>(pair >> 8) << shift;
+    bottom[static_cast<std::size_t>(pair / 4)] |= static_cast<std::uint32_t>(pair & 255) << shift;
+  }
+  std::vector<std::uint32_t> narrow(kColumns + kSpanKernelSlack), wide(kColumns + kSpanKernelSlack);
+  for (std::int32_t weight = 0; weight < 256; ++weight) {
+    kSse2SpanKernels.weighRows(top.data(), bottom.data(), kColumns, weight, narrow.data());
+    kAvx2SpanKernels.weighRows(top.data(), bottom.data(), kColumns, weight, wide.data());
+    for (std::int32_t pair = 0; pair < 256 * 256; ++pair) {
+      const std::int32_t a = pair >> 8, b = pair & 255, shift = 8 * (pair % 4);
+      const auto expected = static_cast<std::uint32_t>((a * (256 - weight) + b * weight + 128) >> 8);
+      ASSERT_EQ(narrow[static_cast<std::size_t>(pair / 4)] >> shift & 255, expected)
+          << "SSE2, " << a << " and " << b << " by " << weight;
+      ASSERT_EQ(wide[static_cast<std::size_t>(pair / 4)] >> shift & 255, expected)
+          << "AVX2, " << a << " and " << b << " by " << weight;
+    }
+  }
+}
+
 // A segment of a walk as whole-number arithmetic gives it: its start and step in 1/65536
 // texel, then each pixel's position in 1/256 texel.
 std::vector<std::int32_t> ExactSegment(float first, float last, std::int32_t pixels, std::int32_t size) {
