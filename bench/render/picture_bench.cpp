@@ -18,6 +18,7 @@
 #include "memory_graphics.h"
 #include "picture_writer.h"
 #include "process_memory.h"
+#include "render/pictures/picture_decode.h"
 #include "render/pictures/picture_image.h"
 #include "render/pictures/picture_loader.h"
 #include "render/pictures/prepared_picture.h"
@@ -224,10 +225,25 @@ void ShippedGlare(benchmark::State& state) {
   }
 }
 
+// The shipped flare.png decoded alone (the file read, inflated, checked and expanded to RGBA
+// rows): the decode's share of ShippedGlare.
+void ShippedGlareDecode(benchmark::State& state) {
+  const std::string path = (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "flare.png").string();
+  for (auto _ : state) {
+    PictureRgba8 picture;
+    if (Failed(DecodePictureFile(path, picture))) {
+      state.SkipWithError("cannot decode the shipped glare");
+      return;
+    }
+    benchmark::DoNotOptimize(picture.pixels.get());
+  }
+}
+
 BENCHMARK(Photo33Megapixels)->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LargestPng)->Args({1920, 1080, 0})->Args({1920, 1080, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ShippedSky)->Args({1920, 1080})->Args({320, 240})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ShippedGlare)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ShippedGlareDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace halvarn

@@ -31,8 +31,11 @@ int main(int argc, char** argv) {
   const bool sky = Write(directory + "sky.jpg",
                          halvarn::EncodeJpeg(halvarn::PaintSky(kSkyWidth, kSkyHeight), kSkyWidth, kSkyHeight,
                                              kSkyQuality));
+  // The glare stored undeflated: the saver's start decodes it in about 4 ms rather than 6 (a
+  // third of its preparation went to zlib's inflate). The file grows from 362 KB to 3.7 MB
+  // installed, but xz, which packs the .deb, makes less of it than of the deflated one.
   const bool flare = Write(directory + "flare.png",
                            halvarn::EncodePng(halvarn::PaintFlare(kFlareWidth, kFlareHeight), kFlareWidth,
-                                              kFlareHeight));
+                                              kFlareHeight, halvarn::PngDeflate::Stored));
   return sky && flare ? 0 : 1;
 }
