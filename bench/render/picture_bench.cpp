@@ -1,5 +1,6 @@
 // Loading a sky picture onto a screen-sized surface: a large photograph-like JPEG, the largest PNG
-// accepted (plain and interlaced, with the memory it takes) and the shipped sky.
+// accepted (plain and interlaced, with the memory it takes) and the shipped sky; and preparing
+// the shipped glare.
 #include <benchmark/benchmark.h>
 #include <png.h>
 #include <stdlib.h>
@@ -210,8 +211,8 @@ void ShippedSky(benchmark::State& state) {
   Load(state, (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "sky.jpg").string());
 }
 
-// The shipped flare.png prepared as the saver's glare texture at a screen's size: decoded,
-// filtered to level 0, dithered, and every lower level made from the one above.
+// The shipped flare.png prepared as the saver's glare texture at a screen's size, as at start:
+// decoded, filtered to level 0 and dithered, the lower levels left to be made when first read.
 void ShippedGlare(benchmark::State& state) {
   const std::string path = (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "flare.png").string();
   const SurfaceDesc target{PixelFormat::A8R8G8B8, std::uint32_t(state.range(0)), std::uint32_t(state.range(1))};
