@@ -1,5 +1,6 @@
 // Loading a sky picture onto a screen-sized surface: a large photograph-like JPEG, the largest PNG
-// accepted (plain and interlaced, with the memory it takes) and the shipped sky.
+// accepted (plain and interlaced, with the memory it takes) and the shipped sky; and preparing
+// the shipped glare.
 #include <benchmark/benchmark.h>
 #include <png.h>
 #include <stdlib.h>
@@ -18,6 +19,7 @@
 #include "memory_graphics.h"
 #include "picture_writer.h"
 #include "process_memory.h"
+#include "render/pictures/picture_decode.h"
 #include "render/pictures/picture_image.h"
 #include "render/pictures/picture_loader.h"
 #include "render/pictures/prepared_picture.h"
@@ -209,8 +211,8 @@ void ShippedSky(benchmark::State& state) {
   Load(state, (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "sky.jpg").string());
 }
 
-// The shipped flare.png prepared as the saver's glare texture at a screen's size: decoded,
-// filtered to level 0, dithered, and every lower level made from the one above.
+// The shipped flare.png prepared as the saver's glare texture at a screen's size, as at start:
+// decoded, filtered to level 0 and dithered, the lower levels left to be made when first read.
 void ShippedGlare(benchmark::State& state) {
   const std::string path = (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "flare.png").string();
   const SurfaceDesc target{PixelFormat::A8R8G8B8, std::uint32_t(state.range(0)), std::uint32_t(state.range(1))};
@@ -224,10 +226,25 @@ void ShippedGlare(benchmark::State& state) {
   }
 }
 
+// The shipped flare.png decoded alone (the file read, inflated, checked and expanded to RGBA
+// rows): the decode's share of ShippedGlare.
+void ShippedGlareDecode(benchmark::State& state) {
+  const std::string path = (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "flare.png").string();
+  for (auto _ : state) {
+    PictureRgba8 picture;
+    if (Failed(DecodePictureFile(path, picture))) {
+      state.SkipWithError("cannot decode the shipped glare");
+      return;
+    }
+    benchmark::DoNotOptimize(picture.pixels.get());
+  }
+}
+
 BENCHMARK(Photo33Megapixels)->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LargestPng)->Args({1920, 1080, 0})->Args({1920, 1080, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ShippedSky)->Args({1920, 1080})->Args({320, 240})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ShippedGlare)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ShippedGlareDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace halvarn

@@ -109,10 +109,37 @@ class RenderWindow {
   virtual Size ClientSize() const = 0;
 };
 
-// A surface's or one texture level's pixels made away from the device: rows of desc.width pixels with no gap.
+// Makes a texture's levels when they are first read rather than when they are handed over.
+class LevelMaker {
+ public:
+  virtual ~LevelMaker() = default;
+  // Writes the level's bytes, rows packed, into bytes, its whole block; throws
+  // std::bad_alloc, bytes untouched, when memory runs out.
+  virtual void Make(std::uint32_t level, std::uint8_t* bytes) = 0;
+};
+
+// A level's bytes still to be made by whoever reads them first.
+struct PendingPixels {
+  std::shared_ptr<LevelMaker> maker;  // null: nothing pending
+  std::uint32_t level = 0;
+
+  // Makes the bytes into block unless they are made; throws as LevelMaker::Make does, and
+  // stays pending then.
+  void MakeInto(std::uint8_t* block) {
+    if (!maker) return;
+    maker->Make(level, block);
+    maker.reset();
+  }
+};
+
+// A surface's or one texture level's pixels made away from the device: rows of desc.width
+// pixels with no gap. With pending set the bytes are still to be made (a texture's lower
+// levels, which the scene never samples, made after its first frame if ever): whoever takes
+// them makes them (pending.MakeInto(bytes)) before reading them.
 struct StoredLevel {
   SurfaceDesc desc;
   PixelBlock bytes;
+  PendingPixels pending = {};
 };
 
 // An image in memory or the back buffer.
@@ -145,7 +172,8 @@ class Texture {
   // lock, a copy and an unlock of each level would leave, without the copy. E_NOTAVAILABLE
   // (a texture that cannot take them) or E_INVALIDCALL (a level locked, or the levels'
   // sizes, formats or count not the texture's own) leave levels untouched, to be written
-  // through locks instead; any other failure is the one an unlock would report.
+  // through locks instead; any other failure is the one an unlock would report. Levels still
+  // to be made (StoredLevel::pending) are made when first locked.
   virtual HRESULT AdoptLevels(std::vector<StoredLevel>& levels) {
     (void)levels;
     return E_NOTAVAILABLE;

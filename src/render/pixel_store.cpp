@@ -2,6 +2,7 @@
 #include "render/pixel_store.h"
 
 #include <atomic>
+#include <new>
 #include <utility>
 
 namespace halvarn {
@@ -25,6 +26,7 @@ HRESULT PixelStore::Allocate(std::uint32_t width, std::uint32_t height, PixelFor
   PixelBlock bytes = AllocatePixelBlock(pitch * height);
   if (!bytes) return E_OUTOFMEMORY;
   bytes_ = std::move(bytes);
+  pending_ = {};
   pitch_ = static_cast<std::int32_t>(pitch);
   desc_ = {format, width, height};
   lockedRect_.reset();
@@ -32,8 +34,9 @@ HRESULT PixelStore::Allocate(std::uint32_t width, std::uint32_t height, PixelFor
   return S_OK;
 }
 
-void PixelStore::Adopt(PixelBlock bytes) {
+void PixelStore::Adopt(PixelBlock bytes, PendingPixels pending) {
   bytes_ = std::move(bytes);
+  pending_ = std::move(pending);
   MarkChanged();
 }
 
@@ -42,6 +45,11 @@ HRESULT PixelStore::Lock(LockedRect& locked, const Rect* rect, std::uint32_t fla
   const Rect area = rect ? *rect
                          : Rect{0, 0, static_cast<std::int32_t>(desc_.width), static_cast<std::int32_t>(desc_.height)};
   if (!RectInside(area, desc_.width, desc_.height)) return E_INVALIDCALL;
+  try {
+    pending_.MakeInto(bytes_.get());
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
   lockedRect_ = area;
   lockFlags_ = flags;
   locked.pitch = pitch_;

@@ -25,10 +25,13 @@ class PixelStore {
   HRESULT Allocate(std::uint32_t width, std::uint32_t height, PixelFormat format);
 
   // Takes bytes, rows packed and as many as the present description asks, as the pixels in
-  // place of the present ones: a change of content. The store must not be locked.
-  void Adopt(PixelBlock bytes);
+  // place of the present ones: a change of content. The store must not be locked. With
+  // pending set the bytes are still to be made: the first Lock makes them, and nothing may
+  // address the pixels (PixelAt) before that.
+  void Adopt(PixelBlock bytes, PendingPixels pending = {});
 
-  // rect null locks everything. One lock at a time.
+  // rect null locks everything. One lock at a time. Pixels still to be made are made first
+  // (E_OUTOFMEMORY, not locked and still to be made, when memory runs out meanwhile).
   HRESULT Lock(LockedRect& locked, const Rect* rect, std::uint32_t flags);
   // Reports the rectangle that was locked and whether the lock was read-only, so the owner
   // knows what to upload. Ending a writable lock counts as a change of content.
@@ -42,7 +45,10 @@ class PixelStore {
   void MarkChanged();
 
   // Lets go of the pixels but keeps the description; Allocate brings them back (zero).
-  void ReleasePixels() { bytes_.reset(); }
+  void ReleasePixels() {
+    bytes_.reset();
+    pending_ = {};
+  }
   bool HasPixels() const { return bytes_ != nullptr; }
 
   const SurfaceDesc& Desc() const { return desc_; }
@@ -61,6 +67,7 @@ class PixelStore {
   SurfaceDesc desc_;
   std::int32_t pitch_ = 0;
   PixelBlock bytes_;
+  PendingPixels pending_;
   std::optional<Rect> lockedRect_;
   std::uint32_t lockFlags_ = 0;
   std::uint64_t contentStamp_ = 0;  // 0 until allocated

@@ -30,7 +30,9 @@ HRESULT AdoptTextureLevels(std::vector<PixelStore>& levels, std::vector<StoredLe
       return E_INVALIDCALL;
     }
   }
-  for (std::size_t level = 0; level < levels.size(); ++level) levels[level].Adopt(std::move(adopted[level].bytes));
+  for (std::size_t level = 0; level < levels.size(); ++level) {
+    levels[level].Adopt(std::move(adopted[level].bytes), std::move(adopted[level].pending));
+  }
   return S_OK;
 }
 

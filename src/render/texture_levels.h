@@ -14,7 +14,7 @@ HRESULT AllocateTextureLevels(std::uint32_t width, std::uint32_t height, std::ui
                               std::vector<PixelStore>& levels);
 // Texture::AdoptLevels's checks and hand-over for a chain of levels: E_INVALIDCALL, taking
 // nothing, unless adopted has one level of bytes for each of levels, of its size and format,
-// and none of levels is locked.
+// and none of levels is locked. Levels still to be made are made at their first lock.
 HRESULT AdoptTextureLevels(std::vector<PixelStore>& levels, std::vector<StoredLevel>& adopted);
 // E_INVALIDCALL for a level the texture does not have.
 HRESULT TextureLevelDesc(const std::vector<PixelStore>& levels, std::uint32_t level, SurfaceDesc& desc);

@@ -3,6 +3,8 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "render/texture_levels.h"
@@ -73,6 +75,53 @@ TEST(TextureLevelsTest, LevelsThatDoNotMatchOrALockedLevelTakeNothing) {
     EXPECT_EQ(levels[0].PixelAt(0, 0), top);
     EXPECT_NE(offered[0].bytes, nullptr);
   }
+}
+
+// Writes every byte of a level as its number + 1, counting its calls; runs out of memory on
+// the first call when told to.
+class CountingMaker final : public LevelMaker {
+ public:
+  explicit CountingMaker(bool failFirst) : failFirst_(failFirst) {}
+  void Make(std::uint32_t level, std::uint8_t* bytes) override {
+    ++calls;
+    if (failFirst_ && calls == 1) throw std::bad_alloc();
+    std::memset(bytes, int(level + 1), made);
+  }
+  int calls = 0;
+  std::size_t made = 0;
+
+ private:
+  bool failFirst_;
+};
+
+TEST(TextureLevelsTest, PendingLevelIsMadeAtItsFirstLockOnly) {
+  std::vector<PixelStore> levels;
+  ASSERT_EQ(AllocateTextureLevels(4, 2, 0, PixelFormat::A8L8, levels), S_OK);  // 4 x 2, 2 x 1, 1 x 1
+  const auto maker = std::make_shared<CountingMaker>(true);
+  maker->made = 2 * 2;  // level 1: 2 x 1 pixels of 2 bytes
+  std::vector<StoredLevel> offered = Offered(levels);
+  offered[1].pending = {maker, 1};
+  offered[2].pending = {maker, 2};
+  ASSERT_EQ(AdoptTextureLevels(levels, offered), S_OK);
+  EXPECT_EQ(maker->calls, 0);  // handed over, not made
+
+  LockedRect locked;
+  EXPECT_EQ(levels[1].Lock(locked, nullptr, kLockReadOnly), E_OUTOFMEMORY);  // memory ran out while making it
+  EXPECT_FALSE(levels[1].IsLocked());
+  ASSERT_EQ(levels[1].Lock(locked, nullptr, kLockReadOnly), S_OK);  // made on the next try
+  EXPECT_EQ(maker->calls, 2);
+  EXPECT_EQ(locked.bits[3], 2);
+  levels[1].Unlock();
+  ASSERT_EQ(levels[1].Lock(locked, nullptr, 0), S_OK);  // made once
+  levels[1].Unlock();
+  EXPECT_EQ(maker->calls, 2);
+
+  // Fresh pixels in place of pending ones are never made over.
+  ASSERT_EQ(levels[2].Allocate(1, 1, PixelFormat::A8L8), S_OK);
+  ASSERT_EQ(levels[2].Lock(locked, nullptr, kLockReadOnly), S_OK);
+  EXPECT_EQ(locked.bits[0], 0);
+  levels[2].Unlock();
+  EXPECT_EQ(maker->calls, 2);
 }
 
 }  // namespace

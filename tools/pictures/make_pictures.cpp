@@ -31,8 +31,12 @@ int main(int argc, char** argv) {
   const bool sky = Write(directory + "sky.jpg",
                          halvarn::EncodeJpeg(halvarn::PaintSky(kSkyWidth, kSkyHeight), kSkyWidth, kSkyHeight,
                                              kSkyQuality));
+  // The glare's rows stored undeflated: the saver's start decodes it in about half the time
+  // (3-4 ms rather than 6-7 on a 2-core EPYC; inflating took a third of its preparation). The
+  // file grows from 362 KB to 3.7 MB installed, but xz, which packs the .deb, makes less of it
+  // than of the deflated one (275 KB rather than 361 KB).
   const bool flare = Write(directory + "flare.png",
                            halvarn::EncodePng(halvarn::PaintFlare(kFlareWidth, kFlareHeight), kFlareWidth,
-                                              kFlareHeight));
+                                              kFlareHeight, halvarn::PngDeflate::Stored));
   return sky && flare ? 0 : 1;
 }

@@ -70,7 +70,7 @@ void NoFlush(png_structp) {}
 }  // namespace
 
 std::vector<std::uint8_t> EncodePng(const std::vector<std::uint8_t>& rgba, std::uint32_t width,
-                                    std::uint32_t height) {
+                                    std::uint32_t height, PngDeflate deflate) {
   if (rgba.size() < std::size_t{width} * height * 4) return {};
   PngWriter writer;
   if (writer.png == nullptr || writer.info == nullptr) return {};
@@ -79,11 +79,11 @@ std::vector<std::uint8_t> EncodePng(const std::vector<std::uint8_t>& rgba, std::
   png_set_IHDR(writer.png, writer.info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_sRGB(writer.png, writer.info, PNG_sRGB_INTENT_PERCEPTUAL);
-  // Rows unfiltered and deflated hard: the saver's reader then spends about half the time it
-  // spends undoing adaptive filters, in a file no larger (the shipped glare: 362 KB, 382 KB
-  // filtered at the default level).
+  // Rows unfiltered either way: a reader then has no adaptive filter to undo, which is about
+  // half of what it spends on a hard-deflated file no larger than a filtered one (the shipped
+  // glare: 362 KB, 382 KB filtered at the default level).
   png_set_filter(writer.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_set_compression_level(writer.png, 9);
+  png_set_compression_level(writer.png, deflate == PngDeflate::Stored ? 0 : 9);
   png_write_info(writer.png, writer.info);
   for (std::uint32_t y = 0; y < height; ++y) {
     png_write_row(writer.png, rgba.data() + std::size_t{y} * width * 4);

@@ -23,10 +23,14 @@ std::vector<std::uint8_t> EncodeJpegSamples(const std::vector<std::uint8_t>& sam
                                             int quality,
                                             const std::function<void(jpeg_compress_struct&)>& configure);
 
+// How EncodePng deflates the rows: as small as zlib makes them, or stored as they are (zlib's
+// level 0), which a reader inflates at the speed of a copy.
+enum class PngDeflate { Smallest, Stored };
+
 // rgba: width x height pixels, 4 bytes each (R, G, B, A, alpha not premultiplied).
 // Empty when libpng refuses.
 std::vector<std::uint8_t> EncodePng(const std::vector<std::uint8_t>& rgba, std::uint32_t width,
-                                    std::uint32_t height);
+                                    std::uint32_t height, PngDeflate deflate = PngDeflate::Smallest);
 
 bool WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 

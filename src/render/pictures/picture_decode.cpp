@@ -1,6 +1,7 @@
 // Opens a picture file safely and picks the decoder by its signature bytes, whatever its name says.
 #include "render/pictures/picture_decode.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -10,6 +11,7 @@
 #include <new>
 
 #include "base/regular_file.h"
+#include "render/pixel_block.h"
 #include "render/pictures/picture_codecs.h"
 
 namespace halvarn {
@@ -22,16 +24,42 @@ constexpr std::array<unsigned char, 8> kPngSignature = {0x89, 'P', 'N', 'G', '\r
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
-// Null unless path names a regular file (after symbolic links): a FIFO, a device or a socket
-// is no picture, and opening one never waits.
-File OpenPicture(const std::string& path) {
+// An open picture file and the buffer its reads go through; the buffer is declared first so
+// that it outlives the stream.
+struct OpenFile {
+  PixelBlock buffer;
+  std::unique_ptr<std::FILE, FileCloser> file;
+};
+
+// A file of a huge page or more (the shipped glare: 3.5 MiB of stored rows) is read through
+// a buffer of one huge page, a read call and a page fault for every 2 MiB. The stream's own
+// 4 KiB buffer would pass each of the PNG reader's 8 KiB requests on as a call of its own:
+// about 450 calls for the glare, a millisecond on a machine whose system calls are dear. A
+// smaller file keeps that buffer: the pages of a larger one would cost more to fault in than
+// the calls they save.
+void BufferLargeFile(int fd, std::FILE* file, PixelBlock& buffer) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || status.st_size < static_cast<off_t>(kHugePageBytes)) return;
+  buffer = AllocatePixelBlock(kHugePageBytes);
+  if (buffer && std::setvbuf(file, reinterpret_cast<char*>(buffer.get()), _IOFBF, kHugePageBytes) != 0) {
+    buffer.reset();
+  }
+}
+
+// No stream unless path names a regular file (after symbolic links): a FIFO, a device or a
+// socket is no picture, and opening one never waits.
+OpenFile OpenPicture(const std::string& path) {
+  OpenFile opened;
   const int fd = OpenRegularFile(path);
-  if (fd < 0) return nullptr;
-  File file(::fdopen(fd, "rb"));
-  if (!file) ::close(fd);
-  return file;
+  if (fd < 0) return opened;
+  opened.file.reset(::fdopen(fd, "rb"));
+  if (!opened.file) {
+    ::close(fd);
+    return opened;
+  }
+  BufferLargeFile(fd, opened.file.get(), opened.buffer);
+  return opened;
 }
 
 template <std::size_t N>
@@ -58,11 +86,11 @@ std::uint8_t* TakePictureRoom(PictureRgba8& picture, std::size_t bytes) {
 
 HRESULT DecodePictureFile(const std::string& path, PictureRgba8& picture, DecodeTarget target) {
   picture = PictureRgba8{};
-  const File file = OpenPicture(path);
-  if (!file) return E_FAIL;
+  const OpenFile opened = OpenPicture(path);
+  if (!opened.file) return E_FAIL;
   HRESULT hr = E_FAIL;
   try {
-    hr = Decode(file.get(), target, picture);
+    hr = Decode(opened.file.get(), target, picture);
   } catch (const std::bad_alloc&) {
     hr = E_OUTOFMEMORY;
   }

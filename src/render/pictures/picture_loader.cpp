@@ -8,6 +8,7 @@
 #include <new>
 #include <utility>
 
+#include "render/pictures/picture_chain.h"
 #include "render/pictures/picture_decode.h"
 #include "render/pictures/picture_dither.h"
 #include "render/pictures/picture_scale.h"
@@ -25,12 +26,10 @@ bool SameDesc(const SurfaceDesc& a, const SurfaceDesc& b) {
   return a.format == b.format && a.width == b.width && a.height == b.height;
 }
 
-std::size_t RowBytes(const SurfaceDesc& desc) { return std::size_t{desc.width} * BytesPerPixel(desc.format); }
-
 // Storage for one level of desc's size; throws std::bad_alloc, as the rest of a preparation
 // does, when memory runs out.
 StoredLevel MakeStoredLevel(const SurfaceDesc& desc) {
-  PixelBlock bytes = AllocatePixelBlock(RowBytes(desc) * desc.height);
+  PixelBlock bytes = AllocatePixelBlock(LevelRowBytes(desc) * desc.height);
   if (!bytes) throw std::bad_alloc();
   return {desc, std::move(bytes)};
 }
@@ -55,7 +54,7 @@ HRESULT StoreLocked(Lock lock, Unlock unlock, const SurfaceDesc& desc, Store sto
 
 // The prepared rows into locked memory; the bytes past a row's end in the pitch stay as they are.
 void CopyRows(const StoredLevel& level, std::uint8_t* bits, std::int32_t pitch) {
-  const std::size_t rowBytes = RowBytes(level.desc);
+  const std::size_t rowBytes = LevelRowBytes(level.desc);
   for (std::uint32_t y = 0; y < level.desc.height; ++y) {
     std::memcpy(bits + std::size_t{y} * std::size_t(pitch), level.bytes.get() + y * rowBytes, rowBytes);
   }
@@ -112,36 +111,6 @@ HRESULT StoreInSurface(Surface& surface, const SurfaceDesc& desc, Store store) {
                      [&] { return surface.UnlockRect(); }, desc, store);
 }
 
-// The levels' pixels as stored, level 0 filtered from the picture and each lower one from
-// the level above as its rows come, so no level is ever held as floats. The levels share one
-// huge-page mapping: the lower ones fault in with level 0, not a page at a time.
-std::vector<StoredLevel> StoreChain(const PictureRgba8& picture, const std::vector<SurfaceDesc>& descs) {
-  std::vector<std::size_t> sizes;
-  for (const SurfaceDesc& desc : descs) sizes.push_back(RowBytes(desc) * desc.height);
-  std::vector<PixelBlock> blocks = AllocatePixelBlocks(sizes);
-  if (blocks.empty()) throw std::bad_alloc();
-  std::vector<StoredLevel> levels;
-  for (std::size_t level = 0; level < descs.size(); ++level) levels.push_back({descs[level], std::move(blocks[level])});
-  // scalers[i] makes level i + 1 from the rows of level i.
-  std::vector<std::unique_ptr<RowStreamScaler>> scalers(descs.size() - 1);
-  auto sinkFor = [&](std::size_t level) {
-    return [&levels, &scalers, level](std::uint32_t y, const float* row) {
-      StoredLevel& stored = levels[level];
-      const std::size_t rowBytes = RowBytes(stored.desc);
-      StoreDitheredRow(row, stored.desc.width, y, stored.desc.format, stored.bytes.get() + y * rowBytes);
-      if (level + 1 < levels.size()) scalers[level]->Push(row);
-    };
-  };
-  for (std::size_t level = 0; level + 1 < descs.size(); ++level) {
-    const SurfaceDesc& above = descs[level];
-    const SurfaceDesc& below = descs[level + 1];
-    scalers[level] =
-        std::make_unique<RowStreamScaler>(above.width, above.height, below.width, below.height, sinkFor(level + 1));
-  }
-  ScalePictureRows(picture, descs.front().width, descs.front().height, sinkFor(0));
-  return levels;
-}
-
 // Every level's size and format as the texture reports them.
 HRESULT DescribeLevels(Texture& texture, std::vector<SurfaceDesc>& descs) {
   const std::uint32_t levels = texture.GetLevelCount();
@@ -167,13 +136,17 @@ HRESULT FillTexture(Texture& texture, PreparedPicture& prepared) {
     same = SameDesc(descs[level], prepared.levels[level].desc);
   }
   std::vector<StoredLevel> own;
-  if (!same) own = StoreChain(prepared.decoded, descs);
+  if (!same) {
+    if (!prepared.decoded) return E_INVALIDCALL;  // prepared for a surface, not for a texture
+    own = StoreChain(*prepared.decoded, descs);
+  }
   std::vector<StoredLevel>& levels = same ? prepared.levels : own;
   if (const HRESULT adopted = texture.AdoptLevels(levels); adopted != E_NOTAVAILABLE && adopted != E_INVALIDCALL) {
     return adopted;
   }
   for (std::uint32_t level = 0; level < levels.size(); ++level) {
-    const StoredLevel& stored = levels[level];
+    StoredLevel& stored = levels[level];
+    stored.pending.MakeInto(stored.bytes.get());
     const HRESULT filled =
         StoreLocked([&](LockedRect& locked) { return texture.LockRect(level, locked, nullptr, 0); },
                     [&] { return texture.UnlockRect(level); }, stored.desc,
@@ -259,7 +232,7 @@ PreparedPicture Prepare(const std::string& path, SurfaceDesc target, Fill fill) 
   prepared.target = target;
   prepared.result = Storable(target) ? Guarded([&] { return fill(prepared); }) : E_INVALIDCALL;
   if (Failed(prepared.result)) {
-    prepared.decoded = PictureRgba8{};
+    prepared.decoded.reset();
     prepared.levels.clear();
   }
   return prepared;
@@ -276,7 +249,7 @@ PreparedPicture PrepareSurfacePicture(const std::string& path, SurfaceDesc targe
       return S_OK;
     }
     StoredLevel& level = prepared.levels.emplace_back(MakeStoredLevel(target));
-    StoreScaledRows(picture, target, level.bytes.get(), RowBytes(target));
+    StoreScaledRows(picture, target, level.bytes.get(), LevelRowBytes(target));
     return S_OK;
   });
 }
@@ -285,14 +258,16 @@ PreparedPicture PrepareTexturePicture(const std::string& path, SurfaceDesc targe
   return Prepare(path, target, [&](PreparedPicture& prepared) {
     // Level 0 is the size asked for unless a device enlarges it, and the levels below are
     // filtered from it, so the requested size is the one the picture must cover.
-    const HRESULT decoded = DecodePictureFile(path, prepared.decoded, {target.width, target.height});
+    PictureRgba8 picture;
+    const HRESULT decoded = DecodePictureFile(path, picture, {target.width, target.height});
     if (Failed(decoded)) return decoded;
+    prepared.decoded = std::make_shared<const PictureRgba8>(std::move(picture));
     std::vector<SurfaceDesc> chain;
     const auto levels = static_cast<std::uint32_t>(std::bit_width(std::max(target.width, target.height)));
     for (std::uint32_t level = 0; level < levels; ++level) {
       chain.push_back({target.format, std::max(target.width >> level, 1u), std::max(target.height >> level, 1u)});
     }
-    prepared.levels = StoreChain(prepared.decoded, chain);
+    prepared.levels = StoreChainLowerLevelsLater(prepared.decoded, chain);
     return S_OK;
   });
 }

@@ -38,7 +38,8 @@ HRESULT LoadPictureTexture(Device& device, const std::string& path, std::uint32_
 // The same from a picture prepared by PrepareTexturePicture, at its target's size and format,
 // with the same bytes and results; a texture whose levels differ from the prepared chain is
 // filled from the decoded picture as above. A texture that adopts levels (Texture::AdoptLevels)
-// takes the prepared ones without a copy, in place of the locks: prepared is used up.
+// takes the prepared ones without a copy, in place of the locks: prepared is used up, and the
+// lower levels, still to be made, are made with the same bytes when one is first locked.
 HRESULT LoadPictureTexture(Device& device, PreparedPicture&& prepared, std::shared_ptr<Texture>& texture);
 
 }  // namespace halvarn

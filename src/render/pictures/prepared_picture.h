@@ -17,11 +17,12 @@ struct PreparedPicture {
   std::string path;
   SurfaceDesc target;  // the size and format asked for
   HRESULT result = E_FAIL;
-  // For a texture: the decoded picture, should a device's levels differ from the usual chain.
-  PictureRgba8 decoded;
-  // Level 0 first: one for a surface, the whole chain for a texture. Each level is a pixel
-  // block, never filled before the filter writes every byte, a full-screen one faulting in by
-  // huge pages.
+  // For a texture: the decoded picture, should a device's levels differ from the usual chain;
+  // the lower levels keep it too until they are made.
+  std::shared_ptr<const PictureRgba8> decoded;
+  // Level 0 first: one for a surface, the whole chain for a texture, its lower levels still to
+  // be made when first read (StoredLevel::pending). Each level is a pixel block, never filled
+  // before the filter writes every byte, a full-screen one faulting in by huge pages.
   std::vector<StoredLevel> levels;
 };
 

@@ -14,6 +14,7 @@
 #include "render/pictures/picture_loader.h"
 #include "render/pictures/picture_scale.h"
 #include "render/pictures/prepared_picture.h"
+#include "render/texture_levels.h"
 
 namespace halvarn::test {
 namespace {
@@ -125,6 +126,31 @@ TEST(GeneratedPicturesTest, LoadedPicturesKeepEveryByte) {
     }
   }
   UsePictureSimd(chosen);
+}
+
+// The glare as both devices take it (AdoptTextureLevels): its lower levels still to be made
+// when handed over, each made at its first lock, the lowest locked first and the preparation
+// gone by then, with the pinned bytes of every level.
+TEST(GeneratedPicturesTest, GlareLevelsMadeWhenFirstLockedKeepEveryByte) {
+  const SurfaceDesc target{PixelFormat::A8R8G8B8, 1920, 1080};
+  std::vector<PixelStore> levels;
+  ASSERT_EQ(AllocateTextureLevels(target.width, target.height, 0, target.format, levels), S_OK);
+  {
+    PreparedPicture prepared = PrepareTexturePicture(DataFile("flare.png"), target);
+    ASSERT_EQ(prepared.result, S_OK);
+    ASSERT_EQ(AdoptTextureLevels(levels, prepared.levels), S_OK);
+  }
+  std::vector<std::vector<std::uint8_t>> bytes(levels.size());
+  for (std::size_t level = levels.size(); level-- > 0;) {
+    LockedRect locked;
+    ASSERT_EQ(levels[level].Lock(locked, nullptr, kLockReadOnly), S_OK);
+    const SurfaceDesc& desc = levels[level].Desc();
+    bytes[level].assign(locked.bits, locked.bits + std::size_t{desc.width} * desc.height * 4);
+    levels[level].Unlock();
+  }
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const auto& level : bytes) hash = Fnv1a(level, hash);
+  EXPECT_EQ(hash, 0x3d5c7c18a86147a0u) << std::hex << hash;
 }
 
 TEST(GeneratedPicturesTest, SkyIsDeepBlueOverheadAndPalerTowardTheHorizon) {

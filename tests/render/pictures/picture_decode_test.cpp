@@ -282,6 +282,8 @@ TEST_F(DecodeTest, BrokenFilesFailCleanlyAndLeaveNoPicture) {
          png[17] ^= 0x01;
          return png;
        }},
+      {"stored PNG of 2.4 MB cut past its first 2 MiB", [] { return FirstPart(LargeStoredPng(), 0.95); }},
+      {"stored PNG of 2.4 MB with a pixel's byte changed past its first 2 MiB", LargeStoredPngWithAChangedPixel},
       {"PNG claiming 20000 x 20000", [] { return PngClaiming(20000, 20000); }},
       {"PNG 16385 pixels tall", [] { return EncodePng(Repeat(1, 16385, {1, 2, 3, 4}), 1, 16385); }},
       {"PNG of 16384 x 4097 pixels, one over the decoded limit",

@@ -6,6 +6,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -44,6 +45,24 @@ Bytes SpeckledPng() {
   Bytes rgba;
   for (std::size_t i = 0; i < rgb.size(); i += 3) rgba.insert(rgba.end(), {rgb[i], rgb[i + 1], rgb[i + 2], 200});
   return EncodePng(rgba, 64, 64);
+}
+
+namespace {
+constexpr std::uint32_t kLargeSide = 768;
+Bytes LargeSpeckledRgba() { return Speckled(kLargeSide * 4, kLargeSide / 3); }  // 768 x 768 x 4 bytes
+}  // namespace
+
+Bytes LargeStoredPng() { return EncodePng(LargeSpeckledRgba(), kLargeSide, kLargeSide, PngDeflate::Stored); }
+
+Bytes LargeStoredPngWithAChangedPixel() {
+  const Bytes rgba = LargeSpeckledRgba();
+  Bytes png = LargeStoredPng();
+  // A run of the rows' own bytes, 2.2 MB in, found where the file stores it.
+  const auto run = rgba.begin() + 2'200'000;
+  const auto at = std::search(png.begin(), png.end(), run, run + 32);
+  EXPECT_NE(at, png.end());
+  if (at != png.end()) *at ^= 0x01;
+  return png;
 }
 
 Bytes FirstPart(Bytes bytes, double fraction) {

@@ -11,6 +11,12 @@ using Bytes = std::vector<std::uint8_t>;
 Bytes Speckled(std::uint32_t width, std::uint32_t height);
 Bytes SpeckledJpeg();  // 64 x 64
 Bytes SpeckledPng();   // 64 x 64, alpha 200
+// 768 x 768 speckled RGBA with its rows stored undeflated, as the shipped glare's are: 2.4 MB,
+// more than the 2 MiB a picture file is read in at a time.
+Bytes LargeStoredPng();
+// The stored PNG with one of its pixels' bytes changed, about 2.2 MB into the file: past the
+// first 2 MiB read, where only the checksums can tell.
+Bytes LargeStoredPngWithAChangedPixel();
 
 Bytes FirstPart(Bytes bytes, double fraction);
 
