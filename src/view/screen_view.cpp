@@ -16,8 +16,10 @@ ScreenView::ScreenView(QScreen* screen, QWindow& saver) : saver_(saver), renderT
   setScreen(screen);
   setGeometry(screen->geometry());
   setWindowStates(Qt::WindowFullScreen);
-  setVisible(true);
+  // As the saver's own view: the buffer's fault-in started before the map.
+  create();
   PrefaultViewBuffer(*renderTarget_);
+  setVisible(true);
 }
 
 ScreenView::~ScreenView() { ReleaseScene(scene_); }
