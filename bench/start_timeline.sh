@@ -16,7 +16,8 @@
 # scene set-up
 # (the window is mapped and exposed when it starts) with its device, glare texture and sky
 # image, the first frame with its cloud texture, sun cover and present, and the application's
-# hand-over to Qt's accessibility bridge after it (builds that defer it). The machine's load is on the last line.
+# hand-over to Qt's accessibility bridge after it (builds that defer it; listed only when it
+# comes before the counter ends the saver). The machine's load is on the last line.
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/common.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/share/private_display.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/share/host_window.sh"
@@ -119,7 +120,8 @@ probe field_wait '^_ZN7halvarn11CCloudField12WaitForField'
 probe sun_cover '^_ZN7halvarn15MeasureSunCover'
 if [[ $renderer == software ]]; then probe present '^_ZN7halvarn10SoftDevice7PresentEv'; else probe present '^_ZN7halvarn8GlDevice7PresentEv'; fi
 # After the first exposure's handling: the application handed to Qt's accessibility bridge,
-# which exec() would otherwise do before the first event (builds that defer it).
+# which exec() would otherwise do before the first event (builds that defer it). It follows
+# the first frame, so the counter often ends the saver before it.
 probe accessibility 'HandRootOver'
 
 for run in $(seq "$runs"); do

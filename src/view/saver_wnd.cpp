@@ -45,11 +45,8 @@ void CSaverWnd::CreateView(const QRect& rect, QWindow* parent) {
     const QSize pixels = rect.size() * devicePixelRatio();
     saver_.pictures.Prepare({pixels.width(), pixels.height()}, saver_.params.dataDir);
   }
-  // The buffer is made, and its fault-in (the first frame's longest wait) started, as soon as
-  // the window exists: before its map, whose round trip to the server need not come first.
-  create();
-  PrefaultViewBuffer(*renderTarget_);
   setVisible(true);
+  PrefaultViewBuffer(*renderTarget_);
 }
 
 void CSaverWnd::End() {

@@ -16,10 +16,8 @@ ScreenView::ScreenView(QScreen* screen, QWindow& saver) : saver_(saver), renderT
   setScreen(screen);
   setGeometry(screen->geometry());
   setWindowStates(Qt::WindowFullScreen);
-  // As the saver's own view: the buffer's fault-in started before the map.
-  create();
-  PrefaultViewBuffer(*renderTarget_);
   setVisible(true);
+  PrefaultViewBuffer(*renderTarget_);
 }
 
 ScreenView::~ScreenView() { ReleaseScene(scene_); }

@@ -132,22 +132,16 @@ TEST(SoftViewTarget, APrefaultedBufferTakesNoFaultsFromTheFirstFrame) {
   char* argv[] = {name, nullptr};
   QGuiApplication application(argc, argv);
   constexpr Size kLarge{640, 480};  // 300 pages of 4 KiB
-  enum class Prefault { None, AfterShow, BeforeMap };
-  // The first frame's writes into the window's buffer, with the prefault where asked: the
-  // faults those writes took, and whether the window shows them.
-  const auto firstFrameFaults = [&](Prefault prefault, std::uint8_t shade) {
+  // The first frame's writes into the window's buffer, with or without the prefault as the
+  // window is shown: the faults those writes took, and whether the window shows them.
+  const auto firstFrameFaults = [&](bool prefault, std::uint8_t shade) {
     QWindow window;
     window.setSurfaceType(QSurface::RasterSurface);
     window.setFlags(Qt::FramelessWindowHint);
     window.resize(kLarge.width, kLarge.height);
     SoftViewTarget target(window);
-    if (prefault == Prefault::BeforeMap) {
-      // As the views do it: made, faulted in, then mapped; the map must keep that buffer.
-      window.create();
-      PrefaultViewBuffer(target);
-    }
     window.show();
-    if (prefault == Prefault::AfterShow) PrefaultViewBuffer(target);
+    if (prefault) PrefaultViewBuffer(target);
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     const WritableFrame buffer = target.BeginFrame(kLarge);
     EXPECT_NE(buffer.bits, nullptr);
@@ -161,9 +155,8 @@ TEST(SoftViewTarget, APrefaultedBufferTakesNoFaultsFromTheFirstFrame) {
     return faults;
   };
   if (QGuiApplication::primaryScreen()->devicePixelRatio() != 1.0) GTEST_SKIP() << "a scaled screen";
-  EXPECT_GT(firstFrameFaults(Prefault::None, 0x40), 100) << "the measure sees the faults of a fresh buffer";
-  EXPECT_LT(firstFrameFaults(Prefault::AfterShow, 0x80), 10);
-  EXPECT_LT(firstFrameFaults(Prefault::BeforeMap, 0xc0), 10);
+  EXPECT_GT(firstFrameFaults(false, 0x40), 100) << "the measure sees the faults of a fresh buffer";
+  EXPECT_LT(firstFrameFaults(true, 0x80), 10);
 }
 
 }  // namespace
