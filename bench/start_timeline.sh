@@ -15,7 +15,9 @@
 # shown, its buffer made and faulted in on a thread of its own (builds that have it), the
 # scene set-up
 # (the window is mapped and exposed when it starts) with its device, glare texture and sky
-# image, and the first frame with its cloud texture, sun cover and present. The machine's load is on the last line.
+# image, the first frame with its cloud texture, sun cover and present, and the application's
+# hand-over to Qt's accessibility bridge after it (builds that defer it; listed only when it
+# comes before the counter ends the saver). The machine's load is on the last line.
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/common.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/share/private_display.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/share/host_window.sh"
@@ -117,6 +119,10 @@ probe cloud_texture '^_ZN7halvarn11CCloudField13UpdateTexture'
 probe field_wait '^_ZN7halvarn11CCloudField12WaitForField'
 probe sun_cover '^_ZN7halvarn15MeasureSunCover'
 if [[ $renderer == software ]]; then probe present '^_ZN7halvarn10SoftDevice7PresentEv'; else probe present '^_ZN7halvarn8GlDevice7PresentEv'; fi
+# After the first exposure's handling: the application handed to Qt's accessibility bridge,
+# which exec() would otherwise do before the first event (builds that defer it). It follows
+# the first frame, so the counter often ends the saver before it.
+probe accessibility 'HandRootOver'
 
 for run in $(seq "$runs"); do
   first=$(perf record -q -k CLOCK_MONOTONIC -e "$group:*" -e sched:sched_process_exec -a -o "$scratch/perf.data" -- \

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "app/deferred_accessibility.h"
 #include "app/early_pictures.h"
 #include "app/graphics_choice.h"
 #include "app/layer_shell/layer_shell_run.h"
@@ -75,6 +76,7 @@ bool CSaverApp::CreatePreview(std::uint32_t host) {
   if (!preview) return false;
   // The view was the host's child and went with it: the main window is gone.
   QObject::connect(preview.get(), &HostedView::hostDestroyed, &Application(), &QCoreApplication::quit);
+  DeferAccessibilityPastFirstExposure(*preview->View());
   m_pMainWnd = preview.release();
   return true;
 }
@@ -100,6 +102,7 @@ bool CSaverApp::CreateFullScreenSaver() {
   }
   auto* window = new CSaverFullWnd(saver_);
   window->CreateFullScreen();
+  DeferAccessibilityPastFirstExposure(*window);
   m_pMainWnd = window;
   return true;
 }

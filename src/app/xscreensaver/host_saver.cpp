@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "app/deferred_accessibility.h"
 #include "app/display_loss.h"
 #include "app/early_pictures.h"
 #include "app/graphics_choice.h"
@@ -85,6 +86,7 @@ int DrawIntoHost(const HostCommand& command, const char* programPath) {
   int status = 1;
   if (view) {
     QObject::connect(view.get(), &HostedView::hostDestroyed, &application, [] { QCoreApplication::exit(0); });
+    DeferAccessibilityPastFirstExposure(*view->View());
     status = application.exec();
   } else {
     ShowUserMessage("no such window: " + HexId(command.window));
