@@ -1,0 +1,73 @@
+// malloc set up for the start: one arena, the heap's free top on huge pages.
+#include "app/malloc_set_up.h"
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "render/pixel_block.h"
+
+namespace halvarn {
+
+namespace {
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kGlibcMalloc = false;
+#else
+constexpr bool kGlibcMalloc = true;
+#endif
+
+// The free stretch left at the heap's top: about what the start allocates in small pieces.
+constexpr std::size_t kHeapReserve = 2 * kHugePageBytes;
+
+std::uintptr_t RoundUpToHugePage(std::uintptr_t address) {
+  return (address + kHugePageBytes - 1) & ~std::uintptr_t{kHugePageBytes - 1};
+}
+
+// Leaves kHeapReserve free bytes at the top of the heap, starting at a 2 MiB boundary, and
+// offers them as huge pages. glibc maps blocks at or above its threshold on their own and
+// raises the threshold to the size of the first such block freed (and its trim threshold to
+// twice that), as the process would anyway at its first large free; after that a block of
+// kHeapReserve comes from the heap, and freed it stays as the heap's free top, untouched but
+// for a header. Setting the thresholds with mallopt instead would fix them for good and map
+// every later large block anew: that cost the start hundreds more page faults.
+void ReserveHeapTopAsHugePages() {
+  // Volatile: a compiler may drop a malloc whose block is freed unused.
+  void* volatile mapped = std::malloc(kHeapReserve + kHugePageBytes);
+  std::free(mapped);
+  // The stretch below the first 2 MiB boundary would fault in 4 KiB pages first: a block
+  // that is never written holds it for the process's life (address space, no memory).
+  static void* belowBoundary = nullptr;
+  const std::size_t gapBound = kHugePageBytes;
+  void* top = std::malloc(kHeapReserve + gapBound);
+  if (top == nullptr) return;
+  const auto start = reinterpret_cast<std::uintptr_t>(top);
+  const bool inHeap = start + kHeapReserve + gapBound <= reinterpret_cast<std::uintptr_t>(::sbrk(0));
+  std::free(top);
+  if (!inHeap) return;
+  const std::uintptr_t boundary = RoundUpToHugePage(start);
+  // A chunk's size is its request plus 8 header bytes, rounded to 16: this one ends where
+  // the next chunk's header sits just below the boundary.
+  if (boundary - start >= 1024) {
+    belowBoundary = std::malloc(boundary - start - 8);
+    if (belowBoundary != top) {
+      std::free(belowBoundary);
+      belowBoundary = nullptr;
+    }
+  }
+  PreferHugePages(reinterpret_cast<void*>(boundary), start + kHeapReserve + gapBound - boundary);
+}
+}  // namespace
+
+void SetUpMallocForStart() {
+  if (!kGlibcMalloc) return;
+  // Every thread's small blocks from the one heap: the picture threads' freed memory then
+  // serves the user-interface thread, where arenas of their own each faulted in fresh pages.
+  // Large blocks are mapped apart and most small ones come from each thread's cache, so the
+  // shared lock is seldom taken.
+  ::mallopt(M_ARENA_MAX, 1);
+  ReserveHeapTopAsHugePages();
+}
+
+}  // namespace halvarn
