@@ -129,13 +129,17 @@ for run in $(seq "$runs"); do
     env HALVARN_RENDERER="$renderer" "$counter" "$timing" "$saver" "${args[@]}" 2>/dev/null | tr '\n' ' ')
   echo "run $run: first frame $first"
   # One line a step: "run step start end", milliseconds since exec, the first call of each.
-  perf script -i "$scratch/perf.data" -F comm,time,event 2>/dev/null | awk -v run="$run" -v first="$first" '
-    $3 ~ /sched_process_exec/ && $1 == "halvarn" && !exec { exec = $2 + 0 }
-    exec && $3 ~ /^halvarn_start_/ {
-      name = $3; sub(/^[^:]*:/, "", name); sub(/:$/, "", name)
+  # Recorded machine-wide: only the probes of the first process seen to start, timed from
+  # its own exec, so that another halvarn running meanwhile (the same build's, or one
+  # started earlier) changes nothing.
+  perf script -i "$scratch/perf.data" -F comm,pid,time,event 2>/dev/null | awk -v run="$run" -v first="$first" '
+    $4 ~ /sched_process_exec/ && $1 == "halvarn" && !($2 in exec) { exec[$2] = $3 + 0 }
+    $4 ~ /^halvarn_start_/ && ($2 in exec) && (saver == "" || saver == $2) {
+      saver = $2
+      name = $4; sub(/^[^:]*:/, "", name); sub(/:$/, "", name)
       end = sub(/_end$/, "", name)
       if (!(name in seen)) { seen[name] = 1; order[++n] = name }
-      at = ($2 - exec) * 1000
+      at = ($3 - exec[$2]) * 1000
       if (end) { if (!(name in stop)) stop[name] = at } else if (!(name in start)) start[name] = at
     }
     # A step still running when the frame is seen (main) has no end.

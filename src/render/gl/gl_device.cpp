@@ -21,7 +21,7 @@ HRESULT GlDevice::Create(QWindow* window, Size backBufferSize, const GlGraphicsO
   created->refusedTextureFormats_ = options.refusedTextureFormats;
   created->backBuffer_ = GlBackBuffer::Create(gl, backBufferSize);
   if (!created->backBuffer_) return E_OUTOFMEMORY;
-  if (!gl->MakeCurrent() || !created->programs_.Load()) return E_FAIL;
+  if (!gl->MakeCurrent() || !created->programs_.Load(gl)) return E_FAIL;
   gl->Gl().glGenVertexArrays(1, &created->vertexArray_);
   if (!gl->TakeErrors()) return E_FAIL;
   device = std::move(created);

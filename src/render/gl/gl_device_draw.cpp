@@ -64,17 +64,17 @@ bool GlDevice::PrepareDraw(std::uint32_t baseVertex) {
     f.glDisable(GL_BLEND);
   }
 
-  QOpenGLShaderProgram* program = programs_.For(fvf_);
-  program->bind();
+  const GlProgram* program = programs_.For(fvf_);
+  f.glUseProgram(program->name);
   const bool transformed = fvf_ == kGridVertexFvf;
   if (transformed) {
     const Matrix product = WorldViewProjection();
-    program->setUniformValue("uWorldViewProjection", product.m);
+    f.glUniformMatrix4fv(program->worldViewProjection, 1, GL_FALSE, &product.m[0][0]);
   } else {
-    program->setUniformValue("uTargetSize", static_cast<GLfloat>(size.width), static_cast<GLfloat>(size.height));
+    f.glUniform2f(program->targetSize, static_cast<GLfloat>(size.width), static_cast<GLfloat>(size.height));
   }
-  program->setUniformValue("uTexture", 0);
-  program->setUniformValue("uTextureSet", texture_ != nullptr);
+  f.glUniform1i(program->texture, 0);
+  f.glUniform1i(program->textureSet, texture_ != nullptr ? 1 : 0);
   const GLuint textureName = texture_ ? texture_->Name() : 0;
   if (texture_ && textureName == 0) return false;
   f.glActiveTexture(GL_TEXTURE0);
@@ -106,7 +106,7 @@ HRESULT GlDevice::FinishDraw() {
   QOpenGLExtraFunctions& f = gl_->Gl();
   f.glBindVertexArray(0);
   f.glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  programs_.For(fvf_)->release();
+  f.glUseProgram(0);
   return gl_->TakeErrors() ? S_OK : E_FAIL;
 }
 
