@@ -56,6 +56,12 @@ std::uint8_t* MapHugePageArea(std::size_t mapped) {
 
 std::size_t RoundUp(std::size_t bytes, std::size_t unit) { return (bytes + unit - 1) / unit * unit; }
 
+// Whole ordinary pages mapped on their own; null when memory runs out.
+std::uint8_t* MapPages(std::size_t mapped) {
+  void* area = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return area == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(area);
+}
+
 bool Allocatable(std::size_t bytes) {
   // No object may span more than half the address space (pointer differences must fit).
   return bytes != 0 && bytes <= static_cast<std::size_t>(PTRDIFF_MAX);
@@ -64,7 +70,17 @@ bool Allocatable(std::size_t bytes) {
 
 PixelBlock AllocatePixelBlock(std::size_t bytes) {
   if (!Allocatable(bytes)) return nullptr;
-  if (!kMapLargeBlocks || bytes < kHugePageBytes) return PixelBlock(static_cast<std::uint8_t*>(std::calloc(bytes, 1)), PixelBlockFree{});
+  if (!kMapLargeBlocks || bytes < kMappedBlockBytes) {
+    return PixelBlock(static_cast<std::uint8_t*>(std::calloc(bytes, 1)), PixelBlockFree{});
+  }
+  if (bytes < kHugePageBytes) {
+    // The heap would hand out used memory and zero it (once the C library has raised its own
+    // mapping threshold, blocks of up to several MiB come from the heap): a texture's levels,
+    // most of them replaced unread by prepared ones, then cost a fill pass and their faults.
+    const std::size_t mapped = RoundUp(bytes, static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)));
+    std::uint8_t* block = MapPages(mapped);
+    return block ? PixelBlock(block, PixelBlockFree{mapped}) : nullptr;
+  }
   // Whole huge pages, so the tail is one too.
   const std::size_t mapped = RoundUp(bytes, kHugePageBytes);
   std::uint8_t* block = MapHugePageArea(mapped);

@@ -10,6 +10,9 @@ namespace halvarn {
 // Blocks of at least this many bytes are mapped on their own, 2 MiB aligned, and offered to
 // the kernel as huge pages: a 1920 x 1080 x 4 screenful then faults in 4 times, not 2,025.
 inline constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+// Blocks of at least this many bytes (and fewer than kHugePageBytes) are mapped on their own in
+// ordinary pages, which stay untouched until written, whatever the C library's heap does.
+inline constexpr std::size_t kMappedBlockBytes = std::size_t{128} << 10;
 
 struct PixelBlockFree {
   std::size_t mappedBytes = 0;  // 0: from the heap

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -14,7 +15,8 @@ namespace {
 TEST(PixelBlockTest, BlocksOfEverySizeStartZeroedAndHoldTheirLastByte) {
   // Heap-sized, either side of the huge-page threshold, and a 1920 x 1080 x 4 screenful
   // that is no multiple of it.
-  for (const std::size_t bytes : {std::size_t{1}, kHugePageBytes - 1, kHugePageBytes, std::size_t{1920 * 1080 * 4}}) {
+  for (const std::size_t bytes :
+       {std::size_t{1}, kMappedBlockBytes, kHugePageBytes - 1, kHugePageBytes, std::size_t{1920 * 1080 * 4}}) {
     SCOPED_TRACE(bytes);
     PixelBlock block = AllocatePixelBlock(bytes);
     ASSERT_NE(block, nullptr);
@@ -30,6 +32,23 @@ TEST(PixelBlockTest, BlocksOfEverySizeStartZeroedAndHoldTheirLastByte) {
 #endif
   }
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+// A texture's lower levels (a 1920 x 1080 level 1 is just under 2 MiB) are mapped apart even
+// after the C library has raised its mapping threshold at a large block's free, so they are
+// never heap memory zeroed by a fill pass only to be replaced.
+TEST(PixelBlockTest, MidSizedBlocksAreMappedWhateverTheHeapDoes) {
+  void* volatile large = std::malloc(std::size_t{6} << 20);
+  std::free(large);
+  for (const std::size_t bytes : {kMappedBlockBytes, std::size_t{960 * 540 * 4}}) {
+    SCOPED_TRACE(bytes);
+    PixelBlock block = AllocatePixelBlock(bytes);
+    ASSERT_NE(block, nullptr);
+    EXPECT_GE(block.get_deleter().mappedBytes, bytes);
+  }
+  EXPECT_EQ(AllocatePixelBlock(kMappedBlockBytes - 1).get_deleter().mappedBytes, 0u);
+}
+#endif
 
 // A 1920 x 1080 x 4 mip chain's sizes: each block zeroed, apart from the others, usable to its
 // last byte also after the others are freed; a lone small block and refusals too.
