@@ -36,13 +36,19 @@ void PreferHugePages(void* bytes, std::size_t size) {
 }
 
 namespace {
+// Whole ordinary pages mapped on their own; null when memory runs out.
+std::uint8_t* MapPages(std::size_t mapped) {
+  void* area = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return area == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(area);
+}
+
 // An area of mapped bytes (a multiple of kHugePageBytes), 2 MiB aligned and offered as huge
 // pages; null when memory runs out.
 std::uint8_t* MapHugePageArea(std::size_t mapped) {
   // The slack that aligns the start is given back.
   const std::size_t reserved = mapped + kHugePageBytes;
-  void* area = ::mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (area == MAP_FAILED) return nullptr;
+  std::uint8_t* area = MapPages(reserved);
+  if (area == nullptr) return nullptr;
   const auto start = reinterpret_cast<std::uintptr_t>(area);
   const std::uintptr_t aligned = (start + kHugePageBytes - 1) & ~(std::uintptr_t{kHugePageBytes} - 1);
   if (aligned > start) ::munmap(area, aligned - start);
@@ -55,12 +61,6 @@ std::uint8_t* MapHugePageArea(std::size_t mapped) {
 }
 
 std::size_t RoundUp(std::size_t bytes, std::size_t unit) { return (bytes + unit - 1) / unit * unit; }
-
-// Whole ordinary pages mapped on their own; null when memory runs out.
-std::uint8_t* MapPages(std::size_t mapped) {
-  void* area = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  return area == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(area);
-}
 
 bool Allocatable(std::size_t bytes) {
   // No object may span more than half the address space (pointer differences must fit).
